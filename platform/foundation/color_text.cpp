@@ -1,0 +1,1 @@
+#include "platform/foundation/color_text.h"

@@ -1,0 +1,1 @@
+#include "platform/foundation/shared_container.h"
