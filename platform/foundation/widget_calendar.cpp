@@ -1,1 +1,172 @@
 #include "platform/foundation/widget_calendar.h"
+
+#include <QLocale>
+#include <QMutex>
+#include <cmath>
+
+namespace {
+
+QMutex currentMutex;
+std::optional<WidgetCalendar> currentOverride;
+
+constexpr qint64 secondsPerDay = 86400;
+
+qint64 floorDiv(qint64 a, qint64 b) {
+    qint64 q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+
+// Offset from UTC in seconds at a UTC instant.
+int offsetAt(const QTimeZone& zone, qint64 utcSeconds) {
+    return zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(utcSeconds, QTimeZone::utc()));
+}
+
+// The UTC instant of a wall-clock time given as seconds since 1970 "as if UTC". Of two instants
+// with that wall time the earlier wins; a wall time in a gap gives the instant the gap ends.
+qint64 instantOfWallTime(const QTimeZone& zone, qint64 wallSeconds) {
+    const int candidates[] = {offsetAt(zone, wallSeconds - 2 * secondsPerDay), offsetAt(zone, wallSeconds),
+                              offsetAt(zone, wallSeconds + 2 * secondsPerDay)};
+    std::optional<qint64> best;
+    for (int offset : candidates) {
+        const qint64 utc = wallSeconds - offset;
+        if (offsetAt(zone, utc) == offset && (!best || utc < *best)) best = utc;
+    }
+    if (best) return *best;
+    // In a gap: the wall time read with the offset before the change lies past the transition.
+    const int before = candidates[0];
+    const qint64 past = wallSeconds - before;
+    const QTimeZone::OffsetData transition =
+        zone.previousTransition(QDateTime::fromSecsSinceEpoch(past + 1, QTimeZone::utc()));
+    if (transition.atUtc.isValid()) return transition.atUtc.toSecsSinceEpoch();
+    return past;
+}
+
+}  // namespace
+
+WidgetCalendar::WidgetCalendar() : system_(QCalendar::System::Gregorian), timeZone_(QTimeZone::utc()) {}
+
+WidgetCalendar::WidgetCalendar(QCalendar system, QTimeZone timeZone, int firstWeekday)
+    : system_(system), timeZone_(std::move(timeZone)), firstWeekday_(firstWeekday < 1 || firstWeekday > 7 ? 1 : firstWeekday) {}
+
+WidgetCalendar WidgetCalendar::current() {
+    {
+        QMutexLocker lock(&currentMutex);
+        if (currentOverride) return *currentOverride;
+    }
+    return WidgetCalendar(QCalendar(QCalendar::System::Gregorian), QTimeZone::systemTimeZone(),
+                          weekdayFromQt(QLocale::system().firstDayOfWeek()));
+}
+
+void WidgetCalendar::setCurrentForTesting(std::optional<WidgetCalendar> calendar) {
+    QMutexLocker lock(&currentMutex);
+    currentOverride = std::move(calendar);
+}
+
+WidgetCalendar WidgetCalendar::withTimeZone(const QTimeZone& zone) const {
+    WidgetCalendar copy = *this;
+    copy.timeZone_ = zone;
+    return copy;
+}
+
+WidgetCalendar WidgetCalendar::withFirstWeekday(int weekday) const {
+    return WidgetCalendar(system_, timeZone_, weekday);
+}
+
+DateComponents WidgetCalendar::components(Instant instant) const {
+    DateComponents parts;
+    if (!std::isfinite(instant.secondsSince1970)) return parts;
+    const double whole = std::floor(instant.secondsSince1970);
+    const qint64 utc = static_cast<qint64>(whole);
+    const qint64 wall = utc + offsetAt(timeZone_, utc);
+    const qint64 days = floorDiv(wall, secondsPerDay);
+    const qint64 secondOfDay = wall - days * secondsPerDay;
+    const QDate date = QDate(1970, 1, 1).addDays(days);
+    const QCalendar::YearMonthDay ymd = system_.partsFromDate(date);
+    if (ymd.isValid()) {
+        parts.year = ymd.year;
+        parts.month = ymd.month;
+        parts.day = ymd.day;
+    }
+    parts.hour = static_cast<int>(secondOfDay / 3600);
+    parts.minute = static_cast<int>((secondOfDay / 60) % 60);
+    parts.second = static_cast<int>(secondOfDay % 60);
+    parts.nanosecond = (instant.secondsSince1970 - whole) * 1e9;
+    parts.weekday = weekdayFromQt(system_.dayOfWeek(date));
+    return parts;
+}
+
+std::optional<Instant> WidgetCalendar::date(const DateComponents& c) const {
+    if (!c.year || !c.month || !c.day) return std::nullopt;
+    // Roll months over into years (12-month years), then days through day arithmetic.
+    const qint64 monthIndex = qint64(*c.month) - 1;
+    const qint64 year = qint64(*c.year) + floorDiv(monthIndex, 12);
+    const int month = int(monthIndex - floorDiv(monthIndex, 12) * 12) + 1;
+    if (year < -1000000 || year > 1000000) return std::nullopt;
+    const QDate first = system_.dateFromParts(int(year), month, 1);
+    if (!first.isValid()) return std::nullopt;
+    const qint64 secondsInDay = qint64(c.hour.value_or(0)) * 3600 + qint64(c.minute.value_or(0)) * 60 +
+                                qint64(c.second.value_or(0));
+    const qint64 extraDays = floorDiv(secondsInDay, secondsPerDay);
+    const QDate date = first.addDays(qint64(*c.day) - 1 + extraDays);
+    if (!date.isValid()) return std::nullopt;
+    const qint64 wall = (date.toJulianDay() - QDate(1970, 1, 1).toJulianDay()) * secondsPerDay +
+                        (secondsInDay - extraDays * secondsPerDay);
+    const qint64 utc = instantOfWallTime(timeZone_, wall);
+    return Instant{double(utc) + c.nanosecond.value_or(0) / 1e9};
+}
+
+Instant WidgetCalendar::startOfDay(Instant instant) const {
+    DateComponents parts = components(instant);
+    parts.hour = 0;
+    parts.minute = 0;
+    parts.second = 0;
+    parts.nanosecond.reset();
+    parts.weekday.reset();
+    return date(parts).value_or(instant);
+}
+
+std::optional<Instant> WidgetCalendar::addingDays(Instant instant, int days) const {
+    DateComponents parts = components(instant);
+    if (!parts.day) return std::nullopt;
+    parts.day = *parts.day + days;
+    parts.weekday.reset();
+    return date(parts);
+}
+
+std::optional<Instant> WidgetCalendar::addingMonths(Instant instant, int months) const {
+    DateComponents parts = components(instant);
+    if (!parts.year || !parts.month || !parts.day) return std::nullopt;
+    const qint64 monthIndex = qint64(*parts.month) - 1 + months;
+    const qint64 year = qint64(*parts.year) + floorDiv(monthIndex, 12);
+    const int month = int(monthIndex - floorDiv(monthIndex, 12) * 12) + 1;
+    // The day is kept where the month has it, else the month's last day (31 Jan + 1 month = 28/29 Feb).
+    parts.year = int(year);
+    parts.month = month;
+    parts.day = std::min(*parts.day, system_.daysInMonth(month, int(year)));
+    parts.weekday.reset();
+    return date(parts);
+}
+
+bool WidgetCalendar::isSameDay(Instant a, Instant b) const {
+    const DateComponents x = components(a);
+    const DateComponents y = components(b);
+    return x.year == y.year && x.month == y.month && x.day == y.day;
+}
+
+int WidgetCalendar::weekday(Instant instant) const { return components(instant).weekday.value_or(1); }
+
+qint64 WidgetCalendar::eraDayOrdinal(Instant instant) const {
+    const double whole = std::floor(instant.secondsSince1970);
+    const qint64 utc = static_cast<qint64>(whole);
+    const qint64 wall = utc + offsetAt(timeZone_, utc);
+    return QDate(1970, 1, 1).toJulianDay() + floorDiv(wall, secondsPerDay) - 1721423;
+}
+
+int WidgetCalendar::weekdayFromQt(int qtDayOfWeek) { return qtDayOfWeek % 7 + 1; }
+
+int WidgetCalendar::qtDayOfWeek(int weekday) { return weekday == 1 ? 7 : weekday - 1; }
+
+bool operator==(const WidgetCalendar& a, const WidgetCalendar& b) {
+    return a.system_.name() == b.system_.name() && a.timeZone_ == b.timeZone_ && a.firstWeekday_ == b.firstWeekday_;
+}

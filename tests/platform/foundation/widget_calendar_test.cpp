@@ -1,1 +1,111 @@
+#include "platform/foundation/widget_calendar.h"
+
 #include <gtest/gtest.h>
+
+namespace {
+
+WidgetCalendar calendarIn(const char* zone, int firstWeekday = 1) {
+    return WidgetCalendar(QCalendar(QCalendar::System::Gregorian), QTimeZone(QByteArray(zone)), firstWeekday);
+}
+
+Instant utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+    return Instant::fromDateTime(QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone::utc()));
+}
+
+}  // namespace
+
+TEST(WidgetCalendar, ComponentsFollowTheTimeZone) {
+    const Instant midnightBerlin = utc(2026, 2, 28, 23);  // 2026-03-01 00:00 in Berlin
+    const auto berlin = calendarIn("Europe/Berlin").components(midnightBerlin);
+    EXPECT_EQ(berlin.year, 2026);
+    EXPECT_EQ(berlin.month, 3);
+    EXPECT_EQ(berlin.day, 1);
+    EXPECT_EQ(berlin.hour, 0);
+    EXPECT_EQ(berlin.weekday, 1);  // a Sunday
+    const auto newYork = calendarIn("America/New_York").components(midnightBerlin);
+    EXPECT_EQ(newYork.day, 28);
+    EXPECT_EQ(newYork.hour, 18);
+}
+
+TEST(WidgetCalendar, WallTimesAroundDaylightSavingChanges) {
+    const WidgetCalendar newYork = calendarIn("America/New_York");
+    struct Case {
+        const char* name;
+        DateComponents wall;
+        Instant expected;
+    } cases[] = {
+        // 02:30 does not exist on the spring-forward night: the end of the gap, 03:00 EDT.
+        {"gap", {2026, 3, 8, 2, 30, 0}, utc(2026, 3, 8, 7, 0)},
+        {"after gap", {2026, 3, 8, 3, 30, 0}, utc(2026, 3, 8, 7, 30)},
+        // 01:30 happens twice on the fall-back night: the first one, still EDT.
+        {"repeated", {2026, 11, 1, 1, 30, 0}, utc(2026, 11, 1, 5, 30)},
+        {"plain", {2026, 7, 4, 12, 0, 0}, utc(2026, 7, 4, 16, 0)},
+        // Months and days roll over.
+        {"month 13", {2026, 13, 1, 0, 0, 0}, utc(2027, 1, 1, 5)},
+        {"day 0", {2026, 3, 0, 0, 0, 0}, utc(2026, 2, 28, 5)},
+        {"hour 24", {2026, 7, 4, 24, 0, 0}, utc(2026, 7, 5, 4)},
+    };
+    for (const auto& c : cases) {
+        const auto instant = newYork.date(c.wall);
+        ASSERT_TRUE(instant.has_value()) << c.name;
+        EXPECT_EQ(instant->secondsSince1970, c.expected.secondsSince1970) << c.name;
+    }
+    EXPECT_FALSE(newYork.date(DateComponents{2026, std::nullopt, 1}).has_value());
+}
+
+TEST(WidgetCalendar, StartOfDayAndAddingDaysAcrossDaylightSaving) {
+    const WidgetCalendar berlin = calendarIn("Europe/Berlin");
+    const Instant noon = utc(2026, 3, 28, 11);  // 12:00 CET, the day before the change
+    EXPECT_EQ(berlin.startOfDay(noon), utc(2026, 3, 27, 23));
+    const auto next = berlin.addingDays(noon, 1);  // 12:00 CEST: 23 hours later
+    ASSERT_TRUE(next.has_value());
+    EXPECT_EQ(*next, utc(2026, 3, 29, 10));
+    EXPECT_TRUE(berlin.isSameDay(utc(2026, 3, 28, 23, 30), utc(2026, 3, 29, 21, 59)));
+    EXPECT_FALSE(berlin.isSameDay(utc(2026, 3, 28, 22, 59), utc(2026, 3, 28, 23, 0)));
+}
+
+TEST(WidgetCalendar, AddingMonthsKeepsTheDayOrTheMonthsLast) {
+    const WidgetCalendar zurich = calendarIn("UTC");
+    EXPECT_EQ(zurich.addingMonths(utc(2026, 1, 31, 9), 1), utc(2026, 2, 28, 9));
+    EXPECT_EQ(zurich.addingMonths(utc(2024, 1, 31, 9), 1), utc(2024, 2, 29, 9));
+    EXPECT_EQ(zurich.addingMonths(utc(2026, 3, 15), -3), utc(2025, 12, 15));
+}
+
+TEST(WidgetCalendar, WeekdayConversionsAndEraDays) {
+    struct {
+        int qt;
+        int weekday;
+    } pairs[] = {{1, 2}, {2, 3}, {6, 7}, {7, 1}};
+    for (const auto& p : pairs) {
+        EXPECT_EQ(WidgetCalendar::weekdayFromQt(p.qt), p.weekday);
+        EXPECT_EQ(WidgetCalendar::qtDayOfWeek(p.weekday), p.qt);
+    }
+    const WidgetCalendar utcCalendar = calendarIn("UTC");
+    // Julian day minus 1721423: day 1 is 0001-01-01 of the Julian calendar, as the original
+    // calendar counted across its 1582 switch.
+    EXPECT_EQ(utcCalendar.eraDayOrdinal(utc(1970, 1, 1, 12)), 719165);
+    EXPECT_EQ(utcCalendar.eraDayOrdinal(Instant::fromDateTime(QDateTime(QDate::fromJulianDay(1721424), QTime(6, 0), QTimeZone::utc()))), 1);
+    EXPECT_EQ(calendarIn("Pacific/Auckland").eraDayOrdinal(utc(1969, 12, 31, 12)), 719165);
+}
+
+TEST(WidgetCalendar, FractionalSecondsBeforeTheEpoch) {
+    const auto parts = calendarIn("UTC").components(Instant{-0.25});
+    EXPECT_EQ(parts.year, 1969);
+    EXPECT_EQ(parts.second, 59);
+    EXPECT_NEAR(*parts.nanosecond, 750'000'000.0, 1.0);
+}
+
+TEST(WidgetCalendar, CurrentCanBeReplacedForTests) {
+    const WidgetCalendar fixed = calendarIn("Asia/Tokyo", 2);
+    WidgetCalendar::setCurrentForTesting(fixed);
+    EXPECT_EQ(WidgetCalendar::current(), fixed);
+    WidgetCalendar::setCurrentForTesting(std::nullopt);
+    EXPECT_EQ(WidgetCalendar::current().timeZone(), QTimeZone::systemTimeZone());
+}
+
+TEST(Instant, ConversionsBetweenStoredForms) {
+    EXPECT_EQ(Instant::fromSecondsSince2001(0).secondsSince1970, 978307200.0);
+    EXPECT_EQ(Instant{0.0625}.millisecondsSince1970(), 63.0);
+    EXPECT_EQ(Instant{-0.0625}.millisecondsSince1970(), -63.0);
+    EXPECT_EQ(Instant::fromMillisecondsSince1970(1500).secondsSince1970, 1.5);
+}
