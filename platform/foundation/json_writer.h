@@ -45,5 +45,6 @@ public:
 QString jsonText(const QJsonValue& value);
 
 // A number as JSON stores it: integers that QJsonValue keeps as integers print their digits,
-// every other double prints as jsNumberText.
+// every other double prints as jsNumberText. QJsonValue also keeps whole doubles up to 2^53 as
+// integers, whose digits jsNumberText would print alike.
 bool jsonValueIsInteger(const QJsonValue& value);

@@ -20,8 +20,10 @@ QString platformNumberText(double value);
 // hexadecimal floats); no leading or trailing blank, no grouping, no empty text.
 std::optional<double> readCNumber(QStringView text);
 
-// Rounding to a step: half away from zero, and toward minus infinity. A step of 0 or a
-// non-finite step returns the value unchanged.
+// Rounding to a step: half away from zero, and toward minus infinity. A step that is the
+// inverse of a whole number (0.5, 0.01, 1e-5) works as multiply, round, divide by that number
+// (round(100v) / 100), so results are the nearest doubles of the decimals; other steps as
+// round(v / step) × step. A step of 0 or a non-finite step returns the value unchanged.
 double roundHalfAway(double value, double step = 1.0);
 double floorTo(double value, double step = 1.0);
 
