@@ -22,5 +22,5 @@ QString base36(quint64 value);
 QString fnv1aBase36(const QByteArray& bytes);
 QString fnv1aBase36(const QString& text);
 // The stable key of a JSON value: FNV-1a base 36 of its compact, sorted-key form with "/"
-// unescaped. Empty when the value cannot be written (NaN).
+// unescaped. A value that cannot be written (NaN) hashes no bytes: fnv1aBase36(QByteArray()).
 QString stableJSONKey(const QJsonValue& value);

@@ -19,8 +19,8 @@ size_t textHash(const QString& text, size_t seed = 0);
 int codePointCompare(const QString& a, const QString& b);
 inline bool codePointLess(const QString& a, const QString& b) { return codePointCompare(a, b) < 0; }
 
-// The one folding for search and matching keys: NFD, combining marks dropped, case folded,
-// white space trimmed. "ß" stays "ß".
+// The one folding for search and matching keys: NFD, non-spacing marks (Mn) dropped, case
+// folded, white space trimmed, back to NFC. "ß" stays "ß".
 QString foldText(const QString& text);
 
 // Extended grapheme clusters: what the user sees as characters.
@@ -28,5 +28,5 @@ qsizetype graphemeCount(const QString& text);
 // The first `count` graphemes (all of the text when it has fewer).
 QString graphemePrefix(const QString& text, qsizetype count);
 
-// Whole text is ASCII letters and digits only.
+// Whole text is ASCII letters and digits only (true for the empty text).
 bool isAsciiAlphanumeric(QStringView text);
