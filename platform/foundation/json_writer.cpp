@@ -5,6 +5,7 @@
 
 #include <QCborValue>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -132,7 +133,7 @@ public:
 private:
     bool writeNumber(const QJsonValue& value) {
         if (jsonValueIsInteger(value)) {
-            out_.append(QByteArray::number(value.toInteger()));
+            appendInteger(value.toInteger());
             return true;
         }
         const double number = value.toDouble();
@@ -140,11 +141,22 @@ private:
             return false;
         // Whole numbers below 2^53 print their digits (and -0 prints "0"), as jsNumberText does.
         if (number == std::trunc(number) && std::fabs(number) < 9007199254740992.0) {
-            out_.append(QByteArray::number(static_cast<qint64>(number)));
+            appendInteger(static_cast<qint64>(number));
             return true;
         }
-        out_.append(jsNumberText(number).toLatin1());
+        const QString text = jsNumberText(number);
+        const qsizetype at = out_.size();
+        out_.resize(at + text.size());
+        char* dest = out_.data() + at;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            dest[i] = char(text[i].unicode());
         return true;
+    }
+
+    void appendInteger(qint64 integer) {
+        char digits[24];
+        const auto result = std::to_chars(digits, digits + sizeof digits, integer);
+        out_.append(digits, result.ptr - digits);
     }
 
     void newline(int depth) {
