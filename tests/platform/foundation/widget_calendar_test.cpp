@@ -12,6 +12,17 @@ Instant utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
     return Instant::fromDateTime(QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone::utc()));
 }
 
+DateComponents wall(int y, int mo, int d, int h, int mi, int s) {
+    DateComponents parts;
+    parts.year = y;
+    parts.month = mo;
+    parts.day = d;
+    parts.hour = h;
+    parts.minute = mi;
+    parts.second = s;
+    return parts;
+}
+
 }  // namespace
 
 TEST(WidgetCalendar, ComponentsFollowTheTimeZone) {
@@ -35,22 +46,22 @@ TEST(WidgetCalendar, WallTimesAroundDaylightSavingChanges) {
         Instant expected;
     } cases[] = {
         // 02:30 does not exist on the spring-forward night: the end of the gap, 03:00 EDT.
-        {"gap", {2026, 3, 8, 2, 30, 0}, utc(2026, 3, 8, 7, 0)},
-        {"after gap", {2026, 3, 8, 3, 30, 0}, utc(2026, 3, 8, 7, 30)},
+        {"gap", wall(2026, 3, 8, 2, 30, 0), utc(2026, 3, 8, 7, 0)},
+        {"after gap", wall(2026, 3, 8, 3, 30, 0), utc(2026, 3, 8, 7, 30)},
         // 01:30 happens twice on the fall-back night: the first one, still EDT.
-        {"repeated", {2026, 11, 1, 1, 30, 0}, utc(2026, 11, 1, 5, 30)},
-        {"plain", {2026, 7, 4, 12, 0, 0}, utc(2026, 7, 4, 16, 0)},
+        {"repeated", wall(2026, 11, 1, 1, 30, 0), utc(2026, 11, 1, 5, 30)},
+        {"plain", wall(2026, 7, 4, 12, 0, 0), utc(2026, 7, 4, 16, 0)},
         // Months and days roll over.
-        {"month 13", {2026, 13, 1, 0, 0, 0}, utc(2027, 1, 1, 5)},
-        {"day 0", {2026, 3, 0, 0, 0, 0}, utc(2026, 2, 28, 5)},
-        {"hour 24", {2026, 7, 4, 24, 0, 0}, utc(2026, 7, 5, 4)},
+        {"month 13", wall(2026, 13, 1, 0, 0, 0), utc(2027, 1, 1, 5)},
+        {"day 0", wall(2026, 3, 0, 0, 0, 0), utc(2026, 2, 28, 5)},
+        {"hour 24", wall(2026, 7, 4, 24, 0, 0), utc(2026, 7, 5, 4)},
     };
     for (const auto& c : cases) {
         const auto instant = newYork.date(c.wall);
         ASSERT_TRUE(instant.has_value()) << c.name;
         EXPECT_EQ(instant->secondsSince1970, c.expected.secondsSince1970) << c.name;
     }
-    EXPECT_FALSE(newYork.date(DateComponents{2026, std::nullopt, 1}).has_value());
+    EXPECT_FALSE(newYork.date(DateComponents{.year = 2026, .day = 1}).has_value());
 }
 
 TEST(WidgetCalendar, StartOfDayAndAddingDaysAcrossDaylightSaving) {
