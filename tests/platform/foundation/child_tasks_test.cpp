@@ -1,0 +1,91 @@
+#include "platform/foundation/child_tasks.h"
+
+#include "platform/foundation/continuous_clock.h"
+#include "tests/support/run_task.h"
+
+#include <QStringList>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A child that waits `delay`, records how it ended, and fails when `fails` is set.
+ChildTasks<int>::Body child(int value, std::chrono::milliseconds delay, bool fails,
+                            std::shared_ptr<QStringList> log) {
+    return [=](CancellationToken token) -> QCoro::Task<Result<int>> {
+        token.onCancel([=] { log->append(QStringLiteral("cancel %1").arg(value)); });
+        const auto slept = co_await ContinuousClock::sleep(delay, token);
+        if (!slept) co_return failure(slept.error());
+        log->append(QStringLiteral("ended %1").arg(value));
+        if (fails) co_return failure(QStringLiteral("child %1 failed").arg(value));
+        co_return value;
+    };
+}
+
+}  // namespace
+
+TEST(ChildTasks, ChildrenRunTogetherAndAnswerInAwaitingOrder) {
+    auto log = std::make_shared<QStringList>();
+    ChildTasks<int> tasks;
+    tasks.start(child(1, 40ms, false, log));
+    tasks.start(child(2, 5ms, false, log));
+    tasks.start(child(3, 20ms, false, log));
+
+    const auto start = ContinuousClock::now();
+    const auto values = runTask(tasks.all());
+    ASSERT_TRUE(values.has_value());
+    EXPECT_EQ(*values, (QList<int>{1, 2, 3}));
+    // They ran side by side: finish order follows the delays, not the start order.
+    EXPECT_EQ(*log, (QStringList{"ended 2", "ended 3", "ended 1"}));
+    EXPECT_LT(ContinuousClock::now() - start, 60ms + 1s);
+
+    const auto reordered = runTask(tasks.all({2, 0}));
+    ASSERT_TRUE(reordered.has_value());
+    EXPECT_EQ(*reordered, (QList<int>{3, 1}));
+}
+
+TEST(ChildTasks, FirstFailureCancelsTheRestLastStartedFirst) {
+    auto log = std::make_shared<QStringList>();
+    ChildTasks<int> tasks;
+    tasks.start(child(1, 5ms, true, log));
+    tasks.start(child(2, 10s, false, log));
+    tasks.start(child(3, 10s, false, log));
+
+    const auto values = runTask(tasks.all());
+    ASSERT_FALSE(values.has_value());
+    EXPECT_EQ(values.error().message, QStringLiteral("child 1 failed"));
+    // The others are cancelled last started first, and have ended before the answer.
+    EXPECT_EQ(log->mid(0, 3), (QStringList{"ended 1", "cancel 3", "cancel 2"}));
+    const auto others = runTask(tasks.all({1, 2}));
+    ASSERT_FALSE(others.has_value());
+    EXPECT_TRUE(others.error().isCancellation());
+}
+
+TEST(ChildTasks, ParentCancellationReachesEveryChild) {
+    auto log = std::make_shared<QStringList>();
+    CancellationToken parent;
+    ChildTasks<void> tasks(parent);
+    for (int i = 1; i <= 2; ++i) {
+        tasks.start([i, log](CancellationToken token) -> QCoro::Task<Result<void>> {
+            const auto slept = co_await ContinuousClock::sleep(10s, token);
+            log->append(QStringLiteral("%1 %2").arg(i).arg(slept ? "ended" : "cancelled"));
+            co_return slept;
+        });
+    }
+    QTimer::singleShot(10ms, [parent] { parent.cancel(); });
+    const auto outcome = runTask(tasks.all());
+    ASSERT_FALSE(outcome.has_value());
+    EXPECT_TRUE(outcome.error().isCancellation());
+    EXPECT_EQ(log->size(), 2);
+    EXPECT_TRUE(log->contains("1 cancelled"));
+    EXPECT_TRUE(log->contains("2 cancelled"));
+}
+
+TEST(ChildTasks, AChildThatFinishesAtOnceNeedsNoEventLoop) {
+    ChildTasks<QString> tasks;
+    tasks.start([](CancellationToken) -> QCoro::Task<Result<QString>> { co_return QStringLiteral("now"); });
+    EXPECT_EQ(runTask(tasks.result(0)), Result<QString>(QStringLiteral("now")));
+}
