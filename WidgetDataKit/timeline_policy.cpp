@@ -52,6 +52,8 @@ TimelinePolicy TimelinePolicy::application() {
 
 QList<Instant> TimelinePolicy::moments(Instant now, const WidgetCalendar& calendar,
                                        const QList<Instant>& sourceMoments) const {
+    // The fields are assignable; a value that breaks the bounds is a programming error.
+    if (limit < 1) qFatal("Timeline policy: limit must be at least 1, got %lld", limit);
     const Instant end = now.addingSeconds(horizon);
     std::set<Instant> instants;
 
@@ -62,6 +64,8 @@ QList<Instant> TimelinePolicy::moments(Instant now, const WidgetCalendar& calend
         qint64(std::trunc(base.secondsSince(calendar.startOfDay(base)) / 60.0));
 
     for (const Cadence& cadence : cadences) {
+        if (!(cadence.every >= 60))
+            qFatal("Timeline cadence: every must be at least 60 seconds, got %g", cadence.every);
         const qint64 e = wholeMinutes(cadence.every);
         const qint64 o = wholeMinutes(cadence.offset);
         // The next minute after base, 1 to e minutes later, congruent to o modulo e.

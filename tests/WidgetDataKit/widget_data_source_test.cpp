@@ -1,9 +1,16 @@
 // The source protocol's defaults and the shared value types.
 #include "WidgetDataKit/widget_data_source.h"
 #include "WidgetDataKit/widget_data_status.h"
+#include "WidgetDataKit/with_timeout.h"
 #include "tests/support/run_task.h"
 
 #include <QJsonObject>
+#include <QCoroTimer>
+#include <QTimer>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,6 +68,65 @@ TEST(WidgetDataSource, MinimalSourceBehavesWithAllDefaults) {
     ASSERT_FALSE(performed.has_value());
     EXPECT_EQ(performed.error().message, QStringLiteral("Unsupported action 'minimal.reset:all'"));
     EXPECT_EQ(widgetDataErrorKind(performed.error()), WidgetDataError::Kind::unsupportedAction);
+}
+
+// A source whose load behaves as the test says: answers, fails, or waits until cancelled.
+class ScriptedSource : public MinimalSource {
+public:
+    enum class Behaviour { answers, fails, neverAnswers };
+    explicit ScriptedSource(Behaviour behaviour) : behaviour_(behaviour) {}
+    mutable bool loadSawCancellation = false;
+
+protected:
+    QCoro::Task<Result<CountPayload>> loadPayload(WidgetDataContext, CancellationToken token) const override {
+        switch (behaviour_) {
+        case Behaviour::answers: co_return CountPayload{1};
+        case Behaviour::fails: co_return failure(WidgetDataError::notFound(QStringLiteral("the list")).error());
+        case Behaviour::neverAnswers: break;
+        }
+        const Result<void> slept = co_await ContinuousClock::sleep(24h, token);
+        loadSawCancellation = !slept.has_value();
+        co_return CountPayload{2};
+    }
+
+private:
+    Behaviour behaviour_;
+};
+
+// Lets the cancelled load finish: the caller is resumed before the clean-up reaches it.
+QCoro::Task<void> settle() { co_await QCoro::sleepFor(10ms); }
+
+QCoro::Task<Result<CountPayload>> limitedLoad(const ScriptedSource& source, ContinuousClock::Duration limit,
+                                              CancellationToken caller = {}) {
+    const WidgetDataContext context;
+    return withTimeout(
+        limit, [&source, context](CancellationToken token) { return source.load(context, token); }, caller);
+}
+
+TEST(WidgetDataSource, LoadsUnderATimeLimit) {
+    const ScriptedSource answers(ScriptedSource::Behaviour::answers);
+    EXPECT_EQ(runTask(limitedLoad(answers, 1h)), Result<CountPayload>(CountPayload{1}));
+
+    const ScriptedSource fails(ScriptedSource::Behaviour::fails);
+    const auto failed = runTask(limitedLoad(fails, 1h));
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_EQ(failed.error().message, QStringLiteral("Not found: the list"));
+
+    const ScriptedSource silent(ScriptedSource::Behaviour::neverAnswers);
+    const auto timedOut = runTask(limitedLoad(silent, 30ms));
+    ASSERT_FALSE(timedOut.has_value());
+    EXPECT_EQ(widgetDataErrorKind(timedOut.error()), WidgetDataError::Kind::timedOut);
+    runTask(settle());
+    EXPECT_TRUE(silent.loadSawCancellation);
+
+    const ScriptedSource cancelled(ScriptedSource::Behaviour::neverAnswers);
+    const CancellationToken caller;
+    QTimer::singleShot(10ms, [caller] { caller.cancel(); });
+    const auto stopped = runTask(limitedLoad(cancelled, 1h, caller));
+    ASSERT_FALSE(stopped.has_value());
+    EXPECT_TRUE(stopped.error().isCancellation());
+    runTask(settle());
+    EXPECT_TRUE(cancelled.loadSawCancellation);
 }
 
 }  // namespace

@@ -119,6 +119,21 @@ TEST(WithTimeout, CallerCancelledBeforeStartNeverStartsTheOperation) {
     EXPECT_FALSE(probe.started);
 }
 
+TEST(WithTimeout, CancellationBeforeTheCallerWaitsIsNotLost) {
+    // The operation cancels the caller while it is being started, before the caller suspends.
+    const CancellationToken caller;
+    bool operationCancelled = false;
+    auto cancelsCaller = [caller, &operationCancelled](CancellationToken token) -> QCoro::Task<Result<int>> {
+        caller.cancel();
+        operationCancelled = token.isCancelled();
+        co_return 3;
+    };
+    const Result<int> outcome = runTask(withTimeout(1h, cancelsCaller, caller));
+    ASSERT_FALSE(outcome.has_value());
+    EXPECT_TRUE(outcome.error().isCancellation());
+    EXPECT_TRUE(operationCancelled);
+}
+
 TEST(WithTimeout, CancellationFromAnotherThreadResumesOnTheCallersThread) {
     Probe probe;
     const CancellationToken caller;
