@@ -75,8 +75,10 @@ TEST(WithTimeout, OperationThatNeverAnswersTimesOutAndIsCancelled) {
 TEST(WithTimeout, LateValueIsDropped) {
     Probe probe;
     int delivered = 0;
-    auto ignoresCancellation = [&probe](CancellationToken token) -> QCoro::Task<Result<int>> {
-        co_await QCoro::sleepFor(120ms);
+    // Ignores its own token and answers only when the test lets it.
+    const CancellationToken release;
+    auto ignoresCancellation = [&probe, release](CancellationToken token) -> QCoro::Task<Result<int>> {
+        co_await ContinuousClock::sleep(24h, release);
         probe.sawCancellation = token.isCancelled();
         probe.finished = true;
         co_return 99;
@@ -90,7 +92,8 @@ TEST(WithTimeout, LateValueIsDropped) {
     ASSERT_FALSE(outcome.has_value());
     EXPECT_EQ(widgetDataErrorKind(outcome.error()), WidgetDataError::Kind::timedOut);
     EXPECT_FALSE(probe.finished);
-    runTask(settle(200ms));
+    release.cancel();
+    runTask(settle(10ms));
     EXPECT_TRUE(probe.finished);
     EXPECT_TRUE(probe.sawCancellation);
     EXPECT_EQ(delivered, 1);
