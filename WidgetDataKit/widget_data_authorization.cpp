@@ -34,3 +34,8 @@ std::optional<WidgetDataAuthorization> widgetDataAuthorizationFromRawValue(const
         if (text == QLatin1String(raw)) return value;
     return std::nullopt;
 }
+
+Result<WidgetDataAuthorization> decodeWidgetDataAuthorization(const QJsonValue& value) {
+    if (const auto decoded = widgetDataAuthorizationFromRawValue(value.toString()); value.isString() && decoded) return *decoded;
+    return failure(Error::decoding(QStringLiteral("Unknown access state"), QString()));
+}

@@ -45,3 +45,8 @@ WidgetDataStatus widgetDataStatus(WidgetDataAuthorization authorization) {
     }
     return WidgetDataStatus::failed;
 }
+
+Result<WidgetDataStatus> decodeWidgetDataStatus(const QJsonValue& value) {
+    if (const auto decoded = widgetDataStatusFromRawValue(value.toString()); value.isString() && decoded) return *decoded;
+    return failure(Error::decoding(QStringLiteral("Unknown data status"), QString()));
+}

@@ -7,6 +7,7 @@
 #include "platform/foundation/locale_text.h"
 
 #include <QLocale>
+#include <QSet>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -30,6 +31,17 @@ TEST(WidgetDataStatus, RawTextsBothWays) {
         EXPECT_FALSE(widgetDataAuthorizationFromRawValue(QString::fromLatin1(unknown)).has_value()) << unknown;
     }
     EXPECT_FALSE(widgetDataStatusFromRawValue(QStringLiteral("authorized")).has_value());
+    EXPECT_EQ(QSet<WidgetDataStatus>(allWidgetDataStatuses().begin(), allWidgetDataStatuses().end()).size(), 5);
+    EXPECT_EQ(QSet<WidgetDataAuthorization>(allWidgetDataAuthorizations().begin(), allWidgetDataAuthorizations().end()).size(), 4);
+}
+
+TEST(WidgetDataStatus, DecodesOnlyTextsThatNameACase) {
+    EXPECT_EQ(decodeWidgetDataStatus(QJsonValue(QStringLiteral("failed"))), WidgetDataStatus::failed);
+    EXPECT_EQ(decodeWidgetDataAuthorization(QJsonValue(QStringLiteral("denied"))), WidgetDataAuthorization::denied);
+    for (const QJsonValue& refused : {QJsonValue(QStringLiteral("FAILED")), QJsonValue(1), QJsonValue()}) {
+        EXPECT_FALSE(decodeWidgetDataStatus(refused).has_value());
+        EXPECT_FALSE(decodeWidgetDataAuthorization(refused).has_value());
+    }
 }
 
 TEST(WidgetDataStatus, FromAccessStateCaseForCase) {
