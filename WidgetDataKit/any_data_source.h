@@ -7,13 +7,16 @@
 
 #include <QJsonObject>
 #include <memory>
+#include <type_traits>
 #include <typeinfo>
 
 // One source's payload, whatever its type: encodable to a JSON object and, for the source that
 // made it, readable back as its own type.
 class AnyWidgetPayload {
 public:
-    template <WidgetDataPayload P>
+    template <typename P>
+        requires(!std::is_same_v<P, AnyWidgetPayload> &&
+                 requires(const P& payload) { payload.toJson(); } && WidgetDataPayload<P>)
     explicit AnyWidgetPayload(P payload) : holder_(std::make_shared<const Typed<P>>(std::move(payload))) {}
 
     // The payload's own JSON object.

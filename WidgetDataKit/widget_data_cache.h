@@ -197,6 +197,3 @@ struct CacheValueCoding<QList<T>> {
         return values;
     }
 };
-
-template <>
-struct CacheValueCoding<QStringList> : CacheValueCoding<QList<QString>> {};

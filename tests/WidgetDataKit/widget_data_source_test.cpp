@@ -119,6 +119,13 @@ TEST(WidgetDataSource, LoadsUnderATimeLimit) {
     runTask(settle());
     EXPECT_TRUE(silent.loadSawCancellation);
 
+    // Actions run under a limit too; the default refuses them.
+    const auto action = *WidgetAction::parse(QStringLiteral("minimal.refresh"));
+    const Result<void> performed = runTask(withTimeout(
+        1h, [&answers, action](CancellationToken token) { return answers.perform(action, {}, token); }));
+    ASSERT_FALSE(performed.has_value());
+    EXPECT_EQ(performed.error(), WidgetDataError::unsupportedAction(QStringLiteral("minimal.refresh")).error());
+
     const ScriptedSource cancelled(ScriptedSource::Behaviour::neverAnswers);
     const CancellationToken caller;
     QTimer::singleShot(10ms, [caller] { caller.cancel(); });
