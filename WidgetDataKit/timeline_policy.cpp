@@ -22,7 +22,9 @@ std::optional<Instant> startOfMinute(Instant instant, const WidgetCalendar& cale
     const DateComponents parts = calendar.components(instant);
     if (!parts.second) return std::nullopt;
     const double into = double(*parts.second) + parts.nanosecond.value_or(0) / 1e9;
-    return instant.addingSeconds(-into);
+    // Zone offsets are whole seconds, so a minute always starts on a whole second; rounding
+    // drops the error of the fraction arithmetic.
+    return Instant::fromSecondsSince1970(std::round(instant.secondsSince1970 - into));
 }
 
 }  // namespace

@@ -151,12 +151,16 @@ TEST(TimelinePolicy, EdgeRules) {
 
 TEST(TimelinePolicy, FractionalNowKeepsItsMinute) {
     const WidgetCalendar calendar = calendarIn("Europe/Berlin");
-    const Instant now = wall(calendar, QStringLiteral("2026-06-10 10:04:59")).addingSeconds(0.75);
-    const TimelinePolicy policy({Cadence(300, 300)}, 0, false, 10);
-    const QList<Instant> answer = policy.moments(now, calendar, {});
-    ASSERT_EQ(answer.size(), 2);
-    EXPECT_EQ(answer.first(), now);
-    EXPECT_EQ(wallTexts(calendar, answer).last(), QStringLiteral("06-10 10:05:00"));
+    const Instant fiveAfter = wall(calendar, QStringLiteral("2026-06-10 10:05:00"));
+    const TimelinePolicy policy({Cadence(300, 300)}, 3600, false, 10);
+    for (const double before : {0.25, 0.000123, 59.999}) {
+        const Instant now = fiveAfter.addingSeconds(-before);
+        // A source asking for the same instant as the run gives it once.
+        const QList<Instant> answer = policy.moments(now, calendar, {fiveAfter});
+        ASSERT_EQ(answer.size(), 2) << before;
+        EXPECT_EQ(answer.first(), now);
+        EXPECT_EQ(answer.last(), fiveAfter);
+    }
 }
 
 TEST(TimelinePolicyDeathTest, ProgrammingErrorsStop) {
