@@ -103,7 +103,9 @@ TEST(FileCacheTest, UnreadableEntriesAreMisses) {
         cache.setData(QByteArray(c.bytes), QStringLiteral("k"));
         const auto entry = cache.entry<QString>(QStringLiteral("k"));
         EXPECT_EQ(entry.has_value(), c.readable) << c.bytes;
-        if (entry) EXPECT_FALSE(entry->tag.has_value());
+        if (entry) {
+            EXPECT_FALSE(entry->tag.has_value());
+        }
     }
     // A folder in the place of the file.
     QDir(dir.path()).mkpath(QStringLiteral("folder.json"));

@@ -53,7 +53,9 @@ TEST(DayTextTest, DayTextsReadAsNoon) {
         SCOPED_TRACE(c.text);
         const auto date = SpecialDay::dateOf(QString::fromLatin1(c.text), berlin);
         ASSERT_EQ(date.has_value(), c.noon != nullptr);
-        if (c.noon) EXPECT_EQ(*date, at(c.noon));
+        if (c.noon) {
+            EXPECT_EQ(*date, at(c.noon));
+        }
     }
 }
 
@@ -72,7 +74,9 @@ TEST(DayTextTest, ClockTextsReadAsHourAndMinute) {
         SCOPED_TRACE(c.text);
         const auto clock = parseClockTime(QString::fromLatin1(c.text));
         ASSERT_EQ(clock.has_value(), c.hour >= 0);
-        if (clock) EXPECT_EQ(*clock, std::make_pair(c.hour, c.minute));
+        if (clock) {
+            EXPECT_EQ(*clock, std::make_pair(c.hour, c.minute));
+        }
     }
     SpecialDay day;
     EXPECT_FALSE(day.clock().has_value());
