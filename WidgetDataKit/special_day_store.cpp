@@ -99,7 +99,7 @@ SpecialDayStore::Loaded SpecialDayStore::read() const {
 QList<SpecialDay> SpecialDayStore::load() const { return read().days; }
 
 Result<void> SpecialDayStore::save(const QList<SpecialDay>& days) const {
-    if (!url) return failure(FileErrors::fileNoSuchFile(QString()));
+    if (!url) return failure(FileErrors::fileNoSuchFile(QStringLiteral("days.json")));
     const auto bytes = encode(days);
     if (!bytes) return failure(bytes.error());
     QMutexLocker lock(&saveLock());
