@@ -1,5 +1,7 @@
 #include "widget/document/layer_walks.h"
 
+#include "widget/document/document_queries.h"
+#include "widget/document/layer_lookup.h"
 #include "widget/document/layer_tree.h"
 #include "widget/document/visual_widget_document.h"
 
@@ -12,8 +14,7 @@ void forEachLayerInPlace(QList<Layer>& layers, const std::function<void(Layer&)>
         forEachLayerInPlace(layer.rows, body);
         forEachLayerInPlace(layer.children, body);
         if (layer.list) {
-            Layer empty = layer.list->emptyStorage.isEmpty() ? Layer::makeEmptyMessage(QStringLiteral("Nothing to show"))
-                                                             : layer.list->emptyStorage.first();
+            Layer empty = emptyLayer(*layer.list);
             body(empty);
             layer.list->emptyStorage = {empty};
         }
