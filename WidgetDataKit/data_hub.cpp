@@ -24,6 +24,22 @@ SourceResult loadedResult(const AnyWidgetDataSource& source, const QString& key,
     return result;
 }
 
+// The source's load as the time limit runs it. Lambdas are made outside coroutine bodies:
+// g++ 12 miscompiles captures of a coroutine's parameters.
+std::function<QCoro::Task<Result<AnyWidgetPayload>>(CancellationToken)> loadOperation(
+    const AnyWidgetDataSource& source, const std::optional<QSet<QString>>& parts, const WidgetDataContext& context) {
+    return [source, parts, context](CancellationToken token) {
+        return parts ? source.load(*parts, context, std::move(token)) : source.load(context, std::move(token));
+    };
+}
+
+ChildTasks<SourceResult>::Body wholeLoadChild(const WidgetDataHub& hub, const AnyWidgetDataSource& source,
+                                              const WidgetDataContext& context) {
+    return [hub, source, context](CancellationToken token) -> QCoro::Task<Result<SourceResult>> {
+        co_return co_await hub.loadWhole(source, context, std::move(token));
+    };
+}
+
 // The steps every load of a draw shares: the access check (without a time limit), the load
 // under the hub's limit, and for a part load the merge into the previous payload. The hub, the
 // source and the context are copies, so the load outlives whoever started it.
@@ -37,12 +53,7 @@ QCoro::Task<SourceResult> loadSource(WidgetDataHub hub, AnyWidgetDataSource sour
         co_return SourceResult::skipped(key, widgetDataStatus(access));
     }
 
-    Result<AnyWidgetPayload> loaded = co_await withTimeout(
-        hub.loadTimeout,
-        [source, parts, context](CancellationToken loadToken) {
-            return parts ? source.load(*parts, context, std::move(loadToken)) : source.load(context, std::move(loadToken));
-        },
-        token);
+    Result<AnyWidgetPayload> loaded = co_await withTimeout(hub.loadTimeout, loadOperation(source, parts, context), token);
     if (!loaded) {
         const QString error = loaded.error().description();
         // A load cancelled with its draw is no fault worth reporting.
@@ -58,11 +69,7 @@ QCoro::Task<SourceResult> loadSource(WidgetDataHub hub, AnyWidgetDataSource sour
 
 QCoro::Task<WidgetDataSnapshot> snapshotOf(WidgetDataHub hub, WidgetDataContext context, CancellationToken token) {
     ChildTasks<SourceResult> children(token);
-    for (const AnyWidgetDataSource& source : hub.sources()) {
-        children.start([hub, source, context](CancellationToken childToken) -> QCoro::Task<Result<SourceResult>> {
-            co_return co_await hub.loadWhole(source, context, childToken);
-        });
-    }
+    for (const AnyWidgetDataSource& source : hub.sources()) children.start(wholeLoadChild(hub, source, context));
     // Loads never fail: every outcome is a result.
     const Result<QList<SourceResult>> results = co_await children.all();
     co_return hub.compose(results.value_or(QList<SourceResult>()), context);
@@ -72,7 +79,9 @@ QCoro::Task<QList<SourceAuthorization>> authorizationsOf(QList<AnyWidgetDataSour
     QList<SourceAuthorization> states;
     for (const AnyWidgetDataSource& source : std::as_const(sources)) {
         const QString title = source.descriptor().title;
-        states.append(SourceAuthorization{source.key(), title, co_await source.authorization()});
+        // Awaited apart from the braces: g++ 12 mishandles temporaries next to a co_await there.
+        const WidgetDataAuthorization authorization = co_await source.authorization();
+        states.append(SourceAuthorization{source.key(), title, authorization});
     }
     co_return states;
 }

@@ -186,8 +186,10 @@ QCoro::Task<WidgetDataLoading::LoadedSnapshot> WidgetDataLoading::snapshot(QStri
     start(std::move(pending));
 
     QHash<QString, Arrived> results;
-    for (const auto& [key, started] : std::as_const(waits))
-        results.insert(key, Arrived{co_await started.task->result.value(), started.parts});
+    for (const auto& [key, started] : std::as_const(waits)) {
+        SourceResult result = co_await started.task->result.value();
+        results.insert(key, Arrived{std::move(result), started.parts});
+    }
     {
         QMutexLocker locker(&lock_);
         mergeArrived(results);

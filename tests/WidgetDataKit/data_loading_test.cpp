@@ -54,17 +54,28 @@ public:
         result.comparable = result.payload;
         calls[index].answer.fulfil(result);
     }
+    // Answers the latest call for the key.
+    void answer(const QString& key, QJsonObject fields) {
+        for (qsizetype i = calls.size() - 1; i >= 0; --i)
+            if (calls.at(i).key == key) return answer(i, std::move(fields));
+    }
     void fail(qsizetype index, const QString& error) {
         calls[index].answer.fulfil(SourceResult::failed(calls.at(index).key, error));
     }
 
 private:
+    // A cancelled load ends at once, as a load under a time limit does.
+    static void endOnCancel(const CancellationToken& token, const Call& call) {
+        token.onCancel([answer = call.answer, key = call.key] {
+            answer.fulfil(SourceResult::failed(key, cancellationError().message));
+        });
+    }
+
     QCoro::Task<SourceResult> wait(QString key, std::optional<QSet<QString>> parts,
                                    std::optional<SourceResult> previous, CancellationToken token) {
         Call call{key, std::move(parts), std::move(previous), SharedResult<SourceResult>()};
         calls.append(call);
-        // A cancelled load ends at once, as a load under a time limit does.
-        token.onCancel([answer = call.answer, key] { answer.fulfil(SourceResult::failed(key, cancellationError().message)); });
+        endOnCancel(token, call);
         co_return co_await call.answer.value();
     }
 };
@@ -79,8 +90,8 @@ TEST(DataLoading, SnapshotsShareEveryLoad) {
     auto first = loading->snapshot(QStringList{"a", "b"});
     auto second = loading->snapshot(QStringList{"b.x", "a"});
     ASSERT_EQ(script.calls.size(), 2);
-    script.answer(0, {{"v", 1}});
-    script.answer(1, {{"v", 2}});
+    script.answer("a", {{"v", 1}});
+    script.answer("b", {{"v", 2}});
     const auto firstSnapshot = runTask(std::move(first));
     const auto secondSnapshot = runTask(std::move(second));
     EXPECT_EQ(firstSnapshot.snapshot.json, R"({"a":{"status":"ok","v":1},"b":{"status":"ok","v":2}})");
@@ -162,7 +173,7 @@ TEST(DataLoading, PartLoadsFormAChainThatGrowsAGoodResult) {
 
 TEST(DataLoading, APartLoadAfterAFailedOneLoadsEveryPartAgain) {
     ScriptedReaders script;
-    auto loading = script.loading({{"h", script.reader("h")}});
+    auto loading = script.loading({{"h", script.reader("h", QSet<QString>())}});
     auto first = loading->snapshot(QStringList{"h.steps"});
     script.fail(0, "Not found: steps");
     runTask(std::move(first));
@@ -178,7 +189,7 @@ TEST(DataLoading, APartLoadAfterAFailedOneLoadsEveryPartAgain) {
 
 TEST(DataLoading, AWholeLoadWinsOverPartLoads) {
     ScriptedReaders script;
-    auto loading = script.loading({{"h", script.reader("h")}});
+    auto loading = script.loading({{"h", script.reader("h", QSet<QString>())}});
 
     auto part = loading->snapshot(QStringList{"h.steps"});
     auto whole = loading->snapshot(QStringList{"h"});
@@ -239,7 +250,7 @@ TEST(DataLoading, NoPathsStartNothingAndAnswerWhatHasArrived) {
 
 TEST(DataLoading, CancelEndsRunningLoadsAndSnapshotsStillFinish) {
     ScriptedReaders script;
-    auto loading = script.loading({{"a", script.reader("a")}, {"h", script.reader("h")}});
+    auto loading = script.loading({{"a", script.reader("a")}, {"h", script.reader("h", QSet<QString>())}});
     auto snapshot = loading->snapshot(QStringList{"a", "h.steps"});
     ASSERT_EQ(script.calls.size(), 2);
     loading->cancel();
