@@ -212,4 +212,33 @@ TEST_F(EventStoreTest, ChangesOnDiskAreAnsweredAndAnnouncedOnce) {
     EXPECT_EQ(notices(), 1);
 }
 
+TEST(EventStoreFileTest, FloatingTimesExtraDatesAndMissingIdentifiers) {
+    QTemporaryDir folder;
+    QFile file(QDir(folder.path()).filePath(QStringLiteral("extra.ics")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+               "BEGIN:VEVENT\r\nUID:class\r\nSUMMARY:Class\r\nDTSTART:20260105T180000\r\nDURATION:PT90M\r\n"
+               "RRULE:FREQ=DAILY;UNTIL=20260107T235959\r\nEXDATE;VALUE=DATE:20260106\r\n"
+               "RDATE:20260110T090000\r\nEND:VEVENT\r\n"
+               "BEGIN:VEVENT\r\nSUMMARY:No identifier\r\nDTSTART;VALUE=DATE:20260108\r\nDURATION:P2D\r\nEND:VEVENT\r\n"
+               "BEGIN:VEVENT\r\nUID:no-start\r\nSUMMARY:No start\r\nEND:VEVENT\r\n"
+               "END:VCALENDAR\r\n");
+    file.close();
+    EventStore store(folder.path(), berlin);
+    store.setAuthorizationStatus(EventStoreEntityType::event, EventStoreAccess::fullAccess);
+    const auto events = runTask(store.events(at("2026-01-01T00:00:00Z"), at("2026-02-01T00:00:00Z")));
+    QStringList seen;
+    for (const auto& event : events)
+        seen.append(event.title + QLatin1Char('@') + event.start.toDateTime().toUTC().toString(Qt::ISODate) +
+                    QLatin1Char('/') + QString::number(event.end.secondsSince(event.start)));
+    // Floating times are read in the store's zone (UTC+1 in January); the excluded day and the
+    // extra date are honoured; an event without a start is left out.
+    EXPECT_EQ(seen, (QStringList{"Class@2026-01-05T17:00:00Z/5400", "Class@2026-01-07T17:00:00Z/5400",
+                                 "Class@2026-01-10T08:00:00Z/5400", "No identifier@2026-01-07T23:00:00Z/172800"}));
+    ASSERT_EQ(events.size(), 4);
+    EXPECT_TRUE(events[3].eventIdentifier.startsWith(QStringLiteral("no-uid-")));
+    EXPECT_EQ(runTask(store.event(events[3].eventIdentifier))->title, QStringLiteral("No identifier"));
+    EXPECT_TRUE(events[0].timeZone.isEmpty());
+}
+
 }  // namespace
