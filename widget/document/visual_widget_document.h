@@ -8,6 +8,7 @@
 #include "widget/document/binding.h"
 #include "widget/document/calendar_spec.h"
 #include "widget/document/chart_spec.h"
+#include "widget/document/drawn.h"
 #include "widget/document/google_font_selection.h"
 #include "widget/document/html_widget_size.h"
 #include "widget/document/json_value.h"
@@ -139,6 +140,8 @@ struct VisualWidgetDocument {
     using TapTrigger = document::TapTrigger;
     using TapLook = document::TapLook;
     using EditorTap = document::EditorTap;
+    // The last draw of the widget at one size (editor geometry, never stored).
+    using Drawn = document::Drawn;
 
     std::optional<Base> base;
     // Element edits by the element's CSS selector in the base page.
