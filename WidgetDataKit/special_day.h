@@ -81,6 +81,7 @@ struct SpecialDay {
     // Yearly, counting until, with a birth year or a cake or gift symbol.
     bool isBirthday() const;
     bool isLinked() const { return link.has_value(); }
+    bool hasLink() const { return isLinked(); }  // other spelling
 
     // The date as noon of its day in the device's current calendar; none when it does not read.
     std::optional<Instant> day() const;
