@@ -1,33 +1,32 @@
 #include "WidgetDataKit/data_snapshot.h"
 
 #include "platform/foundation/json_writer.h"
+#include "platform/foundation/text.h"
 
-#include <QJsonObject>
+#include <algorithm>
+
 
 namespace {
 
-// The entries of one composition, with the written per-source fingerprints.
-struct Entries {
-    QMap<QString, SourceResult> results;
-    QJsonObject json;
-    QJsonObject comparable;
-    QMap<QString, QString> fingerprints;
-};
-
-void put(Entries& entries, const SourceResult& result) {
-    entries.results.insert(result.key, result);
-    entries.json.insert(result.key, result.json());
-    entries.comparable.insert(result.key, result.comparableJson());
+QByteArray written(const QJsonObject& entry, QString* problem) {
+    const Result<QByteArray> bytes = JsonWriter::compact(entry);
+    if (bytes) return *bytes;
+    if (problem->isEmpty()) *problem = bytes.error().message;
+    return {};
 }
 
-// Keeps the source out of the page data: its entry becomes a failed one saying why.
-void keepOut(Entries& entries, const QString& key, const QString& reason,
-             const WidgetDataDiagnostics& diagnostics) {
-    if (diagnostics) diagnostics(QStringLiteral("could not encode widget data: %1: %2").arg(key, reason));
-    const SourceResult failed = SourceResult::failed(key, reason);
-    put(entries, failed);
-    const auto written = JsonWriter::compact(failed.comparableJson());
-    entries.fingerprints.insert(key, written ? QString::fromUtf8(*written) : QString());
+// The object of the written members, keys in the order the writer sorts them: the same bytes
+// as writing the whole object at once, with every member written only once.
+QByteArray objectOf(const QList<std::pair<QString, QByteArray>>& members) {
+    QByteArray object("{");
+    for (const auto& [key, member] : members) {
+        if (object.size() > 1) object.append(',');
+        object.append(JsonWriter::quoted(key, JsonWriter::Options{}));
+        object.append(':');
+        object.append(member);
+    }
+    object.append('}');
+    return object;
 }
 
 }  // namespace
@@ -36,42 +35,35 @@ WidgetDataSnapshot composeWidgetDataSnapshot(const QList<SourceResult>& results,
                                              const WidgetDataContext& context,
                                              const TimelinePolicy& timeline,
                                              const WidgetDataDiagnostics& diagnostics) {
-    Entries entries;
-    for (const SourceResult& result : results) put(entries, result);
-
-    // Each comparable entry alone; one that cannot be written keeps its source out.
-    const QStringList keys = entries.results.keys();
-    for (const QString& key : keys) {
-        const auto written = JsonWriter::compact(entries.comparable.value(key));
-        if (written)
-            entries.fingerprints.insert(key, QString::fromUtf8(*written));
-        else
-            keepOut(entries, key, written.error().message, diagnostics);
-    }
+    QMap<QString, SourceResult> keyed;
+    for (const SourceResult& result : results) keyed.insert(result.key, result);
+    QStringList keys = keyed.keys();
+    std::sort(keys.begin(), keys.end(), codePointLess);
 
     WidgetDataSnapshot snapshot;
-    auto json = JsonWriter::compact(entries.json);
-    if (!json) {
-        // Find the entries that cannot be written and keep only those out.
-        for (const QString& key : keys) {
-            const auto entry = JsonWriter::compact(entries.json.value(key));
-            if (!entry) keepOut(entries, key, entry.error().message, diagnostics);
+    QList<std::pair<QString, QByteArray>> entries;
+    QList<std::pair<QString, QByteArray>> comparables;
+    for (const QString& key : std::as_const(keys)) {
+        SourceResult& result = keyed[key];
+        QString problem;
+        QByteArray entry = written(result.json(), &problem);
+        QByteArray comparable = written(result.comparableJson(), &problem);
+        if (!problem.isEmpty()) {
+            // Only this source is kept out: its entry says why, the others stay.
+            if (diagnostics) diagnostics(QStringLiteral("could not encode widget data: %1: %2").arg(key, problem));
+            result = SourceResult::failed(key, problem);
+            entry = written(result.json(), &problem);
+            comparable = entry;
         }
-        json = JsonWriter::compact(entries.json);
+        entries.append({key, entry});
+        comparables.append({key, comparable});
+        snapshot.fingerprints.insert(key, QString::fromUtf8(comparable));
     }
-    const auto fingerprint = JsonWriter::compact(entries.comparable);
-    if (json && fingerprint) {
-        snapshot.json = QString::fromUtf8(*json);
-        snapshot.fingerprint = QString::fromUtf8(*fingerprint);
-        snapshot.fingerprints = entries.fingerprints;
-    } else if (diagnostics) {
-        // Status and error entries always encode, so this is not reached in practice.
-        diagnostics(QStringLiteral("could not encode widget data: %1")
-                        .arg(json ? fingerprint.error().message : json.error().message));
-    }
+    snapshot.json = QString::fromUtf8(objectOf(entries));
+    snapshot.fingerprint = QString::fromUtf8(objectOf(comparables));
 
     QList<Instant> sourceMoments;
-    for (const SourceResult& result : std::as_const(entries.results)) {
+    for (const SourceResult& result : std::as_const(keyed)) {
         sourceMoments.append(result.moments);
         snapshot.statuses.insert(result.key, result.status);
         if (result.error) snapshot.errors.insert(result.key, *result.error);
