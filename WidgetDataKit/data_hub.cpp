@@ -53,7 +53,8 @@ QCoro::Task<SourceResult> loadSource(WidgetDataHub hub, AnyWidgetDataSource sour
         co_return SourceResult::skipped(key, widgetDataStatus(access));
     }
 
-    Result<AnyWidgetPayload> loaded = co_await withTimeout(hub.loadTimeout, loadOperation(source, parts, context), token);
+    auto operation = loadOperation(source, parts, context);
+    Result<AnyWidgetPayload> loaded = co_await withTimeout(hub.loadTimeout, std::move(operation), token);
     if (!loaded) {
         const QString error = loaded.error().description();
         // A load cancelled with its draw is no fault worth reporting.
