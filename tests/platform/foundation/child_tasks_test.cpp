@@ -29,18 +29,26 @@ ChildTasks<int>::Body child(int value, std::chrono::milliseconds delay, bool fai
 
 TEST(ChildTasks, ChildrenRunTogetherAndAnswerInAwaitingOrder) {
     auto log = std::make_shared<QStringList>();
+    QList<SharedResult<int>> gates{SharedResult<int>(), SharedResult<int>(), SharedResult<int>()};
     ChildTasks<int> tasks;
-    tasks.start(child(1, 40ms, false, log));
-    tasks.start(child(2, 5ms, false, log));
-    tasks.start(child(3, 20ms, false, log));
+    for (const SharedResult<int>& gate : gates) {
+        tasks.start([gate, log](CancellationToken) -> QCoro::Task<Result<int>> {
+            log->append(QStringLiteral("start"));
+            const int value = co_await gate.value();
+            log->append(QStringLiteral("end %1").arg(value));
+            co_return value;
+        });
+    }
+    // Every child is under way before any of them ends.
+    EXPECT_EQ(*log, (QStringList{"start", "start", "start"}));
+    gates[1].fulfil(2);
+    gates[2].fulfil(3);
+    gates[0].fulfil(1);
 
-    const auto start = ContinuousClock::now();
     const auto values = runTask(tasks.all());
     ASSERT_TRUE(values.has_value());
     EXPECT_EQ(*values, (QList<int>{1, 2, 3}));
-    // They ran side by side: finish order follows the delays, not the start order.
-    EXPECT_EQ(*log, (QStringList{"ended 2", "ended 3", "ended 1"}));
-    EXPECT_LT(ContinuousClock::now() - start, 60ms + 1s);
+    EXPECT_EQ(log->size(), 6);
 
     const auto reordered = runTask(tasks.all({2, 0}));
     ASSERT_TRUE(reordered.has_value());
