@@ -1,0 +1,190 @@
+#include "widget/document/layer_coding.h"
+
+#include "widget/document/binding_coding.h"
+#include "widget/document/calendar_coding.h"
+#include "widget/document/chart_coding.h"
+#include "widget/document/json_fields.h"
+#include "widget/document/layer_depth.h"
+#include "widget/document/lenient.h"
+#include "widget/document/list_coding.h"
+#include "widget/document/look_coding.h"
+#include "widget/document/style_coding.h"
+#include "widget/document/tap_coding.h"
+#include "widget/document/web_coding.h"
+
+#include <QJsonArray>
+
+namespace document {
+
+using namespace coding;
+
+namespace {
+
+// No list, calendar, chart, container or page anywhere inside a list's rows.
+QList<Layer> cleanedRows(const QList<Layer>& rows) {
+    QList<Layer> kept;
+    kept.reserve(rows.size());
+    for (const Layer& row : rows)
+        if (fitsInRow(row.kind)) kept.append(keepingRowKinds(row));
+    return kept;
+}
+
+// What a group, container or page may hold.
+QList<Layer> heldChildren(LayerKind holder, const QList<Layer>& children) {
+    QList<Layer> kept;
+    kept.reserve(children.size());
+    for (const Layer& child : children) {
+        const bool fits = holder == LayerKind::container ? child.kind == LayerKind::page
+                          : holder == LayerKind::group
+                              ? child.kind != LayerKind::page && child.kind != LayerKind::container
+                              : child.kind != LayerKind::page;
+        if (fits) kept.append(child);
+    }
+    if (holder == LayerKind::container && kept.isEmpty()) {
+        Layer page = makeLayer(LayerKind::page);
+        page.name = QStringLiteral("Page 1");
+        kept.append(page);
+    }
+    return kept;
+}
+
+template <typename T, typename Encode>
+QJsonArray arrayOf(const QList<T>& elements, Encode encode) {
+    QJsonArray array;
+    for (const T& element : elements) array.append(encode(element));
+    return array;
+}
+
+}  // namespace
+
+Result<Layer> decodeLayer(const QJsonValue& value) {
+    auto object = objectOf(value);
+    if (!object) return failure(object.error());
+    const QJsonObject& o = *object;
+    const std::optional<LayerKind> kind = decodeRawIfPresent<LayerKind>(o, u"kind");
+    if (!kind) return failure(dataCorrupted(QStringLiteral("kind"), QString::fromLatin1(kLayerKindSentence)));
+
+    auto text = [&](QStringView key) { return decodeStringIfPresent(o, key); };
+    auto number = [&](QStringView key) { return decodeNumberIfPresent(o, key); };
+    auto flag = [&](QStringView key) { return decodeBoolIfPresent(o, key).value_or(false); };
+    const bool isGroup = *kind == LayerKind::group;
+    const bool isContainer = *kind == LayerKind::container;
+
+    Layer layer = makeLayer(*kind);
+    layer.id = text(u"id").value_or(layer.id);
+    layer.name = text(u"name");
+    layer.text = text(u"text").value_or(layer.text);
+    layer.binding = decodeNestedIfPresent<DataBinding>(o, u"binding", decodeDataBinding);
+    layer.value = number(u"value").value_or(layer.value);
+    if (auto symbol = decodeNestedIfPresent<Symbol>(o, u"symbol", decodeSymbol)) layer.symbol = symbol;
+    layer.shape = decodeRawIfPresent<ShapeKind>(o, u"shape").value_or(layer.shape);
+    layer.style = decodeNestedIfPresent<Style>(o, u"style", decodeStyle).value_or(layer.style);
+    layer.track = decodeNestedIfPresent<Paint>(o, u"track", decodePaint);
+    layer.thickness = number(u"thickness");
+    layer.placement = decodeNestedIfPresent<Placement>(o, u"placement", decodePlacement).value_or(layer.placement);
+    layer.placements = decodeLenientMapIfPresent<Placement>(o, u"placements", decodePlacement)
+                           .value_or(QMap<QString, Placement>{});
+    layer.hidden = flag(u"hidden");
+    layer.looks = decodeLenientList<Look>(o, u"looks", decodeLook);
+    layer.sizeLooks = decodeLenientList<SizeLook>(o, u"sizeLooks", decodeSizeLook);
+    if (*kind == LayerKind::list)
+        if (auto list = decodeNestedIfPresent<ListSpec>(o, u"list", decodeListSpec)) layer.list = list;
+    layer.rows = cleanedRows(decodeLenientList<Layer>(o, u"rows", decodeLayer));
+    layer.slot = decodeRawIfPresent<RowSlot>(o, u"slot");
+    layer.offset = decodeNestedIfPresent<Point>(o, u"offset", decodePoint);
+    layer.width = number(u"width");
+    layer.height = number(u"height");
+    layer.colorFrom = text(u"colorFrom");
+    layer.symbolFrom = text(u"symbolFrom");
+    layer.colorWeb = decodeNestedIfPresent<WebPick>(o, u"colorWeb", decodeWebPick);
+    if (isGroup || isContainer || *kind == LayerKind::page)
+        layer.children = heldChildren(*kind, decodeLenientList<Layer>(o, u"children", decodeLayer));
+    if (auto arrangement = decodeNestedIfPresent<Arrangement>(o, u"arrangement", decodeArrangement))
+        layer.arrangement = arrangement;
+    layer.fillWidth = flag(u"fillWidth");
+    layer.fillHeight = flag(u"fillHeight");
+    layer.fitWidth = flag(u"fitWidth");
+    layer.fitHeight = flag(u"fitHeight");
+    layer.photo = text(u"photo");
+    layer.photoLink = text(u"photoLink");
+    if (isGroup || *kind == LayerKind::image) layer.drawingObject = flag(u"drawingObject");
+    if (isGroup) layer.drawingScene = decodeNestedIfPresent<DrawingScene>(o, u"drawingScene", decodeDrawingScene);
+    layer.photoFit = decodeRawIfPresent<PhotoFit>(o, u"photoFit").value_or(PhotoFit::fill);
+    layer.focusX = number(u"focusX");
+    layer.focusY = number(u"focusY");
+    layer.zoom = number(u"zoom");
+    layer.darken = number(u"darken");
+    layer.blur = number(u"blur");
+    layer.mono = flag(u"mono");
+    if (*kind == LayerKind::calendar)
+        if (auto calendar = decodeNestedIfPresent<CalendarSpec>(o, u"calendar", decodeCalendarSpec))
+            layer.calendar = calendar;
+    if (*kind == LayerKind::chart)
+        if (auto chart = decodeNestedIfPresent<ChartSpec>(o, u"chart", decodeChartSpec)) layer.chart = chart;
+    layer.tap = decodeNestedIfPresent<Tap>(o, u"tap", decodeTap);
+    layer.tapLooks = decodeLenientList<TapLook>(o, u"tapLooks", decodeTapLook);
+    if (isContainer) {
+        layer.start = text(u"start");
+        layer.whole = flag(u"whole");
+    }
+    return layer;
+}
+
+QJsonObject encodeLayer(const Layer& layer) {
+    QJsonObject object;
+    object.insert(QStringLiteral("id"), layer.id);
+    object.insert(QStringLiteral("kind"), rawValue(layer.kind));
+    putText(object, QStringLiteral("name"), layer.name);
+    object.insert(QStringLiteral("text"), layer.text);
+    if (layer.binding) object.insert(QStringLiteral("binding"), encodeDataBinding(*layer.binding));
+    object.insert(QStringLiteral("value"), layer.value);
+    if (layer.symbol) object.insert(QStringLiteral("symbol"), encodeSymbol(*layer.symbol));
+    object.insert(QStringLiteral("shape"), rawValue(layer.shape));
+    object.insert(QStringLiteral("style"), encodeStyle(layer.style));
+    if (layer.track) object.insert(QStringLiteral("track"), encodePaint(*layer.track));
+    putNumber(object, QStringLiteral("thickness"), layer.thickness);
+    object.insert(QStringLiteral("placement"), encodePlacement(layer.placement));
+    QJsonObject placements;
+    for (auto it = layer.placements.cbegin(); it != layer.placements.cend(); ++it)
+        placements.insert(it.key(), encodePlacement(it.value()));
+    object.insert(QStringLiteral("placements"), placements);
+    object.insert(QStringLiteral("hidden"), layer.hidden);
+    if (!layer.looks.isEmpty()) object.insert(QStringLiteral("looks"), arrayOf(layer.looks, encodeLook));
+    if (!layer.sizeLooks.isEmpty())
+        object.insert(QStringLiteral("sizeLooks"), arrayOf(layer.sizeLooks, encodeSizeLook));
+    if (layer.list) object.insert(QStringLiteral("list"), encodeListSpec(*layer.list));
+    if (!layer.rows.isEmpty()) object.insert(QStringLiteral("rows"), arrayOf(layer.rows, encodeLayer));
+    putRaw(object, QStringLiteral("slot"), layer.slot);
+    if (layer.offset) object.insert(QStringLiteral("offset"), encodePoint(*layer.offset));
+    putNumber(object, QStringLiteral("width"), layer.width);
+    putNumber(object, QStringLiteral("height"), layer.height);
+    putText(object, QStringLiteral("colorFrom"), layer.colorFrom);
+    putText(object, QStringLiteral("symbolFrom"), layer.symbolFrom);
+    if (layer.colorWeb) object.insert(QStringLiteral("colorWeb"), encodeWebPick(*layer.colorWeb));
+    if (!layer.children.isEmpty()) object.insert(QStringLiteral("children"), arrayOf(layer.children, encodeLayer));
+    if (layer.arrangement) object.insert(QStringLiteral("arrangement"), encodeArrangement(*layer.arrangement));
+    putTrue(object, QStringLiteral("fillWidth"), layer.fillWidth);
+    putTrue(object, QStringLiteral("fillHeight"), layer.fillHeight);
+    putTrue(object, QStringLiteral("fitWidth"), layer.fitWidth);
+    putTrue(object, QStringLiteral("fitHeight"), layer.fitHeight);
+    putText(object, QStringLiteral("photo"), layer.photo);
+    putText(object, QStringLiteral("photoLink"), layer.photoLink);
+    putTrue(object, QStringLiteral("drawingObject"), layer.drawingObject);
+    if (layer.drawingScene) object.insert(QStringLiteral("drawingScene"), encodeDrawingScene(*layer.drawingScene));
+    if (layer.photoFit == PhotoFit::whole) object.insert(QStringLiteral("photoFit"), rawValue(layer.photoFit));
+    putNumber(object, QStringLiteral("focusX"), layer.focusX);
+    putNumber(object, QStringLiteral("focusY"), layer.focusY);
+    putNumber(object, QStringLiteral("zoom"), layer.zoom);
+    putNumber(object, QStringLiteral("darken"), layer.darken);
+    putNumber(object, QStringLiteral("blur"), layer.blur);
+    putTrue(object, QStringLiteral("mono"), layer.mono);
+    if (layer.calendar) object.insert(QStringLiteral("calendar"), encodeCalendarSpec(*layer.calendar));
+    if (layer.chart) object.insert(QStringLiteral("chart"), encodeChartSpec(*layer.chart));
+    if (layer.tap) object.insert(QStringLiteral("tap"), encodeTap(*layer.tap));
+    if (!layer.tapLooks.isEmpty()) object.insert(QStringLiteral("tapLooks"), arrayOf(layer.tapLooks, encodeTapLook));
+    putText(object, QStringLiteral("start"), layer.start);
+    putTrue(object, QStringLiteral("whole"), layer.whole);
+    return object;
+}
+
+}  // namespace document
