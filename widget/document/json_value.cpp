@@ -161,8 +161,15 @@ JSONValue JSONValue::fromAny(const QJsonValue& node) {
     case QJsonValue::Bool:
         return JSONValue(node.toBool());
     case QJsonValue::Double: {
-        if (jsonValueIsInteger(node))
-            return JSONValue(node.toInteger());
+        // Qt keeps whole numbers as integers whether or not the text had a fraction, so only
+        // integers that no double holds exactly count as stored integers; the rest follow the
+        // rule for floating numbers.
+        if (jsonValueIsInteger(node)) {
+            const qint64 integer = node.toInteger();
+            constexpr qint64 exactLimit = qint64(1) << 53;
+            if (integer > exactLimit || integer < -exactLimit)
+                return JSONValue(integer);
+        }
         const double number = node.toDouble();
         if (isWhole(number) && std::fabs(number) < 1e15)
             return JSONValue(qint64(number));

@@ -57,7 +57,7 @@ QList<E> allCases() {
 
 // An enumeration hashes like its raw text.
 template <RawTextEnum E>
-size_t qHash(E value, size_t seed = 0) {
+size_t qHash(E value, size_t seed) {
     return qHash(rawValue(value), seed);
 }
 
