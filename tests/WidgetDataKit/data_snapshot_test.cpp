@@ -1,6 +1,7 @@
 // Composing the page data of a draw from its source results.
 #include "WidgetDataKit/data_snapshot.h"
 
+#include "platform/foundation/json_writer.h"
 #include "tests/WidgetDataKit/fake_data_sources.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,17 @@ TEST(DataSnapshot, TextsAreTheSameWhateverTheOrderOfResults) {
     const WidgetDataSnapshot backward = compose({b, a}).snapshot;
     EXPECT_EQ(forward, backward);
     EXPECT_EQ(forward.json, R"({"alpha":{"list":[3,2,1],"n":1,"status":"ok"},"beta":{"nested":{"a":2,"z":1},"status":"ok"}})");
+}
+
+TEST(DataSnapshot, TextsAreWhatTheWriterGivesForTheWholeObject) {
+    const QList<SourceResult> results{loaded("weather", {{"t", 1.5}}), loaded("Zeta", {{"z", "a/b"}}),
+                                      SourceResult::failed("alpha", "Not found: \"x\""),
+                                      loaded("\u00e9t\u00e9", {{"v", QJsonArray{1, "2"}}})};
+    QJsonObject whole;
+    for (const SourceResult& result : results) whole.insert(result.key, result.json());
+    const WidgetDataSnapshot snapshot = compose(results).snapshot;
+    EXPECT_EQ(snapshot.json, QString::fromUtf8(*JsonWriter::compact(whole)));
+    EXPECT_EQ(snapshot.fingerprint, snapshot.json);
 }
 
 TEST(DataSnapshot, WhatTheComparableFormDropsChangesOnlyTheJson) {
