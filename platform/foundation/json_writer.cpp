@@ -132,18 +132,19 @@ public:
 
 private:
     bool writeNumber(const QJsonValue& value) {
-        if (jsonValueIsInteger(value)) {
-            appendInteger(value.toInteger());
-            return true;
-        }
         const double number = value.toDouble();
-        if (!std::isfinite(number))
-            return false;
-        // Whole numbers below 2^53 print their digits (and -0 prints "0"), as jsNumberText does.
+        // Whole numbers below 2^53 print their digits (and -0 prints "0"), as jsNumberText does;
+        // stored integers and doubles agree there, so only larger values ask how it is stored.
         if (number == std::trunc(number) && std::fabs(number) < 9007199254740992.0) {
             appendInteger(static_cast<qint64>(number));
             return true;
         }
+        if (jsonValueIsInteger(value)) {
+            appendInteger(value.toInteger());
+            return true;
+        }
+        if (!std::isfinite(number))
+            return false;
         const QString text = jsNumberText(number);
         const qsizetype at = out_.size();
         out_.resize(at + text.size());
