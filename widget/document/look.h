@@ -83,9 +83,14 @@ struct CalendarChange {
     friend bool operator==(const CalendarChange& a, const CalendarChange& b);
 };
 
+// The parts of a layer by which the editor groups what a look changes (look_change_parts.h).
+enum class LookChangePart;
+
 // Optional overrides of a layer's properties plus the properties it removes. A field that is
 // none leaves the layer's property unchanged.
 struct LookChange {
+    using Part = LookChangePart;
+
     std::optional<Style> style;
     std::optional<QString> text;
     std::optional<DataBinding> binding;
