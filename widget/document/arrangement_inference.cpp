@@ -1,5 +1,7 @@
 #include "widget/document/arrangement_inference.h"
 
+#include "widget/document/drawn.h"
+
 #include "platform/foundation/numbers.h"
 
 #include <algorithm>
@@ -45,9 +47,7 @@ InferredArrangement inferArrangement(const QList<std::pair<QString, QRectF>>& dr
     for (const Entry& entry : drawn) {
         const QRectF& r = entry.second;
         // A rectangle that is not made of numbers counts as not drawn.
-        const bool finite = std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) &&
-                            std::isfinite(r.height());
-        if (finite && (r.width() > 0 || r.height() > 0)) kept.append(entry);
+        if (isFiniteRect(r) && (r.width() > 0 || r.height() > 0)) kept.append(entry);
     }
 
     if (kept.size() < 2)
@@ -75,7 +75,8 @@ InferredArrangement inferArrangement(const QList<std::pair<QString, QRectF>>& dr
     for (qsizetype i = 1; i < order.size(); ++i)
         gaps += asRow ? order[i].second.left() - order[i - 1].second.right()
                       : order[i].second.top() - order[i - 1].second.bottom();
-    const double spacing = std::clamp(roundHalfAway(gaps / double(order.size() - 1)), 0.0, 40.0);
+    const double mean = gaps / double(order.size() - 1);
+    const double spacing = std::isfinite(mean) ? std::clamp(roundHalfAway(mean), 0.0, 40.0) : 0.0;
 
     // Across the arrangement: y for a row, x for a column.
     const double leading = asRow ? spread(order, [](const QRectF& r) { return r.top(); })

@@ -7,6 +7,11 @@
 
 namespace document {
 
+bool isFiniteRect(const QRectF& rect) {
+    return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width()) &&
+           std::isfinite(rect.height());
+}
+
 Drawn Drawn::rebased(const std::optional<QString>& id) const {
     if (!id) return *this;
     const auto found = frames.constFind(*id);

@@ -32,6 +32,10 @@ struct Drawn {
     friend bool operator==(const Drawn& a, const Drawn& b) = default;
 };
 
+// Whether every edge of the rectangle is a finite number. Rectangles that are not never reach
+// a stored placement.
+bool isFiniteRect(const QRectF& rect);
+
 // The width (horizontal) or height the editor proposes for a layer, in percent of its
 // container, rounded down to a half.
 double suggestedGrowPercent(bool horizontal, const QRectF& frame, double containerWidth, double containerHeight);

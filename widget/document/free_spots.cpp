@@ -1,5 +1,7 @@
 #include "widget/document/free_spots.h"
 
+#include "widget/document/drawn.h"
+
 #include "platform/foundation/numbers.h"
 
 #include <QList>
@@ -14,10 +16,6 @@ namespace {
 // Grids beyond this many cells are refused rather than allocated.
 constexpr double maximumCells = 4'000'000;
 
-bool isFinite(const QRectF& rect) {
-    return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width()) &&
-           std::isfinite(rect.height());
-}
 
 struct Judge {
     double wantedWidth;
@@ -79,7 +77,7 @@ std::optional<QRectF> findFreeSpot(const QList<QRectF>& occupied, double areaWid
     const auto at = [&](int row, int column) -> bool& { return taken[qsizetype(row) * columns + column]; };
 
     for (const QRectF& rect : occupied) {
-        if (!isFinite(rect)) continue;
+        if (!isFiniteRect(rect)) continue;
         // In doubles first, so that far-away rectangles never overflow an int.
         const double firstColumn = std::max(0.0, std::floor(rect.left() / cell));
         const double lastColumn = std::min(double(columns - 1), std::ceil(rect.right() / cell) - 1);
@@ -133,7 +131,7 @@ Placement placementForPicture(const std::optional<QRectF>& target, const QList<P
     const double across = std::max(widgetWidth, 1.0);
     const double down = std::max(widgetHeight, 1.0);
 
-    if (target && isFinite(*target) && baseWidth > 0 && baseHeight > 0) {
+    if (target && isFiniteRect(*target) && baseWidth > 0 && baseHeight > 0) {
         const double s = std::min({1.0, target->width() / baseWidth, target->height() / baseHeight});
         if (s >= 0.6) {
             const double x = target->center().x() - s * baseWidth / 2;

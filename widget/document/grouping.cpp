@@ -33,10 +33,6 @@ QStringList withoutRepeats(const QStringList& ids) {
     return unique;
 }
 
-bool isFinite(const QRectF& rect) {
-    return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width()) &&
-           std::isfinite(rect.height());
-}
 
 // The union of the rectangles with a width or height; none when there is none.
 std::optional<QRectF> unionOf(const QList<QRectF>& rects) {
@@ -59,7 +55,7 @@ std::optional<QRectF> unionOf(const QList<QRectF>& rects) {
 std::optional<QRectF> pickedRect(const Drawn& drawn, const QString& id) {
     for (const QHash<QString, QRectF>* rects : {&drawn.contents, &drawn.frames}) {
         const auto found = rects->constFind(id);
-        if (found != rects->cend() && isFinite(*found)) return *found;
+        if (found != rects->cend() && isFiniteRect(*found)) return *found;
     }
     return std::nullopt;
 }
@@ -190,9 +186,11 @@ std::optional<QString> groupInCopy(VisualWidgetDocument& document, const QString
         Layer child = entry->fromTopOrPage ? fitToDrawn(entry->layer, drawn) : entry->layer;
         child.offset.reset();
         if (overlap && drawn && all) {
-            if (const std::optional<QRectF> rect = pickedRect(*drawn, id))
-                child.offset = Point{roundHalfAway(rect->left() - all->left(), 0.5),
-                                     roundHalfAway(rect->top() - all->top(), 0.5)};
+            if (const std::optional<QRectF> rect = pickedRect(*drawn, id)) {
+                const Point offset{roundHalfAway(rect->left() - all->left(), 0.5),
+                                   roundHalfAway(rect->top() - all->top(), 0.5)};
+                if (std::isfinite(offset.x) && std::isfinite(offset.y)) child.offset = offset;
+            }
         }
         children.append(child);
     }
@@ -284,12 +282,14 @@ std::optional<QString> groupDrawingObjects(VisualWidgetDocument& document, const
     group.arrangement = arranged(Arrange::overlap, 0, Fill::start, LineUp::start);
     group.style.padding = 0;
     group.placement = placementInFrame(united, holder);
+    if (!isFinitePlacement(group.placement)) return std::nullopt;
     if (!firstPlace->parent && drawn.family != drawn.main) group.placements.insert(drawn.family, group.placement);
 
     for (const QString& id : picked) {
         std::optional<Layer> layer = layerWithID(id, document.layers);
         if (!layer) continue;
         layer->placement = placementInFrame(frames.value(id), united, layer->offset);
+        if (!isFinitePlacement(layer->placement)) return std::nullopt;
         layer->placements.clear();
         layer->width.reset();
         layer->height.reset();

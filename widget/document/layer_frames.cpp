@@ -15,15 +15,11 @@ namespace document {
 
 namespace {
 
-bool isFinite(const QRectF& rect) {
-    return std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width()) &&
-           std::isfinite(rect.height());
-}
 
 // A rectangle of the drawn widget; one that is not made of numbers counts as not drawn.
 std::optional<QRectF> rectIn(const QHash<QString, QRectF>& rects, const QString& id) {
     const auto found = rects.constFind(id);
-    if (found == rects.cend() || !isFinite(*found)) return std::nullopt;
+    if (found == rects.cend() || !isFiniteRect(*found)) return std::nullopt;
     return *found;
 }
 
@@ -53,6 +49,11 @@ bool hasArea(const QRectF& rect) {
 
 }  // namespace
 
+bool isFinitePlacement(const Placement& placement) {
+    return std::isfinite(placement.x) && std::isfinite(placement.y) && std::isfinite(placement.width) &&
+           std::isfinite(placement.height);
+}
+
 std::optional<QRectF> frameOfLayer(const QString& id, const Drawn& drawn, const VisualWidgetDocument& document) {
     if (const std::optional<QRectF> frame = rectIn(drawn.frames, id); frame && hasArea(*frame)) return frame;
     const std::optional<Layer> layer = layerWithID(id, document.layers);
@@ -77,7 +78,7 @@ std::optional<QRectF> frameOfLayer(const QString& id, const Drawn& drawn, const 
                        parent.top() + parent.height() * p.y / 100 + offset.y,
                        layer->width.value_or(parent.width() * p.width / 100),
                        layer->height.value_or(parent.height() * p.height / 100));
-    if (!isFinite(frame)) return std::nullopt;
+    if (!isFiniteRect(frame)) return std::nullopt;
     return frame;
 }
 
@@ -94,7 +95,7 @@ Placement placementInFrame(const QRectF& rect, const QRectF& parent, const std::
 }
 
 Placement placementForDrawnRect(const Layer& layer, const QRectF& rect, double parentWidth, double parentHeight) {
-    QRectF r = isFinite(rect) ? rect : QRectF();
+    QRectF r = isFiniteRect(rect) ? rect : QRectF();
     if (layer.kind == LayerKind::text) {
         double left = 0;
         if (layer.style.alignment == TextAlignment::center) left = 2;
@@ -112,7 +113,8 @@ Placement placementForDrawnRect(const Layer& layer, const QRectF& rect, double p
         placement.y = twoDecimals(r.top() / h * 100);
         placement.height = twoDecimals(std::max(2.0, r.height()) / h * 100);
     }
-    return placement;
+    // Overflowing values place nothing rather than a broken frame.
+    return isFinitePlacement(placement) ? placement : Placement{0, 0, 0, 0};
 }
 
 Layer carryPlacements(const Layer& layer, const Drawn& drawn, const std::optional<Layer>& reference) {
@@ -140,11 +142,15 @@ Layer carryPlacements(const Layer& layer, const Drawn& drawn, const std::optiona
                 return Placement{twoDecimals(q.x + dx * q.width), twoDecimals(q.y + dy * q.height),
                                  twoDecimals(kx * q.width), twoDecimals(ky * q.height)};
             };
-            for (auto it = reference->placements.cbegin(); it != reference->placements.cend(); ++it)
-                if (it.key() != drawn.family && it.key() != drawn.main) carried.placements.insert(it.key(), transform(*it));
+            for (auto it = reference->placements.cbegin(); it != reference->placements.cend(); ++it) {
+                if (it.key() == drawn.family || it.key() == drawn.main) continue;
+                if (const Placement moved = transform(*it); isFinitePlacement(moved))
+                    carried.placements.insert(it.key(), moved);
+            }
             if (drawn.family != drawn.main) {
                 carried.placements.insert(drawn.family, base);
-                carried.placement = transform(reference->placement);
+                if (const Placement moved = transform(reference->placement); isFinitePlacement(moved))
+                    carried.placement = moved;
             }
         }
     }

@@ -17,6 +17,9 @@ struct VisualWidgetDocument;
 
 namespace document {
 
+// Whether every value of the placement is a finite number.
+bool isFinitePlacement(const Placement& placement);
+
 // The drawn frame with an area; else, for a top-level layer or a drawing object in an overlap
 // group, the frame its placement at the drawn size gives; else none.
 std::optional<QRectF> frameOfLayer(const QString& id, const Drawn& drawn, const VisualWidgetDocument& document);

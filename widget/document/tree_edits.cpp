@@ -100,7 +100,9 @@ bool moveLayer(VisualWidgetDocument& document, const QString& id, const std::opt
                 if (!(parentFrame->width() > 0) || !(parentFrame->height() > 0) ||
                     !std::isfinite(parentFrame->width()) || !std::isfinite(parentFrame->height()))
                     return false;
-                layer.placement = placementInFrame(*drawnFrame, *parentFrame, layer.offset);
+                const Placement inFrame = placementInFrame(*drawnFrame, *parentFrame, layer.offset);
+                if (!isFinitePlacement(inFrame)) return false;
+                layer.placement = inFrame;
                 layer.placements.clear();
                 layer.fillWidth = layer.fillHeight = layer.fitWidth = layer.fitHeight = false;
                 settled = true;
@@ -172,14 +174,12 @@ bool ungroupLayer(VisualWidgetDocument& document, const QString& groupID, const 
     if (parent && parent->kind != LayerKind::page) {
         const std::optional<QRectF> g =
             group->drawingObject && drawn ? drawn->frames.value(groupID) : std::optional<QRectF>();
-        if (g && g->width() > 0 && g->height() > 0 && std::isfinite(g->width()) && std::isfinite(g->height())) {
+        if (g && g->width() > 0 && g->height() > 0 && isFiniteRect(*g)) {
             for (Layer& kid : kids) {
                 const auto c = drawn->frames.constFind(kid.id);
                 if (c == drawn->frames.cend()) continue;
                 const Placement placed = placementInFrame(*c, *g, kid.offset);
-                if (std::isfinite(placed.x) && std::isfinite(placed.y) && std::isfinite(placed.width) &&
-                    std::isfinite(placed.height))
-                    kid.placement = placed;
+                if (isFinitePlacement(placed)) kid.placement = placed;
             }
         } else {
             for (Layer& kid : kids) kid.offset.reset();

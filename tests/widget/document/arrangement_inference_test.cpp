@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using document::Arrange;
 using document::Arrangement;
 using document::Fill;
@@ -67,4 +69,11 @@ TEST(ArrangementInference, ReadsTheDrawing) {
         EXPECT_EQ(inferred.arrangement, (Arrangement{c.arrange, c.spacing, Fill::start, c.lineUp, std::nullopt}));
         EXPECT_EQ(inferred.order, c.order);
     }
+}
+
+TEST(ArrangementInference, RectanglesThatAreNotNumbersCountAsNotDrawn) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const auto inferred = inferArrangement(named({QRectF(0, 0, 10, 10), QRectF(nan, 0, 10, 10), QRectF(20, 0, 10, 10)}));
+    EXPECT_EQ(inferred.arrangement, (Arrangement{Arrange::sideBySide, 10, Fill::start, LineUp::center, std::nullopt}));
+    EXPECT_EQ(inferred.order, (QStringList{"a", "c"}));
 }

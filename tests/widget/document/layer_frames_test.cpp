@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace tree_builders;
 using document::Drawn;
 using document::Placement;
@@ -196,4 +198,23 @@ TEST(LayerFrames, BottomAnchoredPlacements) {
     // No change of at least half a percent: no entry.
     const QMap<QString, QSizeF> alike{{QStringLiteral("a"), QSizeF(100, 200)}, {QStringLiteral("b"), QSizeF(100, 201)}};
     EXPECT_TRUE(document::bottomAnchoredPlacements(QStringLiteral("a"), alike, Placement{0, 50, 100, 44}, 12).isEmpty());
+}
+
+TEST(LayerFrames, DrawnValuesThatAreNotNumbersNeverReachAPlacement) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Layer shape = layer(LayerKind::shape, QStringLiteral("s"));
+    EXPECT_EQ(document::placementForDrawnRect(shape, QRectF(nan, 0, 10, 10), 200, 100), (Placement{0, 0, 1, 2}));
+    EXPECT_EQ(document::placementForDrawnRect(shape, QRectF(0, 0, 10, 10), nan, 100), (Placement{0, 0, 0, 10}));
+
+    Drawn drawn = drawnWidget(200, 100, {{QStringLiteral("s"), QRectF(nan, 0, 10, 10)}});
+    EXPECT_EQ(document::drawnRect(QStringLiteral("s"), drawn), std::nullopt);
+    const Layer fitted = document::fitToDrawn(shape, drawn);
+    EXPECT_EQ(fitted.width, std::nullopt);
+    const Layer carried = document::carryPlacements(shape, drawn, std::nullopt);
+    EXPECT_TRUE(document::isFinitePlacement(carried.placement));
+
+    Layer label = text(QStringLiteral("s"));
+    label.style.size = 20;
+    drawn.fontSizes = {{QStringLiteral("s"), nan}};
+    EXPECT_EQ(document::fitToDrawn(label, drawn).style.size, 20);
 }
