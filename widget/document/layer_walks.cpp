@@ -1,6 +1,7 @@
 #include "widget/document/layer_walks.h"
 
 #include "widget/document/document_queries.h"
+#include "widget/document/embedded_pictures.h"
 #include "widget/document/layer_lookup.h"
 #include "widget/document/layer_tree.h"
 #include "widget/document/visual_widget_document.h"
@@ -19,6 +20,10 @@ void forEachLayerInPlace(QList<Layer>& layers, const std::function<void(Layer&)>
             layer.list->emptyStorage = {empty};
         }
     }
+}
+
+void replacePhotoKeyInLayers(QList<Layer>& layers, const QString& oldKey, const std::optional<QString>& newKey) {
+    forEachLayerInPlace(layers, [&](Layer& layer) { replacePhotoKey(layer, oldKey, newKey); });
 }
 
 void clearWholeInLayers(QList<Layer>& layers) {

@@ -19,6 +19,10 @@ namespace document {
 // that stored none gains the default message, further stored layers are dropped.
 void forEachLayerInPlace(QList<Layer>& layers, const std::function<void(Layer&)>& body);
 
+// Every layer the walk visits stops naming the old picture key in its own `photo` and in its
+// looks' changes: they name the new key, or nothing without one.
+void replacePhotoKeyInLayers(QList<Layer>& layers, const QString& oldKey, const std::optional<QString>& newKey);
+
 // `whole` off on every layer the walk visits.
 void clearWholeInLayers(QList<Layer>& layers);
 inline void clearWholeMarks(QList<Layer>& layers) { clearWholeInLayers(layers); }

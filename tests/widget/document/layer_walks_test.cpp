@@ -67,3 +67,29 @@ TEST(LayerWalks, TopLayerInPage) {
         EXPECT_EQ(top ? std::optional<QString>(top->id) : std::nullopt, c.expected);
     }
 }
+
+TEST(LayerWalks, RemovesAPhotoKeyEverywhere) {
+    Layer row = layer(LayerKind::image, QStringLiteral("row"));
+    row.photo = QStringLiteral("old");
+    row.photoLink = QStringLiteral("link");
+    Layer rows = list(QStringLiteral("L"), {row});
+    rows.list->emptyStorage.first().photo = QStringLiteral("old");
+    Layer other = layer(LayerKind::image, QStringLiteral("other"));
+    other.photo = QStringLiteral("kept");
+    document::Look look;
+    look.change.photo = QStringLiteral("old");
+    look.change.photoLink = QStringLiteral("lookLink");
+    other.looks = {look};
+    QList<Layer> layers{rows, other};
+
+    document::replacePhotoKeyInLayers(layers, QStringLiteral("old"), std::nullopt);
+    EXPECT_EQ(layers[0].rows[0].photo, std::nullopt);
+    EXPECT_EQ(layers[0].rows[0].photoLink, std::nullopt);
+    EXPECT_EQ(layers[0].list->emptyStorage[0].photo, std::nullopt);
+    EXPECT_EQ(layers[1].photo, QStringLiteral("kept"));
+    EXPECT_EQ(layers[1].looks[0].change.photo, std::nullopt);
+    EXPECT_EQ(layers[1].looks[0].change.photoLink, QStringLiteral("lookLink"));
+
+    document::replacePhotoKeyInLayers(layers, QStringLiteral("kept"), QStringLiteral("new"));
+    EXPECT_EQ(layers[1].photo, QStringLiteral("new"));
+}
