@@ -20,6 +20,8 @@
 #include "widget/document/page_background.h"
 #include "widget/document/photo_set.h"
 #include "widget/document/placement.h"
+#include "widget/document/reading_kinds.h"
+#include "widget/document/readings.h"
 #include "widget/document/setting.h"
 #include "widget/document/style.h"
 #include "widget/document/tap.h"
@@ -75,6 +77,8 @@ struct VisualWidgetDocument {
     using ListChange = document::ListChange;
     using CalendarChange = document::CalendarChange;
     using Condition = document::Condition;
+    using Reading = document::Reading;
+    using ReadingKind = document::ReadingKind;
     // Lists.
     using ListSpec = document::ListSpec;
     using RowSlot = document::RowSlot;
