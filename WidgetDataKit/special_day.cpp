@@ -14,44 +14,6 @@
 
 namespace {
 
-constexpr std::array<std::pair<SpecialDayCounts, const char*>, 2> countsTexts{{
-    {SpecialDayCounts::until, "until"},
-    {SpecialDayCounts::since, "since"},
-}};
-constexpr std::array<std::pair<SpecialDayRepeats, const char*>, 5> repeatsTexts{{
-    {SpecialDayRepeats::never, "never"},
-    {SpecialDayRepeats::year, "year"},
-    {SpecialDayRepeats::month, "month"},
-    {SpecialDayRepeats::twoWeeks, "twoWeeks"},
-    {SpecialDayRepeats::week, "week"},
-}};
-constexpr std::array<std::pair<SpecialDayMonthDay, const char*>, 3> monthDayTexts{{
-    {SpecialDayMonthDay::date, "date"},
-    {SpecialDayMonthDay::firstWeekday, "firstWeekday"},
-    {SpecialDayMonthDay::lastWeekday, "lastWeekday"},
-}};
-
-template <typename Enum, std::size_t N>
-QString textOf(const std::array<std::pair<Enum, const char*>, N>& table, Enum value) {
-    for (const auto& [item, text] : table)
-        if (item == value) return QString::fromLatin1(text);
-    return {};
-}
-
-template <typename Enum, std::size_t N>
-std::optional<Enum> valueOf(const std::array<std::pair<Enum, const char*>, N>& table, const QString& text) {
-    for (const auto& [item, raw] : table)
-        if (text == QLatin1String(raw)) return item;
-    return std::nullopt;
-}
-
-template <typename Enum, std::size_t N>
-QList<Enum> casesOf(const std::array<std::pair<Enum, const char*>, N>& table) {
-    QList<Enum> cases;
-    for (const auto& entry : table) cases.append(entry.first);
-    return cases;
-}
-
 // The ordinary integer reading: an optional "+" or "-", then ASCII digits, nothing else.
 std::optional<qint64> readInteger(QStringView text) {
     qsizetype index = 0;
@@ -110,29 +72,6 @@ void hashOptional(size_t& seed, const std::optional<T>& value) {
 }
 
 }  // namespace
-
-QString rawValue(SpecialDayCounts value) { return textOf(countsTexts, value); }
-QString rawValue(SpecialDayRepeats value) { return textOf(repeatsTexts, value); }
-QString rawValue(SpecialDayMonthDay value) { return textOf(monthDayTexts, value); }
-std::optional<SpecialDayCounts> specialDayCountsFromRawValue(const QString& text) { return valueOf(countsTexts, text); }
-std::optional<SpecialDayRepeats> specialDayRepeatsFromRawValue(const QString& text) {
-    return valueOf(repeatsTexts, text);
-}
-std::optional<SpecialDayMonthDay> specialDayMonthDayFromRawValue(const QString& text) {
-    return valueOf(monthDayTexts, text);
-}
-const QList<SpecialDayCounts>& allSpecialDayCounts() {
-    static const QList<SpecialDayCounts> all = casesOf(countsTexts);
-    return all;
-}
-const QList<SpecialDayRepeats>& allSpecialDayRepeats() {
-    static const QList<SpecialDayRepeats> all = casesOf(repeatsTexts);
-    return all;
-}
-const QList<SpecialDayMonthDay>& allSpecialDayMonthDays() {
-    static const QList<SpecialDayMonthDay> all = casesOf(monthDayTexts);
-    return all;
-}
 
 std::optional<QString> normalizedDayText(const QString& text) {
     const QStringList pieces = text.split(QLatin1Char('-'), Qt::KeepEmptyParts);
@@ -205,9 +144,9 @@ Result<SpecialDay> SpecialDay::fromJSON(const QJsonValue& value) {
     day.name = text("name").toString();
     day.symbol = nonEmptyText(text("symbol")).value_or(QStringLiteral("star.fill"));
     day.weight = nonEmptyText(text("weight")).value_or(QStringLiteral("semibold"));
-    day.counts = specialDayCountsFromRawValue(text("counts").toString()).value_or(SpecialDayCounts::until);
-    day.repeats = specialDayRepeatsFromRawValue(text("repeats").toString()).value_or(SpecialDayRepeats::never);
-    day.monthDay = specialDayMonthDayFromRawValue(text("monthDay").toString()).value_or(SpecialDayMonthDay::date);
+    day.counts = fromRawValue<SpecialDayCounts>(text("counts").toString()).value_or(SpecialDayCounts::until);
+    day.repeats = fromRawValue<SpecialDayRepeats>(text("repeats").toString()).value_or(SpecialDayRepeats::never);
+    day.monthDay = fromRawValue<SpecialDayMonthDay>(text("monthDay").toString()).value_or(SpecialDayMonthDay::date);
     if (text("time").isString()) day.time = normalizedClockText(text("time").toString());
     if (const QJsonValue born = text("born"); born.isDouble()) {
         const double year = born.toDouble();

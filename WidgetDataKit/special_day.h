@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/foundation/instant.h"
+#include "platform/foundation/raw_text.h"
 #include "platform/foundation/result.h"
 #include "platform/foundation/widget_calendar.h"
 
@@ -15,20 +16,17 @@
 #include <optional>
 #include <utility>
 
+// Raw texts equal the case names (rawValue, fromRawValue, allCases, qHash from the tables).
 enum class SpecialDayCounts { until, since };
+constexpr auto rawTable(SpecialDayCounts) { return std::to_array<std::string_view>({"until", "since"}); }
 enum class SpecialDayRepeats { never, year, month, twoWeeks, week };
+constexpr auto rawTable(SpecialDayRepeats) {
+    return std::to_array<std::string_view>({"never", "year", "month", "twoWeeks", "week"});
+}
 enum class SpecialDayMonthDay { date, firstWeekday, lastWeekday };
-
-// Raw texts equal the case names; every enumeration lists its cases in declaration order.
-QString rawValue(SpecialDayCounts value);
-QString rawValue(SpecialDayRepeats value);
-QString rawValue(SpecialDayMonthDay value);
-std::optional<SpecialDayCounts> specialDayCountsFromRawValue(const QString& text);
-std::optional<SpecialDayRepeats> specialDayRepeatsFromRawValue(const QString& text);
-std::optional<SpecialDayMonthDay> specialDayMonthDayFromRawValue(const QString& text);
-const QList<SpecialDayCounts>& allSpecialDayCounts();
-const QList<SpecialDayRepeats>& allSpecialDayRepeats();
-const QList<SpecialDayMonthDay>& allSpecialDayMonthDays();
+constexpr auto rawTable(SpecialDayMonthDay) {
+    return std::to_array<std::string_view>({"date", "firstWeekday", "lastWeekday"});
+}
 
 struct SpecialDayLink {
     std::optional<QString> externalID;

@@ -6,32 +6,6 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <array>
-#include <utility>
-
-namespace {
-
-constexpr std::array<std::pair<CalendarAccountKind, const char*>, 5> kindTexts{{
-    {CalendarAccountKind::local, "local"},
-    {CalendarAccountKind::calDAV, "caldav"},
-    {CalendarAccountKind::exchange, "exchange"},
-    {CalendarAccountKind::subscribed, "subscribed"},
-    {CalendarAccountKind::birthdays, "birthdays"},
-}};
-
-}  // namespace
-
-QString rawText(CalendarAccountKind kind) {
-    for (const auto& [item, text] : kindTexts)
-        if (item == kind) return QString::fromLatin1(text);
-    return {};
-}
-
-std::optional<CalendarAccountKind> calendarAccountKindFromRaw(const QString& text) {
-    for (const auto& [item, raw] : kindTexts)
-        if (text == QLatin1String(raw)) return item;
-    return std::nullopt;
-}
 
 QString CalendarAccount::group() const {
     switch (kind) {
@@ -70,7 +44,7 @@ CalendarAccount readCalendarAccount(const QString& folderPath) {
     const QJsonObject object = document.object();
     if (const QJsonValue title = object.value(QStringLiteral("title")); title.isString())
         account.title = title.toString();
-    if (const auto kind = calendarAccountKindFromRaw(object.value(QStringLiteral("kind")).toString()))
+    if (const auto kind = fromRawValue<CalendarAccountKind>(object.value(QStringLiteral("kind")).toString()))
         account.kind = *kind;
     return account;
 }

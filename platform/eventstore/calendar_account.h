@@ -4,13 +4,16 @@
 // gives its calendars their group heading and rank, this computer's first.
 #pragma once
 
+#include "platform/foundation/raw_text.h"
+
 #include <QString>
 #include <optional>
 
 enum class CalendarAccountKind { local, calDAV, exchange, subscribed, birthdays };
+constexpr auto rawTable(CalendarAccountKind) {
+    return std::to_array<std::string_view>({"local", "caldav", "exchange", "subscribed", "birthdays"});
+}
 
-QString rawText(CalendarAccountKind kind);
-std::optional<CalendarAccountKind> calendarAccountKindFromRaw(const QString& text);
 
 struct CalendarAccount {
     QString title;

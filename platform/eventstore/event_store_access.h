@@ -2,16 +2,13 @@
 // value the application sets from its data-access page: nothing is read or written without it.
 #pragma once
 
-#include <QString>
-#include <optional>
+#include "platform/foundation/raw_text.h"
 
 enum class EventStoreEntityType { event, reminder };
+constexpr auto rawTable(EventStoreEntityType) { return std::to_array<std::string_view>({"event", "reminder"}); }
 
 // The access the user gave for one entity type; notDetermined until the user is asked.
 enum class EventStoreAccess { notDetermined, restricted, denied, fullAccess, writeOnly };
-
-QString rawText(EventStoreEntityType type);
-std::optional<EventStoreEntityType> eventStoreEntityTypeFromRaw(const QString& text);
-
-QString rawText(EventStoreAccess access);
-std::optional<EventStoreAccess> eventStoreAccessFromRaw(const QString& text);
+constexpr auto rawTable(EventStoreAccess) {
+    return std::to_array<std::string_view>({"notDetermined", "restricted", "denied", "fullAccess", "writeOnly"});
+}

@@ -172,11 +172,11 @@ TEST(SpecialDayTest, ReadingsOfADay) {
         day.symbol = c.symbol;
         EXPECT_EQ(day.isBirthday(), c.birthday) << c.symbol;
     }
-    EXPECT_EQ(allSpecialDayRepeats(), (QList<SpecialDayRepeats>{SpecialDayRepeats::never, SpecialDayRepeats::year,
+    EXPECT_EQ(allCases<SpecialDayRepeats>(), (QList<SpecialDayRepeats>{SpecialDayRepeats::never, SpecialDayRepeats::year,
                                                                  SpecialDayRepeats::month, SpecialDayRepeats::twoWeeks,
                                                                  SpecialDayRepeats::week}));
-    EXPECT_EQ(specialDayRepeatsFromRawValue("twoWeeks"), SpecialDayRepeats::twoWeeks);
-    EXPECT_FALSE(specialDayMonthDayFromRawValue("Date").has_value());
+    EXPECT_EQ(fromRawValue<SpecialDayRepeats>(u"twoWeeks"), SpecialDayRepeats::twoWeeks);
+    EXPECT_FALSE(fromRawValue<SpecialDayMonthDay>(u"Date").has_value());
     EXPECT_EQ(rawValue(SpecialDayCounts::since), "since");
 }
 

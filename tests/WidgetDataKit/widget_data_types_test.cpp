@@ -15,24 +15,26 @@ namespace {
 
 TEST(WidgetDataStatus, RawTextsBothWays) {
     const QStringList statusTexts{"ok", "notDetermined", "denied", "restricted", "failed"};
-    ASSERT_EQ(allWidgetDataStatuses().size(), statusTexts.size());
+    ASSERT_EQ(allCases<WidgetDataStatus>().size(), statusTexts.size());
     for (qsizetype i = 0; i < statusTexts.size(); ++i) {
-        EXPECT_EQ(rawValue(allWidgetDataStatuses()[i]), statusTexts[i]);
-        EXPECT_EQ(widgetDataStatusFromRawValue(statusTexts[i]), allWidgetDataStatuses()[i]);
+        EXPECT_EQ(rawValue(allCases<WidgetDataStatus>()[i]), statusTexts[i]);
+        EXPECT_EQ(fromRawValue<WidgetDataStatus>(statusTexts[i]), allCases<WidgetDataStatus>()[i]);
     }
     const QStringList accessTexts{"authorized", "notDetermined", "denied", "restricted"};
-    ASSERT_EQ(allWidgetDataAuthorizations().size(), accessTexts.size());
+    ASSERT_EQ(allCases<WidgetDataAuthorization>().size(), accessTexts.size());
     for (qsizetype i = 0; i < accessTexts.size(); ++i) {
-        EXPECT_EQ(rawValue(allWidgetDataAuthorizations()[i]), accessTexts[i]);
-        EXPECT_EQ(widgetDataAuthorizationFromRawValue(accessTexts[i]), allWidgetDataAuthorizations()[i]);
+        EXPECT_EQ(rawValue(allCases<WidgetDataAuthorization>()[i]), accessTexts[i]);
+        EXPECT_EQ(fromRawValue<WidgetDataAuthorization>(accessTexts[i]), allCases<WidgetDataAuthorization>()[i]);
     }
     for (const char* unknown : {"FAILED", "Ok", "", "ok ", "authorised"}) {
-        EXPECT_FALSE(widgetDataStatusFromRawValue(QString::fromLatin1(unknown)).has_value()) << unknown;
-        EXPECT_FALSE(widgetDataAuthorizationFromRawValue(QString::fromLatin1(unknown)).has_value()) << unknown;
+        EXPECT_FALSE(fromRawValue<WidgetDataStatus>(QString::fromLatin1(unknown)).has_value()) << unknown;
+        EXPECT_FALSE(fromRawValue<WidgetDataAuthorization>(QString::fromLatin1(unknown)).has_value()) << unknown;
     }
-    EXPECT_FALSE(widgetDataStatusFromRawValue(QStringLiteral("authorized")).has_value());
-    EXPECT_EQ(QSet<WidgetDataStatus>(allWidgetDataStatuses().begin(), allWidgetDataStatuses().end()).size(), 5);
-    EXPECT_EQ(QSet<WidgetDataAuthorization>(allWidgetDataAuthorizations().begin(), allWidgetDataAuthorizations().end()).size(), 4);
+    EXPECT_FALSE(fromRawValue<WidgetDataStatus>(QStringLiteral("authorized")).has_value());
+    const auto statuses = allCases<WidgetDataStatus>();
+    const auto grants = allCases<WidgetDataAuthorization>();
+    EXPECT_EQ(QSet<WidgetDataStatus>(statuses.begin(), statuses.end()).size(), 5);
+    EXPECT_EQ(QSet<WidgetDataAuthorization>(grants.begin(), grants.end()).size(), 4);
 }
 
 TEST(WidgetDataStatus, DecodesOnlyTextsThatNameACase) {

@@ -24,9 +24,9 @@ TEST(CalendarAccountTest, GroupsPutThisComputerFirst) {
     };
     for (const Case& c : cases) {
         const CalendarAccount account{c.title, c.kind};
-        EXPECT_EQ(account.group(), c.group) << rawText(c.kind).toStdString();
-        EXPECT_EQ(account.groupOrder(), c.order) << rawText(c.kind).toStdString();
-        EXPECT_EQ(calendarAccountKindFromRaw(rawText(c.kind)), c.kind);
+        EXPECT_EQ(account.group(), c.group) << rawValue(c.kind).toStdString();
+        EXPECT_EQ(account.groupOrder(), c.order) << rawValue(c.kind).toStdString();
+        EXPECT_EQ(fromRawValue<CalendarAccountKind>(rawValue(c.kind)), c.kind);
     }
 }
 
