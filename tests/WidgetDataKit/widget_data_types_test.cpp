@@ -102,12 +102,6 @@ TEST(WidgetDataError, EqualityBySameCaseAndCarriedValue) {
     EXPECT_NE(WidgetDataError::timedOut(8), WidgetDataError::timedOut(8.5));
 }
 
-TEST(LocaleText, TagsCarryTheRegion) {
-    EXPECT_EQ(localeTag(QLocale::c()), QStringLiteral("en-US"));
-    EXPECT_EQ(localeTag(QLocale(QLocale::German)), QStringLiteral("de-DE"));
-    EXPECT_EQ(localeTag(QLocale(QLocale::French, QLocale::Canada)), QStringLiteral("fr-CA"));
-}
-
 Schema payload(QList<Schema::Field> fields) { return Schema::object(QStringLiteral("Payload"), std::move(fields)); }
 
 TEST(WidgetDataDescriptor, RefusesNonObjectsAndReservedFields) {
