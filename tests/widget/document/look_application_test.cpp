@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using Doc = VisualWidgetDocument;
@@ -297,6 +299,12 @@ TEST(ChartLookKeys, OpenKeysOnly) {
     EXPECT_EQ(dataCleared.source, Doc::ChartSource::health);
     EXPECT_EQ(dataCleared.type, Doc::ChartType::line);
     EXPECT_FALSE(document::applyingLook(base, std::nullopt, cleared, true).type.has_value());
+
+    // A change that cannot be written (NaN) sets nothing.
+    Doc::ChartSpec broken;
+    broken.lineWidth = std::numeric_limits<double>::quiet_NaN();
+    broken.palette = QStringLiteral("mono");
+    EXPECT_EQ(document::applyingLook(base, broken, {}, true), base);
 }
 
 TEST(ChartLookKeys, RecordingAChartEdit) {
