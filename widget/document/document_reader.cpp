@@ -50,8 +50,11 @@ QList<T> firstOfEachID(const QList<T>& elements) {
 QList<Layer> cleanedTopLevel(const QList<Layer>& layers) {
     QList<Layer> kept;
     kept.reserve(layers.size());
-    for (const Layer& layer : layers)
-        if (layer.kind != LayerKind::page) kept.append(limitedDepth(layer, kHolderDepthLimit));
+    for (const Layer& layer : layers) {
+        if (layer.kind == LayerKind::page) continue;
+        kept.append(layer);
+        limitDepthInPlace(kept.last(), kHolderDepthLimit);
+    }
     return normalizeWholeFlags(std::move(kept));
 }
 

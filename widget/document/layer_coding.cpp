@@ -20,32 +20,131 @@ using namespace coding;
 
 namespace {
 
+// Layers nest as deep as the JSON parser allows (about 500 levels through rows and children),
+// so the recursive path keeps no layer on the stack: lists are filled in place, and everything
+// that is not a nested layer is read by functions that return before the recursion goes on.
+
+bool readLayerInto(const QJsonValue& value, Layer& layer, Error* error);
+
+[[gnu::noinline]] void readLayerList(const QJsonObject& object, QStringView key, QList<Layer>& layers) {
+    layers.clear();
+    const QJsonValue value = object.value(key);
+    if (!value.isArray()) return;
+    const QJsonArray array = value.toArray();
+    layers.reserve(array.size());
+    for (const QJsonValue& element : array) {
+        layers.emplaceBack();
+        if (!readLayerInto(element, layers.last(), nullptr)) layers.removeLast();
+    }
+}
+
 // No list, calendar, chart, container or page anywhere inside a list's rows.
-QList<Layer> cleanedRows(const QList<Layer>& rows) {
-    QList<Layer> kept;
-    kept.reserve(rows.size());
-    for (const Layer& row : rows)
-        if (fitsInRow(row.kind)) kept.append(keepingRowKinds(row));
-    return kept;
+[[gnu::noinline]] void cleanRows(QList<Layer>& rows) {
+    rows.removeIf([](const Layer& row) { return !fitsInRow(row.kind); });
+    for (Layer& row : rows) keepRowKindsInPlace(row);
 }
 
 // What a group, container or page may hold.
-QList<Layer> heldChildren(LayerKind holder, const QList<Layer>& children) {
-    QList<Layer> kept;
-    kept.reserve(children.size());
-    for (const Layer& child : children) {
-        const bool fits = holder == LayerKind::container ? child.kind == LayerKind::page
-                          : holder == LayerKind::group
-                              ? child.kind != LayerKind::page && child.kind != LayerKind::container
-                              : child.kind != LayerKind::page;
-        if (fits) kept.append(child);
-    }
-    if (holder == LayerKind::container && kept.isEmpty()) {
+[[gnu::noinline]] void keepHeldChildren(LayerKind holder, QList<Layer>& children) {
+    children.removeIf([holder](const Layer& child) {
+        switch (holder) {
+        case LayerKind::container: return child.kind != LayerKind::page;
+        case LayerKind::group: return child.kind == LayerKind::page || child.kind == LayerKind::container;
+        default: return child.kind == LayerKind::page;
+        }
+    });
+    if (holder == LayerKind::container && children.isEmpty()) {
         Layer page = makeLayer(LayerKind::page);
         page.name = QStringLiteral("Page 1");
-        kept.append(page);
+        children.append(page);
     }
-    return kept;
+}
+
+[[gnu::noinline]] void startNewLayer(Layer& layer, LayerKind kind) { layer = makeLayer(kind); }
+
+// Every key but "rows" and "children".
+[[gnu::noinline]] void readFields(const QJsonObject& o, LayerKind kind, Layer& layer) {
+    auto text = [&](QStringView key) { return decodeStringIfPresent(o, key); };
+    auto number = [&](QStringView key) { return decodeNumberIfPresent(o, key); };
+    auto flag = [&](QStringView key) { return decodeBoolIfPresent(o, key).value_or(false); };
+    const bool isGroup = kind == LayerKind::group;
+
+    layer.id = text(u"id").value_or(layer.id);
+    layer.name = text(u"name");
+    layer.text = text(u"text").value_or(layer.text);
+    layer.binding = decodeNestedIfPresent<DataBinding>(o, u"binding", decodeDataBinding);
+    layer.value = number(u"value").value_or(layer.value);
+    if (auto symbol = decodeNestedIfPresent<Symbol>(o, u"symbol", decodeSymbol)) layer.symbol = symbol;
+    layer.shape = decodeRawIfPresent<ShapeKind>(o, u"shape").value_or(layer.shape);
+    if (auto style = decodeNestedIfPresent<Style>(o, u"style", decodeStyle)) layer.style = *style;
+    layer.track = decodeNestedIfPresent<Paint>(o, u"track", decodePaint);
+    layer.thickness = number(u"thickness");
+    if (auto placement = decodeNestedIfPresent<Placement>(o, u"placement", decodePlacement))
+        layer.placement = *placement;
+    layer.placements = decodeLenientMapIfPresent<Placement>(o, u"placements", decodePlacement)
+                           .value_or(QMap<QString, Placement>{});
+    layer.hidden = flag(u"hidden");
+    layer.looks = decodeLenientList<Look>(o, u"looks", decodeLook);
+    layer.sizeLooks = decodeLenientList<SizeLook>(o, u"sizeLooks", decodeSizeLook);
+    if (kind == LayerKind::list)
+        if (auto list = decodeNestedIfPresent<ListSpec>(o, u"list", decodeListSpec)) layer.list = list;
+    layer.slot = decodeRawIfPresent<RowSlot>(o, u"slot");
+    layer.offset = decodeNestedIfPresent<Point>(o, u"offset", decodePoint);
+    layer.width = number(u"width");
+    layer.height = number(u"height");
+    layer.colorFrom = text(u"colorFrom");
+    layer.symbolFrom = text(u"symbolFrom");
+    layer.colorWeb = decodeNestedIfPresent<WebPick>(o, u"colorWeb", decodeWebPick);
+    if (auto arrangement = decodeNestedIfPresent<Arrangement>(o, u"arrangement", decodeArrangement))
+        layer.arrangement = arrangement;
+    layer.fillWidth = flag(u"fillWidth");
+    layer.fillHeight = flag(u"fillHeight");
+    layer.fitWidth = flag(u"fitWidth");
+    layer.fitHeight = flag(u"fitHeight");
+    layer.photo = text(u"photo");
+    layer.photoLink = text(u"photoLink");
+    if (isGroup || kind == LayerKind::image) layer.drawingObject = flag(u"drawingObject");
+    if (isGroup) layer.drawingScene = decodeNestedIfPresent<DrawingScene>(o, u"drawingScene", decodeDrawingScene);
+    layer.photoFit = decodeRawIfPresent<PhotoFit>(o, u"photoFit").value_or(PhotoFit::fill);
+    layer.focusX = number(u"focusX");
+    layer.focusY = number(u"focusY");
+    layer.zoom = number(u"zoom");
+    layer.darken = number(u"darken");
+    layer.blur = number(u"blur");
+    layer.mono = flag(u"mono");
+    if (kind == LayerKind::calendar)
+        if (auto calendar = decodeNestedIfPresent<CalendarSpec>(o, u"calendar", decodeCalendarSpec))
+            layer.calendar = calendar;
+    if (kind == LayerKind::chart)
+        if (auto chart = decodeNestedIfPresent<ChartSpec>(o, u"chart", decodeChartSpec)) layer.chart = chart;
+    layer.tap = decodeNestedIfPresent<Tap>(o, u"tap", decodeTap);
+    layer.tapLooks = decodeLenientList<TapLook>(o, u"tapLooks", decodeTapLook);
+    if (kind == LayerKind::container) {
+        layer.start = text(u"start");
+        layer.whole = flag(u"whole");
+    }
+}
+
+bool readLayerInto(const QJsonValue& value, Layer& layer, Error* error) {
+    if (!value.isObject()) {
+        if (error) *error = typeMismatch();
+        return false;
+    }
+    const QJsonObject object = value.toObject();
+    const std::optional<LayerKind> kind = decodeRawIfPresent<LayerKind>(object, u"kind");
+    if (!kind) {
+        if (error) *error = dataCorrupted(QStringLiteral("kind"), QString::fromLatin1(kLayerKindSentence));
+        return false;
+    }
+    startNewLayer(layer, *kind);
+    readFields(object, *kind, layer);
+    readLayerList(object, u"rows", layer.rows);
+    cleanRows(layer.rows);
+    if (*kind == LayerKind::group || *kind == LayerKind::container || *kind == LayerKind::page) {
+        readLayerList(object, u"children", layer.children);
+        keepHeldChildren(*kind, layer.children);
+    }
+    return true;
 }
 
 template <typename T, typename Encode>
@@ -58,75 +157,9 @@ QJsonArray arrayOf(const QList<T>& elements, Encode encode) {
 }  // namespace
 
 Result<Layer> decodeLayer(const QJsonValue& value) {
-    auto object = objectOf(value);
-    if (!object) return failure(object.error());
-    const QJsonObject& o = *object;
-    const std::optional<LayerKind> kind = decodeRawIfPresent<LayerKind>(o, u"kind");
-    if (!kind) return failure(dataCorrupted(QStringLiteral("kind"), QString::fromLatin1(kLayerKindSentence)));
-
-    auto text = [&](QStringView key) { return decodeStringIfPresent(o, key); };
-    auto number = [&](QStringView key) { return decodeNumberIfPresent(o, key); };
-    auto flag = [&](QStringView key) { return decodeBoolIfPresent(o, key).value_or(false); };
-    const bool isGroup = *kind == LayerKind::group;
-    const bool isContainer = *kind == LayerKind::container;
-
-    Layer layer = makeLayer(*kind);
-    layer.id = text(u"id").value_or(layer.id);
-    layer.name = text(u"name");
-    layer.text = text(u"text").value_or(layer.text);
-    layer.binding = decodeNestedIfPresent<DataBinding>(o, u"binding", decodeDataBinding);
-    layer.value = number(u"value").value_or(layer.value);
-    if (auto symbol = decodeNestedIfPresent<Symbol>(o, u"symbol", decodeSymbol)) layer.symbol = symbol;
-    layer.shape = decodeRawIfPresent<ShapeKind>(o, u"shape").value_or(layer.shape);
-    layer.style = decodeNestedIfPresent<Style>(o, u"style", decodeStyle).value_or(layer.style);
-    layer.track = decodeNestedIfPresent<Paint>(o, u"track", decodePaint);
-    layer.thickness = number(u"thickness");
-    layer.placement = decodeNestedIfPresent<Placement>(o, u"placement", decodePlacement).value_or(layer.placement);
-    layer.placements = decodeLenientMapIfPresent<Placement>(o, u"placements", decodePlacement)
-                           .value_or(QMap<QString, Placement>{});
-    layer.hidden = flag(u"hidden");
-    layer.looks = decodeLenientList<Look>(o, u"looks", decodeLook);
-    layer.sizeLooks = decodeLenientList<SizeLook>(o, u"sizeLooks", decodeSizeLook);
-    if (*kind == LayerKind::list)
-        if (auto list = decodeNestedIfPresent<ListSpec>(o, u"list", decodeListSpec)) layer.list = list;
-    layer.rows = cleanedRows(decodeLenientList<Layer>(o, u"rows", decodeLayer));
-    layer.slot = decodeRawIfPresent<RowSlot>(o, u"slot");
-    layer.offset = decodeNestedIfPresent<Point>(o, u"offset", decodePoint);
-    layer.width = number(u"width");
-    layer.height = number(u"height");
-    layer.colorFrom = text(u"colorFrom");
-    layer.symbolFrom = text(u"symbolFrom");
-    layer.colorWeb = decodeNestedIfPresent<WebPick>(o, u"colorWeb", decodeWebPick);
-    if (isGroup || isContainer || *kind == LayerKind::page)
-        layer.children = heldChildren(*kind, decodeLenientList<Layer>(o, u"children", decodeLayer));
-    if (auto arrangement = decodeNestedIfPresent<Arrangement>(o, u"arrangement", decodeArrangement))
-        layer.arrangement = arrangement;
-    layer.fillWidth = flag(u"fillWidth");
-    layer.fillHeight = flag(u"fillHeight");
-    layer.fitWidth = flag(u"fitWidth");
-    layer.fitHeight = flag(u"fitHeight");
-    layer.photo = text(u"photo");
-    layer.photoLink = text(u"photoLink");
-    if (isGroup || *kind == LayerKind::image) layer.drawingObject = flag(u"drawingObject");
-    if (isGroup) layer.drawingScene = decodeNestedIfPresent<DrawingScene>(o, u"drawingScene", decodeDrawingScene);
-    layer.photoFit = decodeRawIfPresent<PhotoFit>(o, u"photoFit").value_or(PhotoFit::fill);
-    layer.focusX = number(u"focusX");
-    layer.focusY = number(u"focusY");
-    layer.zoom = number(u"zoom");
-    layer.darken = number(u"darken");
-    layer.blur = number(u"blur");
-    layer.mono = flag(u"mono");
-    if (*kind == LayerKind::calendar)
-        if (auto calendar = decodeNestedIfPresent<CalendarSpec>(o, u"calendar", decodeCalendarSpec))
-            layer.calendar = calendar;
-    if (*kind == LayerKind::chart)
-        if (auto chart = decodeNestedIfPresent<ChartSpec>(o, u"chart", decodeChartSpec)) layer.chart = chart;
-    layer.tap = decodeNestedIfPresent<Tap>(o, u"tap", decodeTap);
-    layer.tapLooks = decodeLenientList<TapLook>(o, u"tapLooks", decodeTapLook);
-    if (isContainer) {
-        layer.start = text(u"start");
-        layer.whole = flag(u"whole");
-    }
+    Layer layer;
+    Error error;
+    if (!readLayerInto(value, layer, &error)) return failure(error);
     return layer;
 }
 

@@ -11,28 +11,34 @@ bool holdsLayers(LayerKind kind) {
 
 }  // namespace
 
-Layer limitedDepth(const Layer& layer, int depth) {
-    if (!holdsLayers(layer.kind)) return layer;
-    Layer limited = layer;
-    QList<Layer>& kids = limited.kind == LayerKind::list ? limited.rows : limited.children;
-    QList<Layer> kept;
-    kept.reserve(kids.size());
-    for (const Layer& kid : std::as_const(kids)) {
-        if (!holdsLayers(kid.kind)) kept.append(kid);
-        else if (depth > 1) kept.append(limitedDepth(kid, depth - 1));
+// Both walks work in place and keep no layer on the stack: trees can be hundreds of levels
+// deep (through the rows of layers that hold none).
+
+void limitDepthInPlace(Layer& layer, int depth) {
+    if (!holdsLayers(layer.kind)) return;
+    QList<Layer>& kids = layer.kind == LayerKind::list ? layer.rows : layer.children;
+    if (depth <= 1) {
+        kids.removeIf([](const Layer& kid) { return holdsLayers(kid.kind); });
+        return;
     }
-    kids = kept;
+    for (Layer& kid : kids) limitDepthInPlace(kid, depth - 1);
+}
+
+Layer limitedDepth(const Layer& layer, int depth) {
+    Layer limited = layer;
+    limitDepthInPlace(limited, depth);
     return limited;
 }
 
+void keepRowKindsInPlace(Layer& layer) {
+    if (layer.children.isEmpty()) return;
+    layer.children.removeIf([](const Layer& child) { return !fitsInRow(child.kind); });
+    for (Layer& child : layer.children) keepRowKindsInPlace(child);
+}
+
 Layer keepingRowKinds(const Layer& layer) {
-    if (layer.children.isEmpty()) return layer;
     Layer cleaned = layer;
-    QList<Layer> kept;
-    kept.reserve(layer.children.size());
-    for (const Layer& child : layer.children)
-        if (fitsInRow(child.kind)) kept.append(keepingRowKinds(child));
-    cleaned.children = kept;
+    keepRowKindsInPlace(cleaned);
     return cleaned;
 }
 

@@ -15,11 +15,15 @@ inline constexpr int kHolderDepthLimit = 32;
 // kept, itself limited with depth - 1, only while depth > 1; other kids stay as they are.
 // A depth of 0 or less behaves as 1.
 Layer limitedDepth(const Layer& layer, int depth);
+// The same in place.
+void limitDepthInPlace(Layer& layer, int depth);
 inline Layer prunedToDepth(const Layer& layer, int depth) { return limitedDepth(layer, depth); }
 
 // `VisualWidgetDocument.Layer.keepingRowKinds`: a copy whose `children`, at every depth, hold
 // only kinds that fit a list row; `rows` and every other field stay as they are.
 Layer keepingRowKinds(const Layer& layer);
 inline Layer cleanedForRow(const Layer& layer) { return keepingRowKinds(layer); }
+// The same in place, for the reader.
+void keepRowKindsInPlace(Layer& layer);
 
 }  // namespace document

@@ -8,17 +8,25 @@
 
 namespace document {
 
+namespace {
+
+// Kept out of the recursive walk so that its frame holds no layer: trees can be hundreds of
+// levels deep.
+[[gnu::noinline]] void visitEmptyState(ListSpec& list, const std::function<void(Layer&)>& body) {
+    Layer empty = emptyLayer(list);
+    body(empty);
+    list.emptyStorage = {empty};
+}
+
+}  // namespace
+
 void forEachLayerInPlace(QList<Layer>& layers, const std::function<void(Layer&)>& body) {
     for (qsizetype index = 0; index < layers.size(); ++index) {
         Layer& layer = layers[index];
         body(layer);
         forEachLayerInPlace(layer.rows, body);
         forEachLayerInPlace(layer.children, body);
-        if (layer.list) {
-            Layer empty = emptyLayer(*layer.list);
-            body(empty);
-            layer.list->emptyStorage = {empty};
-        }
+        if (layer.list) visitEmptyState(*layer.list, body);
     }
 }
 

@@ -206,3 +206,18 @@ TEST(DocumentCoding, NotANumberInMemoryFailsTheWrite) {
     document.layers[0].value = INFINITY;
     EXPECT_FALSE(documentJSONText(document).has_value());
 }
+
+// The deepest tree the JSON parser accepts reads without trouble and is cut to the limit.
+TEST(DocumentCoding, DeepestParsableTreeIsCut) {
+    QByteArray deep = R"({"kind":"text","id":"bottom"})";
+    for (int level = 0; level < 510; ++level)
+        deep = R"({"kind":"group","children":[)" + deep + "]}";
+    const Result<VisualWidgetDocument> document = readDocument(R"({"layers":[)" + deep + "]}");
+    ASSERT_TRUE(document.has_value());
+    int depth = 0;
+    for (const Layer* layer = &document->layers.at(0);; layer = &layer->children.at(0)) {
+        ++depth;
+        if (layer->children.isEmpty()) break;
+    }
+    EXPECT_EQ(depth, 32);
+}
