@@ -244,7 +244,9 @@ QString nextGroupName(const VisualWidgetDocument& document) {
 }
 
 QString copyName(const VisualWidgetDocument& document, const QString& name) {
-    static const QRegularExpression copySuffix(QStringLiteral(" copy( \\d+)?$"));
+    // A number in digits of any script counts.
+    static const QRegularExpression copySuffix(QStringLiteral(" copy( \\d+)?$"),
+                                               QRegularExpression::UseUnicodePropertiesOption);
     QString stripped = name;
     const QRegularExpressionMatch match = copySuffix.match(stripped);
     if (match.hasMatch()) stripped.truncate(match.capturedStart());

@@ -245,9 +245,10 @@ TEST(LayerTree, NamesForGroupsAndCopies) {
     const Case cases[] = {
         {"Clock copy 2", "Clock copy 3"}, {"Clock copy", "Clock copy 3"}, {"Clock copy 10", "Clock copy 3"},
         {"Clock", "Clock copy 3"},        {"Text", "Text copy"},          {"Clock copy 2x", "Clock copy 2x copy"},
+        {"Clock copy \u0663", "Clock copy 3"}, {"Clock copy face", "Clock copy face copy"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(document::copyName(clocks, QString::fromLatin1(c.name)), QString::fromLatin1(c.expected)) << c.name;
+        EXPECT_EQ(document::copyName(clocks, QString::fromUtf8(c.name)), QString::fromUtf8(c.expected)) << c.name;
     EXPECT_EQ(document::copyName(documentOf({named(text("a"), "Clock")}), QStringLiteral("Clock")),
               QStringLiteral("Clock copy"));
     EXPECT_EQ(document::copyName(documentOf({named(text("a"), "Clock copy")}), QStringLiteral("Clock copy")),
