@@ -250,3 +250,14 @@ TEST(Grouping, ListRowsAsGroups) {
     EXPECT_FALSE(document::listRowsAsGroups(tree, QStringLiteral("M")));
     EXPECT_EQ(tree, before);
 }
+
+TEST(Grouping, RowsOfASlotListAreGatheredFirst) {
+    VisualWidgetDocument tree = documentOf({list(QStringLiteral("L"), {slotted("B", RowSlot::title), slotted("C", RowSlot::detail)})});
+    ASSERT_EQ(document::groupLayers(tree, {QStringLiteral("C"), QStringLiteral("B")}, newID, std::nullopt), newID);
+    EXPECT_EQ(named(tree.layers), QStringLiteral("L(Main(Group(B,C)))"));
+    EXPECT_EQ(tree.layers[0].arrangement,
+              (Arrangement{Arrange::sideBySide, 9, Fill::start, LineUp::center, std::nullopt}));
+    // Inside a group the new group keeps the place a new group gets.
+    EXPECT_EQ(find(tree, newID).placement, makeLayer(LayerKind::group).placement);
+    EXPECT_FALSE(find(tree, newID).fitWidth);
+}

@@ -122,3 +122,14 @@ TEST(TapUpkeep, RemovesTheTapLooksOfOneTrigger) {
     EXPECT_TRUE(layers[0].list->emptyStorage[0].tapLooks.isEmpty());
     EXPECT_EQ(layers[1].tapLooks, (QList<TapLook>{showing(QStringLiteral("box"), QStringLiteral("b"))}));
 }
+
+TEST(TapUpkeep, ACopiedContainerShowsItsOwnPages) {
+    Layer button = text(QStringLiteral("button"));
+    button.tap = tapOf(TapKind::page, QStringLiteral("box"), QStringLiteral("p2"));
+    const Layer box = container(QStringLiteral("box"), {page(QStringLiteral("p1"), {button}), page(QStringLiteral("p2"))});
+    const Layer copy = document::withFreshIDs(box);
+    const Tap& tap = *copy.children[0].children[0].tap;
+    EXPECT_EQ(tap.container, copy.id);
+    EXPECT_EQ(tap.page, copy.children[1].id);
+    EXPECT_NE(tap.page, QStringLiteral("p2"));
+}
