@@ -33,6 +33,7 @@ void dropDanglingTapTargets(Layer& layer, const QSet<QString>& ids, const Visual
 // Over the whole tree; answers how many taps were removed.
 int dropDanglingTaps(VisualWidgetDocument& document);
 inline int clearBrokenTaps(VisualWidgetDocument& document) { return dropDanglingTaps(document); }
+inline int allLayerIDs(VisualWidgetDocument& document) { return dropDanglingTaps(document); }
 
 // Every tap look of the layer switched on by the trigger goes; the rest keep their order.
 void removeTapLooks(Layer& layer, const TapTrigger& trigger);
