@@ -221,3 +221,17 @@ TEST(DocumentCoding, DeepestParsableTreeIsCut) {
     }
     EXPECT_EQ(depth, 32);
 }
+
+// Rows of layers that are not lists are not cut by the depth limit; such a tree still reads,
+// writes and compares without exhausting the stack.
+TEST(DocumentCoding, DeepRowsReadWriteAndCompare) {
+    QByteArray deep = R"({"kind":"text","id":"bottom"})";
+    for (int level = 0; level < 509; ++level) deep = R"({"kind":"group","rows":[)" + deep + "]}";
+    const Result<VisualWidgetDocument> document = readDocument(R"({"layers":[)" + deep + "]}");
+    ASSERT_TRUE(document.has_value());
+    const Result<QByteArray> written = documentJSONText(*document);
+    ASSERT_TRUE(written.has_value());
+    const Result<VisualWidgetDocument> again = decodeDocument(encodeDocument(*document));
+    ASSERT_TRUE(again.has_value());
+    EXPECT_TRUE(*again == *document);
+}
