@@ -1,6 +1,7 @@
 #include "widget/document/embedded_pictures.h"
 
 #include "platform/foundation/hashes.h"
+#include "widget/document/layer_walks.h"
 #include "widget/document/visual_widget_document.h"
 
 #include <QList>
@@ -33,17 +34,6 @@ bool isStrictBase64(QStringView text) {
 void replaceInChange(LookChange& change, const QString& oldKey, const std::optional<QString>& newKey) {
     if (change.photo && *change.photo == oldKey)
         change.photo = newKey;
-}
-
-void replaceInLayers(QList<Layer>& layers, const QString& oldKey, const std::optional<QString>& newKey) {
-    for (qsizetype index = 0; index < layers.size(); ++index) {
-        Layer& layer = layers[index];
-        replacePhotoKey(layer, oldKey, newKey);
-        replaceInLayers(layer.rows, oldKey, newKey);
-        replaceInLayers(layer.children, oldKey, newKey);
-        if (layer.list)
-            replaceInLayers(layer.list->emptyStorage, oldKey, newKey);
-    }
 }
 
 }  // namespace
@@ -101,7 +91,7 @@ void replacePhotoKey(Layer& layer, const QString& oldKey, const std::optional<QS
 void replacePhotoKey(VisualWidgetDocument& document, const QString& oldKey, const std::optional<QString>& newKey) {
     if (newKey && *newKey == oldKey)
         return;
-    replaceInLayers(document.layers, oldKey, newKey);
+    replacePhotoKeyInLayers(document.layers, oldKey, newKey);
     if (newKey && !document.photoNames.isEmpty() && !document.photoNames.contains(*newKey) &&
         document.photoNames.contains(oldKey))
         document.photoNames.insert(*newKey, document.photoNames.value(oldKey));

@@ -1,24 +1,17 @@
 #include "widget/document/layer_depth.h"
 
+#include "widget/document/document_queries.h"
+
 namespace document {
-
-namespace {
-
-bool holdsLayers(LayerKind kind) {
-    return kind == LayerKind::list || kind == LayerKind::group || kind == LayerKind::container ||
-           kind == LayerKind::page;
-}
-
-}  // namespace
 
 // Both walks work in place and keep no layer on the stack: trees can be hundreds of levels
 // deep (through the rows of layers that hold none).
 
 void limitDepthInPlace(Layer& layer, int depth) {
-    if (!holdsLayers(layer.kind)) return;
+    if (!holdsLayers(layer)) return;
     QList<Layer>& kids = layer.kind == LayerKind::list ? layer.rows : layer.children;
     if (depth <= 1) {
-        kids.removeIf([](const Layer& kid) { return holdsLayers(kid.kind); });
+        kids.removeIf([](const Layer& kid) { return holdsLayers(kid); });
         return;
     }
     for (Layer& kid : kids) limitDepthInPlace(kid, depth - 1);
