@@ -3,6 +3,8 @@
 // read storedAt and tag and decide.
 #pragma once
 
+#include "platform/foundation/json_values.h"
+
 #include "platform/foundation/instant.h"
 #include "platform/foundation/json_writer.h"
 
@@ -123,12 +125,7 @@ struct CacheValueCoding<double> {
 template <>
 struct CacheValueCoding<qint64> {
     static std::optional<QJsonValue> encode(qint64 value) { return QJsonValue(value); }
-    static std::optional<qint64> decode(const QJsonValue& value) {
-        if (!value.isDouble()) return std::nullopt;
-        const double number = value.toDouble();
-        if (number != std::floor(number) || std::abs(number) > 9007199254740992.0) return std::nullopt;
-        return static_cast<qint64>(number);
-    }
+    static std::optional<qint64> decode(const QJsonValue& value) { return jsonInteger(value); }
 };
 
 template <>
