@@ -1,7 +1,7 @@
 // Reading and writing a large widget document (about 500 layers with looks and lists);
 // items per second are documents per second.
-#include "widget/document/document_reader.h"
-#include "widget/document/document_writer.h"
+#include "widget/document/coding/document_reader.h"
+#include "widget/document/coding/document_writer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the document reader. Besides crashes and memory errors it checks
 // the reader's promises: whatever it reads, written and read again is the same document, and
 // writing is stable from then on.
-#include "widget/document/document_reader.h"
-#include "widget/document/document_writer.h"
+#include "widget/document/coding/document_reader.h"
+#include "widget/document/coding/document_writer.h"
 
 #include "platform/foundation/json_writer.h"
 

@@ -1,9 +1,0 @@
-#include "widget/document/base_page.h"
-
-namespace document {
-
-bool operator==(const ElementEdit& a, const ElementEdit& b) {
-    return fieldsEqual(a.fields(), b.fields());
-}
-
-}  // namespace document

@@ -1,9 +1,0 @@
-#include "widget/document/calendar_spec.h"
-
-namespace document {
-
-bool operator==(const CalendarSpec& a, const CalendarSpec& b) {
-    return fieldsEqual(a.fields(), b.fields());
-}
-
-}  // namespace document

@@ -1,0 +1,69 @@
+#include "widget/document/queries/picture_colors.h"
+
+#include "widget/document/tree/layer_lookup.h"
+#include "widget/document/tree/layer_tree.h"
+#include "widget/document/model/visual_widget_document.h"
+
+namespace document {
+
+namespace {
+
+constexpr double kBigPictureArea = 6000;
+
+bool overlaps(const Placement& frame, double x, double y, double width, double height) {
+    return x < frame.x + frame.width && x + width > frame.x && y < frame.y + frame.height &&
+           y + height > frame.y;
+}
+
+}  // namespace
+
+bool hasBackgroundFill(const Layer& layer) {
+    return layer.style.background && layer.style.background->fill;
+}
+
+bool applyDefaultColor(Layer& layer) {
+    if (layer.kind != LayerKind::text && layer.kind != LayerKind::icon)
+        return false;
+    if (layer.style.color || layer.style.lightColor || layer.colorFrom || hasBackgroundFill(layer))
+        return false;
+    layer.style.color = Paint{QStringLiteral("#FFFFFF"), std::nullopt, 180};
+    if (!layer.style.effects.shadow)
+        layer.style.effects.shadow = Shadow{ShadowPreset::soft, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+    return true;
+}
+
+Placement frameAt(const Layer& layer, const QString& sizeKey) {
+    return layer.placements.value(sizeKey, layer.placement);
+}
+
+bool overlapsBigPicture(const VisualWidgetDocument& document, const QString& sizeKey, double x, double y,
+                        double width, double height) {
+    for (const Layer& layer : document.layers) {
+        if (layer.hidden || layer.kind != LayerKind::image)
+            continue;
+        const Placement frame = frameAt(layer, sizeKey);
+        if (frame.width * frame.height >= kBigPictureArea && overlaps(frame, x, y, width, height))
+            return true;
+    }
+    return false;
+}
+
+bool sitsOnPicture(const VisualWidgetDocument& document, const QString& layerID, const QString& sizeKey) {
+    const std::optional<Layer> layer = layerWithID(layerID, document.layers);
+    if (!layer)
+        return false;
+    // A layer that cannot be located sits in a list's empty state, that is inside a list.
+    const std::optional<LayerLocation> location = locateLayer(document, layerID);
+    if (!location)
+        return false;
+    QList<Layer> chain = location->path;
+    chain.append(*layer);
+    for (const Layer& link : chain) {
+        if (link.kind == LayerKind::list || hasBackgroundFill(link))
+            return false;
+    }
+    const Placement frame = frameAt(*layer, sizeKey);
+    return overlapsBigPicture(document, sizeKey, frame.x, frame.y, frame.width, frame.height);
+}
+
+}  // namespace document

@@ -1,0 +1,34 @@
+// Readable colour over pictures: white for a new text or icon that has no colour of its own,
+// and whether a frame lies over a big picture of the widget.
+#pragma once
+
+#include "widget/document/model/layer.h"
+
+#include <QString>
+
+struct VisualWidgetDocument;
+
+namespace document {
+
+// The layer's style has a background with a fill.
+bool hasBackgroundFill(const Layer& layer);
+
+// `VisualWidgetDocument.Layer.applyDefaultColor`: a text or icon layer without a colour, a
+// light colour, a colour source and a background fill gets white and, when it has no shadow,
+// the soft shadow. True when it changed the layer.
+bool applyDefaultColor(Layer& layer);
+
+// The layer's frame at a widget size: its own placement for that size, else its placement.
+Placement frameAt(const Layer& layer, const QString& sizeKey);
+
+// True when the rectangle (percent, like frames) overlaps, strictly on all four sides, the frame
+// of a top-level image layer that is not hidden and whose frame at that size has an area of at
+// least 6000.
+bool overlapsBigPicture(const VisualWidgetDocument& document, const QString& sizeKey, double x, double y,
+                        double width, double height);
+
+// The layer sits over a big picture at that size: false when the id is unknown, or when the
+// layer or one of its ancestors is a list or has a background fill.
+bool sitsOnPicture(const VisualWidgetDocument& document, const QString& layerID, const QString& sizeKey);
+
+}  // namespace document
