@@ -1,6 +1,6 @@
 #include "widget/document/looks/look_change_parts.h"
 
-#include "widget/document/queries/document_queries.h"
+#include "widget/document/looks/look_bindings.h"
 
 #include <QStringList>
 

@@ -5,7 +5,7 @@
 
 #include "widget/document/model/binding.h"
 #include "widget/document/model/look.h"
-#include "widget/document/model/raw_text.h"
+#include "widget/document/model/reading.h"
 #include "widget/document/looks/readings.h"
 
 #include <QLocale>
@@ -14,11 +14,6 @@
 #include <optional>
 
 namespace document {
-
-enum class ReadingKind { number, text, timeOfDay, weekday };
-constexpr auto rawTable(ReadingKind) {
-    return std::to_array<std::string_view>({"number", "text", "timeOfDay", "weekday"});
-}
 
 // An item field of a list source, as far as readings look at it.
 struct ItemFieldFacts {

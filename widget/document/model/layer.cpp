@@ -138,4 +138,42 @@ Layer Layer::makeEmptyMessage(const QString& text) {
     return layer;
 }
 
+bool hasBackgroundFill(const Layer& layer) {
+    return layer.style.background && layer.style.background->fill;
+}
+
+bool applyDefaultColor(Layer& layer) {
+    if (layer.kind != LayerKind::text && layer.kind != LayerKind::icon)
+        return false;
+    if (layer.style.color || layer.style.lightColor || layer.colorFrom || hasBackgroundFill(layer))
+        return false;
+    layer.style.color = Paint{QStringLiteral("#FFFFFF"), std::nullopt, 180};
+    if (!layer.style.effects.shadow)
+        layer.style.effects.shadow = Shadow{ShadowPreset::soft, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+    return true;
+}
+
+namespace {
+
+void replaceInChange(LookChange& change, const QString& oldKey, const std::optional<QString>& newKey) {
+    if (change.photo && *change.photo == oldKey)
+        change.photo = newKey;
+}
+
+}  // namespace
+
+void replacePhotoKey(Layer& layer, const QString& oldKey, const std::optional<QString>& newKey) {
+    if (layer.photo && *layer.photo == oldKey) {
+        layer.photo = newKey;
+        if (!newKey)
+            layer.photoLink.reset();
+    }
+    for (Look& look : layer.looks)
+        replaceInChange(look.change, oldKey, newKey);
+    for (SizeLook& sizeLook : layer.sizeLooks)
+        replaceInChange(sizeLook.change, oldKey, newKey);
+    for (TapLook& tapLook : layer.tapLooks)
+        replaceInChange(tapLook.change, oldKey, newKey);
+}
+
 }  // namespace document

@@ -110,4 +110,17 @@ struct Layer {
 // A new layer of the kind with the kind's starting place and look, and a fresh id.
 Layer makeLayer(LayerKind kind);
 
+// The layer's style has a background with a fill.
+bool hasBackgroundFill(const Layer& layer);
+
+// `VisualWidgetDocument.Layer.applyDefaultColor`: a text or icon layer without a colour, a
+// light colour, a colour source and a background fill gets white and, when it has no shadow,
+// the soft shadow. True when it changed the layer.
+bool applyDefaultColor(Layer& layer);
+
+// `VisualWidgetDocument.Layer.replacePhotoKey`, on this layer only: its `photo` and the `photo`
+// of its look, size look and tap look changes. Removing (no new key) also drops the layer's
+// `photoLink`; a look change keeps its own.
+void replacePhotoKey(Layer& layer, const QString& oldKey, const std::optional<QString>& newKey);
+
 }  // namespace document

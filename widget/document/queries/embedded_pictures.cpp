@@ -31,11 +31,6 @@ bool isStrictBase64(QStringView text) {
     return true;
 }
 
-void replaceInChange(LookChange& change, const QString& oldKey, const std::optional<QString>& newKey) {
-    if (change.photo && *change.photo == oldKey)
-        change.photo = newKey;
-}
-
 }  // namespace
 
 std::optional<QByteArray> pictureBytes(const QString& dataURL) {
@@ -72,20 +67,6 @@ QString svgDataURL(VisualWidgetDocument& document, const QString& svgText) {
     const QString key = shortHash(bytes);
     document.photos.insert(key, QLatin1String(kSVGDataURLPrefix) + QString::fromLatin1(bytes.toBase64()));
     return key;
-}
-
-void replacePhotoKey(Layer& layer, const QString& oldKey, const std::optional<QString>& newKey) {
-    if (layer.photo && *layer.photo == oldKey) {
-        layer.photo = newKey;
-        if (!newKey)
-            layer.photoLink.reset();
-    }
-    for (Look& look : layer.looks)
-        replaceInChange(look.change, oldKey, newKey);
-    for (SizeLook& sizeLook : layer.sizeLooks)
-        replaceInChange(sizeLook.change, oldKey, newKey);
-    for (TapLook& tapLook : layer.tapLooks)
-        replaceInChange(tapLook.change, oldKey, newKey);
 }
 
 void replacePhotoKey(VisualWidgetDocument& document, const QString& oldKey, const std::optional<QString>& newKey) {

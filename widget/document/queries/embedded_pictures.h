@@ -30,11 +30,6 @@ std::optional<QString> storePictureDataURL(VisualWidgetDocument& document, const
 // the key; the same text twice is stored once.
 QString svgDataURL(VisualWidgetDocument& document, const QString& svgText);
 
-// `VisualWidgetDocument.Layer.replacePhotoKey`, on this layer only: its `photo` and the `photo`
-// of its look, size look and tap look changes. Removing (no new key) also drops the layer's
-// `photoLink`; a look change keeps its own.
-void replacePhotoKey(Layer& layer, const QString& oldKey, const std::optional<QString>& newKey);
-
 // `VisualWidgetDocument.replacePhotoKey`: the same in every layer of the tree (rows, children and
 // stored empty-state layers), the old name carried to the new key when it has none, and the old
 // key removed from `photos` and `photoNames`. A new key equal to the old one changes nothing.

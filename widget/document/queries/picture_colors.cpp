@@ -17,21 +17,6 @@ bool overlaps(const Placement& frame, double x, double y, double width, double h
 
 }  // namespace
 
-bool hasBackgroundFill(const Layer& layer) {
-    return layer.style.background && layer.style.background->fill;
-}
-
-bool applyDefaultColor(Layer& layer) {
-    if (layer.kind != LayerKind::text && layer.kind != LayerKind::icon)
-        return false;
-    if (layer.style.color || layer.style.lightColor || layer.colorFrom || hasBackgroundFill(layer))
-        return false;
-    layer.style.color = Paint{QStringLiteral("#FFFFFF"), std::nullopt, 180};
-    if (!layer.style.effects.shadow)
-        layer.style.effects.shadow = Shadow{ShadowPreset::soft, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
-    return true;
-}
-
 Placement frameAt(const Layer& layer, const QString& sizeKey) {
     return layer.placements.value(sizeKey, layer.placement);
 }

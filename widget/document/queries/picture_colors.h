@@ -10,14 +10,6 @@ struct VisualWidgetDocument;
 
 namespace document {
 
-// The layer's style has a background with a fill.
-bool hasBackgroundFill(const Layer& layer);
-
-// `VisualWidgetDocument.Layer.applyDefaultColor`: a text or icon layer without a colour, a
-// light colour, a colour source and a background fill gets white and, when it has no shadow,
-// the soft shadow. True when it changed the layer.
-bool applyDefaultColor(Layer& layer);
-
 // The layer's frame at a widget size: its own placement for that size, else its placement.
 Placement frameAt(const Layer& layer, const QString& sizeKey);
 

@@ -1,7 +1,6 @@
 #include "widget/document/tree/layer_flattening.h"
 
-#include "widget/document/queries/document_queries.h"
-#include "widget/document/queries/picture_colors.h"
+#include "widget/document/tree/layer_descendants.h"
 
 namespace document {
 

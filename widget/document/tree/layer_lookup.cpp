@@ -1,6 +1,6 @@
 #include "widget/document/tree/layer_lookup.h"
 
-#include "widget/document/queries/document_queries.h"
+#include "widget/document/tree/layer_descendants.h"
 
 namespace document {
 

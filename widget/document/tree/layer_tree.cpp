@@ -1,7 +1,7 @@
 #include "widget/document/tree/layer_tree.h"
 
 #include "widget/document/model/visual_widget_document.h"
-#include "widget/document/queries/document_queries.h"
+#include "widget/document/tree/layer_descendants.h"
 #include "widget/document/tree/layer_lookup.h"
 #include "widget/document/tree/layer_update.h"
 

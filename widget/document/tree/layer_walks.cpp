@@ -1,7 +1,6 @@
 #include "widget/document/tree/layer_walks.h"
 
-#include "widget/document/queries/document_queries.h"
-#include "widget/document/queries/embedded_pictures.h"
+#include "widget/document/tree/layer_descendants.h"
 #include "widget/document/tree/layer_lookup.h"
 #include "widget/document/tree/layer_tree.h"
 #include "widget/document/model/visual_widget_document.h"

@@ -1,6 +1,6 @@
 #include "widget/document/tree/subtree_operations.h"
 
-#include "widget/document/queries/document_queries.h"
+#include "widget/document/tree/layer_descendants.h"
 #include "widget/document/tree/layer_tree.h"
 
 #include "platform/foundation/uuid.h"
