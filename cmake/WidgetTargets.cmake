@@ -18,15 +18,17 @@ function(widget_add_library target)
   widget_set_warnings(${target})
 endfunction()
 
-# widget_add_test(<target> SOURCES ... DEPS ...)
-# One GoogleTest executable per library, discovered by CTest, run headless.
+# widget_add_test(<target> SOURCES ... DEPS ... [TEST_PREFIX <prefix>])
+# One GoogleTest executable per library, discovered by CTest, run headless. TEST_PREFIX goes in
+# front of every test name, so that `ctest -R <prefix>` selects the library's tests.
 function(widget_add_test target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TEST_PREFIX" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock)
   widget_set_warnings(${target})
   target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/qt_printers.h)
   gtest_discover_tests(${target}
+    TEST_PREFIX "${ARG_TEST_PREFIX}"
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1"
                TIMEOUT 120)
