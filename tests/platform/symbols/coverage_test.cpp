@@ -5,7 +5,7 @@
 #include "platform/symbols/symbol_pictures.h"
 #include "platform/symbols/symbol_table.h"
 #include "platform/symbols/visual_symbols.h"
-#include "widget/document/layer.h"
+#include "widget/document/model/layer.h"
 
 #include <QColor>
 #include <QDirIterator>
