@@ -2,6 +2,7 @@
 
 #include "WidgetDataKit/day_text.h"
 #include "platform/foundation/uuid.h"
+#include "platform/foundation/hashes.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -63,12 +64,6 @@ const QRegularExpression& colorPattern() {
     static const QRegularExpression pattern(
         QRegularExpression::anchoredPattern(QStringLiteral("#([0-9A-Fa-f]{6}|[0-9A-Fa-f]{8})")));
     return pattern;
-}
-
-template <typename T>
-void hashOptional(size_t& seed, const std::optional<T>& value) {
-    seed = qHashMulti(seed, value.has_value());
-    if (value) seed = qHashMulti(seed, *value);
 }
 
 }  // namespace

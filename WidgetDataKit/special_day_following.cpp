@@ -2,6 +2,7 @@
 // event title suggests, and a linked day brought up to date from the fetched occurrences.
 #include "WidgetDataKit/special_day.h"
 #include "WidgetDataKit/special_day_occurrence.h"
+#include "platform/foundation/hashes.h"
 
 #include <QHashFunctions>
 #include <algorithm>
@@ -44,12 +45,6 @@ std::pair<SpecialDayRepeats, SpecialDayMonthDay> repeatOf(const SpecialDayOccurr
     if (!occurrence.rule) return {SpecialDayRepeats::never, SpecialDayMonthDay::date};
     if (*occurrence.rule == SpecialDayRepeats::month) return {SpecialDayRepeats::month, occurrence.monthDay};
     return {*occurrence.rule, SpecialDayMonthDay::date};
-}
-
-template <typename T>
-void hashOptional(size_t& seed, const std::optional<T>& value) {
-    seed = qHashMulti(seed, value.has_value());
-    if (value) seed = qHashMulti(seed, *value);
 }
 
 }  // namespace

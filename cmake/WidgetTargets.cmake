@@ -1,4 +1,36 @@
-# Shared helpers for the project's targets: warnings, include roots and test registration.
+# Shared helpers for the project's targets: warnings, include roots, precompiled headers, unity
+# batches and test registration.
+
+option(WIDGET_UNITY_BUILD "Compile each target's sources in batches of up to eight" ON)
+
+# The heavy standard and Qt headers that most units parse. Every library and test precompiles
+# them once; tests add GoogleTest and the Qt value printers.
+set(WIDGET_PCH_HEADERS
+  <algorithm> <array> <expected> <functional> <memory> <optional> <string_view> <tuple> <utility>
+  <vector>
+  <QByteArray> <QHash> <QJsonArray> <QJsonDocument> <QJsonObject> <QJsonValue> <QList> <QMap>
+  <QSet> <QString> <QStringList>)
+set(WIDGET_TEST_PCH_HEADERS ${WIDGET_PCH_HEADERS}
+  <gtest/gtest.h> <gmock/gmock.h> "${PROJECT_SOURCE_DIR}/tests/support/qt_printers.h")
+
+# Precompiled headers and unity batches for a target. A batch holds at most eight sources, so a
+# change to one file recompiles at most eight; every source also builds alone
+# (-DWIDGET_UNITY_BUILD=OFF, the "separate" preset).
+function(widget_speed_up target)
+  cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
+  if(ARG_TEST)
+    target_precompile_headers(${target} PRIVATE ${WIDGET_TEST_PCH_HEADERS})
+    # Test code is mostly assertion macros: light optimisation and line tables compile it in
+    # half the time and still give readable backtraces. The libraries under test keep their
+    # own flags.
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1 -g1>)
+  else()
+    target_precompile_headers(${target} PRIVATE ${WIDGET_PCH_HEADERS})
+  endif()
+  if(WIDGET_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
 
 function(widget_set_warnings target)
   target_compile_options(${target} PRIVATE
@@ -16,6 +48,7 @@ function(widget_add_library target)
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   target_compile_definitions(${target} PUBLIC QT_NO_KEYWORDS)
   widget_set_warnings(${target})
+  widget_speed_up(${target})
 endfunction()
 
 # widget_add_test(<target> SOURCES ... DEPS ... [TEST_PREFIX <prefix>])
@@ -26,7 +59,7 @@ function(widget_add_test target)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock)
   widget_set_warnings(${target})
-  target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/qt_printers.h)
+  widget_speed_up(${target} TEST)
   gtest_discover_tests(${target}
     TEST_PREFIX "${ARG_TEST_PREFIX}"
     DISCOVERY_TIMEOUT 60

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHashFunctions>
 #include <QJsonValue>
 #include <QString>
 #include <QtGlobal>
+
+#include <optional>
 
 // 64 lower-case hexadecimal digits of the SHA-256 of the bytes (or of a text's UTF-8).
 QString sha256Hex(const QByteArray& bytes);
@@ -24,3 +27,10 @@ QString fnv1aBase36(const QString& text);
 // The stable key of a JSON value: FNV-1a base 36 of its compact, sorted-key form with "/"
 // unescaped. A value that cannot be written (NaN) hashes no bytes: fnv1aBase36(QByteArray()).
 QString stableJSONKey(const QJsonValue& value);
+
+// Folds an optional value into a qHash seed: whether it is present, then the value.
+template <typename T>
+void hashOptional(size_t& seed, const std::optional<T>& value) {
+    seed = qHashMulti(seed, value.has_value());
+    if (value) seed = qHashMulti(seed, *value);
+}

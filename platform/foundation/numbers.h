@@ -1,10 +1,11 @@
 // Number texts and rounding shared by the whole system. Three printers stay apart on purpose:
 // jsNumberText prints as JavaScript's String(x) (every text a page computes too);
-// platformNumberText prints as the original platform printed a double ("2.0", "1e-05").
+// platformNumberText prints a double as a platform number formatter does ("2.0", "1e-05").
 #pragma once
 
 #include <QString>
 #include <QStringView>
+#include <cmath>
 #include <optional>
 
 // ECMAScript Number::toString(x): "1e+21", "1000000000000000", "1e-7", "0.000001", "0" for -0,
@@ -26,6 +27,9 @@ std::optional<double> readCNumber(QStringView text);
 // round(v / step) × step. A step of 0 or a non-finite step returns the value unchanged.
 double roundHalfAway(double value, double step = 1.0);
 double floorTo(double value, double step = 1.0);
+
+// The value, or 0 when it is not a finite number.
+inline double finiteOrZero(double value) { return std::isfinite(value) ? value : 0; }
 
 // Safe conversion of a double to a 64-bit integer: none for NaN, infinities and values
 // outside the range (the conversion itself would be undefined).

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+namespace data_cache_test {
+
 namespace {
 
 TEST(FileCacheTest, KeysMapToFileNames) {
@@ -166,3 +168,5 @@ TEST(MemoryCacheTest, KeepsBytesPerInstance) {
 }
 
 }  // namespace
+
+}  // namespace data_cache_test

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <functional>
 
+namespace data_catalog_test {
+
 namespace {
 
 WidgetDataCatalog catalog() { return WidgetDataCatalog(catalogTestHub(), WidgetDataCatalog::referenceContext()); }
@@ -139,3 +141,5 @@ TEST(DataCatalog, TheReferenceMarkerDeepensHeadingsOutsideFences) {
 }
 
 }  // namespace
+
+}  // namespace data_catalog_test

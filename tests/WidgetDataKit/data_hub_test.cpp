@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+namespace data_hub_test {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -215,3 +217,5 @@ TEST(DataHub, LoadingStartsEveryWholeLoadUnlessLazy) {
 }
 
 }  // namespace
+
+}  // namespace data_hub_test

@@ -8,6 +8,8 @@
 #include <QCoroTimer>
 #include <gtest/gtest.h>
 
+namespace data_loading_test {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -307,3 +309,5 @@ TEST(DataLoading, HubLoadingLoadsFakeSourcesByParts) {
 }
 
 }  // namespace
+
+}  // namespace data_loading_test

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+namespace data_snapshot_test {
+
 namespace {
 
 const Instant now = Instant::fromSecondsSince1970(1'768'484'400);  // 2026-01-15 13:40 UTC
@@ -138,3 +140,5 @@ TEST(DataSnapshot, MomentsComeFromTheTimelineWithEverySourcesMoments) {
 }
 
 }  // namespace
+
+}  // namespace data_snapshot_test

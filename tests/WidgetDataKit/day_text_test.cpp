@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <gtest/gtest.h>
 
+namespace day_text_test {
+
 namespace {
 
 Instant at(const char* iso) { return Instant::fromDateTime(QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate)); }
@@ -120,3 +122,5 @@ TEST(DayTextTest, ColoursAreWrittenAsSixDigits) {
 }
 
 }  // namespace
+
+}  // namespace day_text_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace read_fingerprint_test {
+
 namespace {
 
 WidgetDataSnapshot snapshotWith(const QString& weather) {
@@ -81,3 +83,5 @@ TEST(ReadFingerprint, ChangesExactlyWhenSomethingReadChanges) {
 }
 
 }  // namespace
+
+}  // namespace read_fingerprint_test

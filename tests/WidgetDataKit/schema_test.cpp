@@ -8,6 +8,8 @@
 
 #include <limits>
 
+namespace schema_test {
+
 namespace {
 
 using Field = Schema::Field;
@@ -182,3 +184,5 @@ TEST(Schema, TypeScriptPreamble) {
 }
 
 }  // namespace
+
+}  // namespace schema_test

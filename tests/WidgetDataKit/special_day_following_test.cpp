@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace special_day_following_test {
+
 namespace {
 
 const WidgetCalendar berlin(QCalendar(), QTimeZone("Europe/Berlin"), 2);
@@ -294,3 +296,5 @@ TEST(SpecialDayFollowingTest, DaysFollowEventsFromCalendarFiles) {
 }
 
 }  // namespace
+
+}  // namespace special_day_following_test

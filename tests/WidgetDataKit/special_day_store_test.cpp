@@ -10,6 +10,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <gtest/gtest.h>
 
+namespace special_day_store_test {
+
 namespace {
 
 SpecialDay dayNamed(const QString& id, const QString& name) {
@@ -166,3 +168,5 @@ TEST(SpecialDayListTest, CurrentIsEmptyUntilAssigned) {
 }
 
 }  // namespace
+
+}  // namespace special_day_store_test

@@ -6,6 +6,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+namespace special_day_test {
+
 namespace {
 
 QJsonObject objectOf(const char* json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
@@ -181,3 +183,5 @@ TEST(SpecialDayTest, ReadingsOfADay) {
 }
 
 }  // namespace
+
+}  // namespace special_day_test

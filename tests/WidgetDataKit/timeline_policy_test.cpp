@@ -5,6 +5,8 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+namespace timeline_policy_test {
+
 namespace {
 
 using Cadence = TimelinePolicy::Cadence;
@@ -171,3 +173,5 @@ TEST(TimelinePolicyDeathTest, ProgrammingErrorsStop) {
 }
 
 }  // namespace
+
+}  // namespace timeline_policy_test

@@ -5,6 +5,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+namespace widget_action_test {
+
 namespace {
 
 struct ParseCase {
@@ -84,3 +86,5 @@ TEST(WidgetAction, AbsentAndEmptyArgumentsDiffer) {
 }
 
 }  // namespace
+
+}  // namespace widget_action_test

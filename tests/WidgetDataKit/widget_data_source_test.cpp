@@ -13,6 +13,8 @@
 using namespace std::chrono_literals;
 #include <gtest/gtest.h>
 
+namespace widget_data_source_test {
+
 namespace {
 
 struct CountPayload {
@@ -137,3 +139,5 @@ TEST(WidgetDataSource, LoadsUnderATimeLimit) {
 }
 
 }  // namespace
+
+}  // namespace widget_data_source_test

@@ -11,6 +11,8 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+namespace widget_data_types_test {
+
 namespace {
 
 TEST(WidgetDataStatus, RawTextsBothWays) {
@@ -167,3 +169,5 @@ TEST(WidgetDataContext, DaysFollowTheCalendarAcrossClockChanges) {
 }
 
 }  // namespace
+
+}  // namespace widget_data_types_test

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <thread>
 
+namespace with_timeout_test {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -160,3 +162,5 @@ TEST(WithTimeout, CancellationFromAnotherThreadResumesOnTheCallersThread) {
 }
 
 }  // namespace
+
+}  // namespace with_timeout_test

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace widget_data_tool_test {
+
 namespace {
 
 struct ToolRun {
@@ -82,3 +84,5 @@ TEST(WidgetDataTool, TheApplicationHubUsesTheApplicationsSettings) {
 }
 
 }  // namespace
+
+}  // namespace widget_data_tool_test

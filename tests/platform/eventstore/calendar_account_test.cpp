@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace calendar_account_test {
+
 namespace {
 
 TEST(CalendarAccountTest, GroupsPutThisComputerFirst) {
@@ -57,3 +59,5 @@ TEST(CalendarAccountTest, DescriptionsReadLeniently) {
 }
 
 }  // namespace
+
+}  // namespace calendar_account_test

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace event_store_test {
+
 namespace {
 
 const QTimeZone berlin("Europe/Berlin");
@@ -242,3 +244,5 @@ TEST(EventStoreFileTest, FloatingTimesExtraDatesAndMissingIdentifiers) {
 }
 
 }  // namespace
+
+}  // namespace event_store_test

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <vector>
 
+namespace cancellation_test {
+
 TEST(CancellationToken, RunsHandlersOnceInRegistrationOrder) {
     CancellationToken token;
     std::vector<int> calls;
@@ -76,3 +78,5 @@ TEST(Error, NestedKeyPathsJoinWithDots) {
     EXPECT_EQ(outer.message, inner.message);
     EXPECT_EQ(Error::decoding(QStringLiteral("x"), {}).nestedUnder(QStringLiteral("a")).keyPath, QStringLiteral("a"));
 }
+
+}  // namespace cancellation_test

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace child_tasks_test {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -97,3 +99,5 @@ TEST(ChildTasks, AChildThatFinishesAtOnceNeedsNoEventLoop) {
     tasks.start([](CancellationToken) -> QCoro::Task<Result<QString>> { co_return QStringLiteral("now"); });
     EXPECT_EQ(runTask(tasks.result(0)), Result<QString>(QStringLiteral("now")));
 }
+
+}  // namespace child_tasks_test

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace color_text_test {
+
 namespace {
 
 struct Bytes {
@@ -178,3 +180,5 @@ TEST(ColorText, RGBAColorRoundTripsThroughQColor) {
 }
 
 }  // namespace
+
+}  // namespace color_text_test

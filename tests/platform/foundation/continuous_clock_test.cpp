@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+namespace continuous_clock_test {
+
 using namespace std::chrono_literals;
 
 TEST(ContinuousClock, AdvancesMonotonically) {
@@ -46,3 +48,5 @@ TEST(ContinuousClock, DurationConversions) {
     EXPECT_EQ(durationFromSeconds(-1), ContinuousClock::Duration::zero());
     EXPECT_EQ(durationFromSeconds(std::nan("")), ContinuousClock::Duration::zero());
 }
+
+}  // namespace continuous_clock_test

@@ -7,6 +7,8 @@
 
 #include <limits>
 
+namespace hashes_test {
+
 namespace {
 
 struct Sha256Case {
@@ -97,3 +99,5 @@ TEST(Hashes, StableJSONKeyOfUnwritableValueHashesNoBytes) {
 }
 
 }  // namespace
+
+}  // namespace hashes_test

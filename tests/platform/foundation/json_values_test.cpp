@@ -5,6 +5,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+namespace json_values_test {
+
 TEST(JsonValues, IntegersReadOnlyWhenWholeAndInRange) {
     const QJsonArray parsed = QJsonDocument::fromJson("[3, 3.0, 9007199254740993, 2.5, 1e300, -0]").array();
     EXPECT_EQ(jsonInteger(parsed[0]), 3);
@@ -18,3 +20,5 @@ TEST(JsonValues, IntegersReadOnlyWhenWholeAndInRange) {
     EXPECT_FALSE(jsonInteger(QJsonValue(QStringLiteral("3"))).has_value());
     EXPECT_FALSE(jsonInteger(QJsonValue(true)).has_value());
 }
+
+}  // namespace json_values_test

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+namespace json_writer_test {
+
 namespace {
 
 constexpr double nan_ = std::numeric_limits<double>::quiet_NaN();
@@ -238,3 +240,5 @@ TEST(JsonWriter, OutputReadsBackAsTheSameValue) {
         EXPECT_EQ(QJsonDocument::fromJson(json).object(), value.toObject()) << json.constData();
     }
 }
+
+}  // namespace json_writer_test

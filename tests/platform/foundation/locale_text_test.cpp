@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace locale_text_test {
+
 TEST(LocaleText, TagsCarryTheRegion) {
     EXPECT_EQ(localeTag(QLocale::c()), QStringLiteral("en-US"));
     EXPECT_EQ(localeTag(QLocale(QLocale::German)), QStringLiteral("de-DE"));
@@ -26,3 +28,5 @@ TEST(LocaleText, NumbersInTheLocalesDefaultFormat) {
         EXPECT_EQ(localizedNumberText(c.value, QString::fromLatin1(c.tag)), QString::fromUtf8(c.expected))
             << c.value << " " << c.tag;
 }
+
+}  // namespace locale_text_test

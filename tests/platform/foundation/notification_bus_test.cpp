@@ -4,6 +4,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+namespace notification_bus_test {
+
 TEST(NotificationBus, DeliversOnlyTheObservedName) {
     QObject context;
     QStringList seen;
@@ -37,3 +39,5 @@ TEST(NotificationBus, PostFromAnotherThreadIsQueuedToTheReceiver) {
     QCoreApplication::processEvents();
     EXPECT_EQ(deliveredOn, QThread::currentThreadId());
 }
+
+}  // namespace notification_bus_test

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace numbers_test {
+
 namespace {
 
 constexpr double nan_ = std::numeric_limits<double>::quiet_NaN();
@@ -811,3 +813,5 @@ TEST(Int64FromDouble, GuardsTheConversion) {
     for (const auto& c : cases)
         EXPECT_EQ(int64FromDouble(c.value), c.expected) << c.value;
 }
+
+}  // namespace numbers_test

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+namespace shared_container_test {
+
 namespace {
 
 mode_t modeOf(const QString& path) {
@@ -84,3 +86,5 @@ TEST(TemporaryPages, PrivateFolderAndPageRemovedWhenDone) {
     }
     EXPECT_FALSE(QFile::exists(path));
 }
+
+}  // namespace shared_container_test

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+namespace shared_result_test {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -45,3 +47,5 @@ TEST(SharedResult, ValueDeliveredFromAnotherThreadWakesTheWaiter) {
     producer->wait();
     delete producer;
 }
+
+}  // namespace shared_result_test

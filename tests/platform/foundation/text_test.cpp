@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace text_test {
+
 namespace {
 
 QString u(const char16_t* text) {
@@ -240,3 +242,5 @@ TEST(Text, IsAsciiAlphanumericTakesOnlyAsciiLettersAndDigits) {
 }
 
 }  // namespace
+
+}  // namespace text_test

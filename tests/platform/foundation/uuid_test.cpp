@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+namespace uuid_test {
+
 namespace {
 
 TEST(Uuid, FreshStringsAreUpperCaseWithoutBraces) {
@@ -48,3 +50,5 @@ TEST(Uuid, IsUUIDString) {
 }
 
 }  // namespace
+
+}  // namespace uuid_test

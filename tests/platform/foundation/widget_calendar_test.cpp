@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace widget_calendar_test {
+
 namespace {
 
 WidgetCalendar calendarIn(const char* zone, int firstWeekday = 1) {
@@ -120,3 +122,5 @@ TEST(Instant, ConversionsBetweenStoredForms) {
     EXPECT_EQ(Instant{-0.0625}.millisecondsSince1970(), -63.0);
     EXPECT_EQ(Instant::fromMillisecondsSince1970(1500).secondsSince1970, 1.5);
 }
+
+}  // namespace widget_calendar_test

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace coverage_test {
+
 using namespace symbols;
 
 namespace {
@@ -126,3 +128,5 @@ TEST(SymbolCoverage, LayerFormsGivePicturesForEveryName) {
         }
     }
 }
+
+}  // namespace coverage_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace symbol_data_url_test {
+
 namespace {
 
 const QString prefix = QStringLiteral("data:image/png;base64,");
@@ -98,3 +100,5 @@ TEST(SymbolDataURL, ThreadsHittingAndMissingTheCacheAtOnce) {
         EXPECT_EQ(results[i].has_value(), calls[i].first != "no.such.thing");
     }
 }
+
+}  // namespace symbol_data_url_test

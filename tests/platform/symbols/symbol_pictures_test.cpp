@@ -8,6 +8,8 @@
 
 #include <limits>
 
+namespace symbol_pictures_test {
+
 using namespace symbols;
 
 namespace {
@@ -78,3 +80,5 @@ TEST(SymbolPictures, ColourScaleAndRefusals) {
     EXPECT_TRUE(render(u"star.fill", u"bold", -1, 20, 2, Qt::black).isNull());
     EXPECT_TRUE(render(u"no.such.symbol", u"bold", 0, 20, 2, Qt::black).isNull());
 }
+
+}  // namespace symbol_pictures_test

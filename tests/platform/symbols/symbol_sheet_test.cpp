@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace symbol_sheet_test {
+
 using namespace symbols;
 
 TEST(SymbolSheet, DrawsEveryName) {
@@ -69,3 +71,5 @@ TEST(SymbolSheet, DrawsEveryName) {
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(sheet.save(folder + QLatin1String("/sheet.png")));
 }
+
+}  // namespace symbol_sheet_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace symbol_table_test {
+
 using namespace symbols;
 
 TEST(SymbolTable, FallsBackByDroppingPartsFromTheEnd) {
@@ -62,3 +64,5 @@ TEST(SymbolTable, FillNamesDrawTheFillFormWithAnOutlineFirstLayer) {
     EXPECT_EQ(layerPath(*outline, Style::thin, 0), ":/symbols/thin/heart.svg");
     EXPECT_EQ(layerPath(*outline, Style::light, 1), ":/symbols/light/heart.svg");
 }
+
+}  // namespace symbol_table_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace visual_symbols_test {
+
 TEST(VisualSymbols, CategoriesAndAll) {
     const auto& categories = VisualSymbols::categories();
     const std::tuple<const char*, const char*, qsizetype> expected[] = {
@@ -59,3 +61,5 @@ TEST(VisualSymbols, Search) {
         EXPECT_EQ(VisualSymbols::search(QString::fromUtf8(query)), expected) << query;
     }
 }
+
+}  // namespace visual_symbols_test

@@ -6,7 +6,6 @@
 #include "widget/document/model/binding.h"
 #include "widget/document/model/look.h"
 #include "widget/document/model/reading.h"
-#include "widget/document/looks/readings.h"
 
 #include <QLocale>
 #include <QString>

@@ -4,14 +4,12 @@
 // tree/layer_descendants.h and the look bindings in looks/look_bindings.h.
 #pragma once
 
-#include "widget/document/looks/look_bindings.h"
 #include "widget/document/model/base_page.h"
 #include "widget/document/model/binding.h"
 #include "widget/document/model/calendar_spec.h"
 #include "widget/document/model/layer.h"
 #include "widget/document/model/list_spec.h"
 #include "widget/document/model/look.h"
-#include "widget/document/tree/layer_descendants.h"
 
 #include <QList>
 #include <QSet>

@@ -1,6 +1,7 @@
 #include "widget/document/queries/used_symbols.h"
 
 #include "widget/document/queries/document_queries.h"
+#include "widget/document/tree/layer_descendants.h"
 #include "widget/document/tree/layer_flattening.h"
 #include "widget/document/model/visual_widget_document.h"
 

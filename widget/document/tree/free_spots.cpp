@@ -53,12 +53,8 @@ struct Judge {
     }
 };
 
-double half(double value) {
+double nearestHalf(double value) {
     return roundHalfAway(value, 0.5);
-}
-
-double finiteOrZero(double value) {
-    return std::isfinite(value) ? value : 0;
 }
 
 }  // namespace
@@ -136,16 +132,16 @@ Placement placementForPicture(const std::optional<QRectF>& target, const QList<P
         if (s >= 0.6) {
             const double x = target->center().x() - s * baseWidth / 2;
             const double y = target->center().y() - s * baseHeight / 2;
-            return Placement{half(x / across * 100), half(y / down * 100), half(s * baseWidth / across * 100),
-                             half(s * baseHeight / down * 100)};
+            return Placement{nearestHalf(x / across * 100), nearestHalf(y / down * 100), nearestHalf(s * baseWidth / across * 100),
+                             nearestHalf(s * baseHeight / down * 100)};
         }
     }
 
-    const double widthPercent = half(baseWidth / across * 100);
-    const double heightPercent = half(baseHeight / down * 100);
+    const double widthPercent = nearestHalf(baseWidth / across * 100);
+    const double heightPercent = nearestHalf(baseHeight / down * 100);
     const double centredX = (100 - widthPercent) / 2;
     const double centredY = (100 - heightPercent) / 2;
-    const Placement centred{half(centredX), half(centredY), widthPercent, heightPercent};
+    const Placement centred{nearestHalf(centredX), nearestHalf(centredY), widthPercent, heightPercent};
     if (existing.isEmpty()) return centred;
 
     struct Axis {
@@ -184,8 +180,8 @@ Placement placementForPicture(const std::optional<QRectF>& target, const QList<P
         for (int i = 1; i <= 12; ++i) {
             const double rawX = x.start + i * x.step;
             const double rawY = y.start + i * y.step;
-            const double px = half(pass == 0 ? clamped(x, rawX) : wrapped(x, rawX));
-            const double py = half(pass == 0 ? clamped(y, rawY) : wrapped(y, rawY));
+            const double px = nearestHalf(pass == 0 ? clamped(x, rawX) : wrapped(x, rawX));
+            const double py = nearestHalf(pass == 0 ? clamped(y, rawY) : wrapped(y, rawY));
             answer = Placement{px, py, widthPercent, heightPercent};
             if (!collides(px, py)) return answer;
         }

@@ -23,10 +23,6 @@ std::optional<QRectF> rectIn(const QHash<QString, QRectF>& rects, const QString&
     return *found;
 }
 
-double finiteOrZero(double value) {
-    return std::isfinite(value) ? value : 0;
-}
-
 double widgetWidth(const Drawn& drawn) {
     return finiteOrZero(drawn.widget.width());
 }

@@ -1,4 +1,5 @@
 #include "widget/document/tree/layer_tree.h"
+#include "widget/document/tree/layer_depth.h"
 
 #include "widget/document/model/visual_widget_document.h"
 #include "widget/document/tree/layer_descendants.h"

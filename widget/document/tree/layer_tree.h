@@ -6,7 +6,6 @@
 
 #include "widget/document/model/drawn.h"
 #include "widget/document/model/layer.h"
-#include "widget/document/tree/layer_depth.h"
 #include "widget/document/tree/layer_update.h"
 
 #include <QList>

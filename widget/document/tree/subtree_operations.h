@@ -4,7 +4,6 @@
 #pragma once
 
 #include "widget/document/model/layer.h"
-#include "widget/document/tree/layer_depth.h"
 #include "widget/document/tree/tap_upkeep.h"
 
 #include <QList>

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace binding_coding_test {
+
 using namespace document;
 using namespace coding_test;
 
@@ -82,3 +84,5 @@ TEST(BindingCoding, WriteThenReadGivesTheSameBinding) {
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(*read, binding);
 }
+
+}  // namespace binding_coding_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace calendar_coding_test {
+
 using namespace document;
 using namespace coding_test;
 
@@ -91,3 +93,5 @@ TEST(CalendarCoding, WrittenSettingsReadBackEqual) {
     EXPECT_EQ(*read, calendar);
     EXPECT_FALSE(encodeCalendarSpec(CalendarSpec{}).contains(QStringLiteral("countdownWord")));
 }
+
+}  // namespace calendar_coding_test

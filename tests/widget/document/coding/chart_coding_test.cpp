@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace chart_coding_test {
+
 using namespace document;
 using namespace coding_test;
 
@@ -78,3 +80,5 @@ TEST(ChartCoding, RowsWithoutADistinctIdGetFreshOnes) {
     for (const ChartRow& row : first->rows) ids.insert(row.id);
     EXPECT_EQ(ids.size(), 5);
 }
+
+}  // namespace chart_coding_test

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <limits>
 
+namespace document_coding_test {
+
 using namespace document;
 using namespace coding_test;
 
@@ -235,3 +237,5 @@ TEST(DocumentCoding, DeepRowsReadWriteAndCompare) {
     ASSERT_TRUE(again.has_value());
     EXPECT_TRUE(*again == *document);
 }
+
+}  // namespace document_coding_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace layer_coding_test {
+
 using namespace document;
 using namespace coding_test;
 
@@ -151,3 +153,5 @@ TEST(LayerCoding, EveryFieldRoundTrips) {
     EXPECT_TRUE(layer.drawingScene.has_value());
     EXPECT_EQ(layer.tapLooks.size(), 1);
 }
+
+}  // namespace layer_coding_test

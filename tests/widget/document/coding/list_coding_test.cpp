@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace list_coding_test {
+
 using namespace document;
 using namespace coding_test;
 
@@ -85,3 +87,5 @@ TEST(ListCoding, WritesTheFirstEmptyStateOrAFreshOne) {
     expected.emptyStorage = {list.emptyStorage.first()};
     EXPECT_EQ(*read, expected);
 }
+
+}  // namespace list_coding_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace look_coding_test {
+
 using namespace document;
 using namespace coding_test;
 
@@ -113,3 +115,5 @@ TEST(LookCoding, EveryChangeFieldRoundTrips) {
         "healthLegend":false,"markColor":{"color":"#FF0000","angle":180}},"chart":{"type":"pie"}})";
     checkReadWrite({"full change", kChange, full, full});
 }
+
+}  // namespace look_coding_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace photo_coding_test {
+
 using namespace document;
 using namespace coding_test;
 
@@ -60,3 +62,5 @@ TEST(PhotoCoding, IdFailures) {
         expectRefusal(decodePhotoSet(json(input.c_str())), "id", "A photo set's id is letters and digits");
     }
 }
+
+}  // namespace photo_coding_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace setting_coding_test {
+
 using namespace document;
 using namespace coding_test;
 
@@ -37,3 +39,5 @@ TEST(SettingCoding, IdIsCheckedFirst) {
     expectRefusal(decodeSetting(json(R"({"id":"a b"})")), "id", "A setting needs an id of letters and digits");
     expectRefusal(decodeSetting(json(R"({"kind":"text"})")), "id", "A setting needs an id of letters and digits");
 }
+
+}  // namespace setting_coding_test

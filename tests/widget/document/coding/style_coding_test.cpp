@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace style_coding_test {
+
 using namespace document;
 using namespace coding_test;
 
@@ -85,3 +87,5 @@ TEST(StyleCoding, RecordsThatAreNotObjectsFail) {
         EXPECT_FALSE(roundTrip(json("[]")).has_value());
     }
 }
+
+}  // namespace style_coding_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tap_coding_test {
+
 using namespace document;
 using namespace coding_test;
 
@@ -55,3 +57,5 @@ TEST(TapCoding, TapLookForATriggerRoundTrips) {
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(*read, tapLook);
 }
+
+}  // namespace tap_coding_test

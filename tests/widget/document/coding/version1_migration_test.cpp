@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace version1_migration_test {
+
 using namespace document;
 using namespace coding_test;
 
@@ -110,3 +112,5 @@ TEST(Version1Migration, Overrides) {
     EXPECT_FALSE(styled.hidden);
     EXPECT_FALSE(decodeV1Override(json(R"({"padding":"4"})")).has_value());
 }
+
+}  // namespace version1_migration_test

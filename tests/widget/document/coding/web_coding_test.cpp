@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace web_coding_test {
+
 using namespace document;
 using namespace coding_test;
 
@@ -72,3 +74,5 @@ TEST(WebCoding, RequestValuesCompareAsMaps) {
     ASSERT_TRUE(a && b);
     EXPECT_EQ(*a, *b);
 }
+
+}  // namespace web_coding_test

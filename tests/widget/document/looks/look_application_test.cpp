@@ -7,6 +7,8 @@
 
 #include <limits>
 
+namespace look_application_test {
+
 namespace {
 
 using Doc = VisualWidgetDocument;
@@ -354,3 +356,5 @@ TEST(ChartLookKeys, TakingLookKeysKeepsSharedKeys) {
 }
 
 }  // namespace
+
+}  // namespace look_application_test

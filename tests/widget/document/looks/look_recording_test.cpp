@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+namespace look_recording_test {
+
 namespace {
 
 using Doc = VisualWidgetDocument;
@@ -325,3 +327,5 @@ TEST(LookRecording, ElementEditsUnderALook) {
 }
 
 }  // namespace
+
+}  // namespace look_recording_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace reading_kinds_test {
+
 namespace {
 
 using Doc = VisualWidgetDocument;
@@ -188,3 +190,5 @@ TEST(ReadingKinds, LeadingLowercased) {
 }
 
 }  // namespace
+
+}  // namespace reading_kinds_test

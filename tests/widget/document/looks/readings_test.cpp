@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+namespace readings_test {
+
 namespace {
 
 using Doc = VisualWidgetDocument;
@@ -182,3 +184,5 @@ TEST(Readings, ReadingJSONNeedsTextAndNone) {
 }
 
 }  // namespace
+
+}  // namespace readings_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace drawn_test {
+
 using document::Drawn;
 using document::suggestedGrowPercent;
 
@@ -59,3 +61,5 @@ TEST(Drawn, SuggestsAGrownSize) {
         EXPECT_DOUBLE_EQ(suggestedGrowPercent(c.horizontal, c.frame, c.width, c.height), c.expected);
     }
 }
+
+}  // namespace drawn_test

@@ -6,6 +6,8 @@
 
 #include <limits>
 
+namespace equality_test {
+
 namespace {
 
 using Doc = VisualWidgetDocument;
@@ -315,3 +317,5 @@ TEST(Hashing, HashableValuesWorkAsSetMembers) {
 }
 
 }  // namespace
+
+}  // namespace equality_test

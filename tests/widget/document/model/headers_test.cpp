@@ -4,6 +4,8 @@
 
 #include <type_traits>
 
+namespace headers_test {
+
 // The nested names of the document compile as they are written elsewhere in the system.
 static_assert(std::is_same_v<VisualWidgetDocument::Layer::Kind, document::LayerKind>);
 static_assert(std::is_same_v<VisualWidgetDocument::Condition::Test, document::ConditionTest>);
@@ -25,3 +27,5 @@ TEST(DocumentHeaders, NestedMakersCompile) {
     EXPECT_EQ(VisualWidgetDocument::ListSpec::makeDefault().limit, 5);
     EXPECT_TRUE(VisualWidgetDocument::DataBinding::make(QStringLiteral("event.title")).scope.has_value());
 }
+
+}  // namespace headers_test

@@ -8,6 +8,8 @@
 
 #include <limits>
 
+namespace json_value_test {
+
 namespace {
 
 using Case = JSONValue::Case;
@@ -140,3 +142,5 @@ TEST(JSONValue, WritesTheBareValueBack) {
 }
 
 }  // namespace
+
+}  // namespace json_value_test

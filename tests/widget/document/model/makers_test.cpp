@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace makers_test {
+
 namespace {
 
 using Doc = VisualWidgetDocument;
@@ -260,3 +262,5 @@ TEST(PlaceKey, CoordinatesOutsideTheRangeNeverStopTheProgram) {
 }
 
 }  // namespace
+
+}  // namespace makers_test

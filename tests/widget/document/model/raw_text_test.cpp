@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+namespace raw_text_test {
+
 namespace {
 
 using Doc = VisualWidgetDocument;
@@ -113,3 +115,5 @@ TEST(RawText, EnumerationsWorkAsHashKeys) {
 }
 
 }  // namespace
+
+}  // namespace raw_text_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace values_test {
+
 namespace {
 
 using Doc = VisualWidgetDocument;
@@ -174,3 +176,5 @@ TEST(Values, CopiesShareStorageUntilChanged) {
 }
 
 }  // namespace
+
+}  // namespace values_test

@@ -1,9 +1,13 @@
 #include "../tree/walk_orders_fixture.h"
 
+#include "widget/document/looks/look_bindings.h"
 #include "widget/document/queries/document_queries.h"
+#include "widget/document/tree/layer_descendants.h"
 #include "widget/document/looks/look_change_parts.h"
 
 #include <gtest/gtest.h>
+
+namespace document_queries_test {
 
 namespace {
 
@@ -186,3 +190,5 @@ TEST(DocumentQueries, CalendarAndCountdownKinds) {
 }
 
 }  // namespace
+
+}  // namespace document_queries_test

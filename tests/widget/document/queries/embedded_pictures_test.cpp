@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace embedded_pictures_test {
+
 namespace {
 
 using namespace fixture;
@@ -153,3 +155,5 @@ TEST(EmbeddedPictures, ReplacingInOneLayerLeavesWhatIsBelowIt) {
 }
 
 }  // namespace
+
+}  // namespace embedded_pictures_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace picture_colors_test {
+
 namespace {
 
 using namespace fixture;
@@ -146,3 +148,5 @@ TEST(PictureColors, SitsOnPicture) {
 }
 
 }  // namespace
+
+}  // namespace picture_colors_test

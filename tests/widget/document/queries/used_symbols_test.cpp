@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace used_symbols_test {
+
 namespace {
 
 using namespace fixture;
@@ -122,3 +124,5 @@ TEST(UsedSymbols, CalendarSymbolsOverEveryVariant) {
 }
 
 }  // namespace
+
+}  // namespace used_symbols_test

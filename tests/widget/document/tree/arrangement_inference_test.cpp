@@ -4,6 +4,8 @@
 
 #include <limits>
 
+namespace arrangement_inference_test {
+
 using document::Arrange;
 using document::Arrangement;
 using document::Fill;
@@ -77,3 +79,5 @@ TEST(ArrangementInference, RectanglesThatAreNotNumbersCountAsNotDrawn) {
     EXPECT_EQ(inferred.arrangement, (Arrangement{Arrange::sideBySide, 10, Fill::start, LineUp::center, std::nullopt}));
     EXPECT_EQ(inferred.order, (QStringList{"a", "c"}));
 }
+
+}  // namespace arrangement_inference_test

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace free_spots_test {
+
 using document::findFreeSpot;
 using document::nextCascadePosition;
 using document::Placement;
@@ -114,3 +116,5 @@ TEST(FreeSpots, CascadesAlongOneAxis) {
     }
     EXPECT_EQ(nextCascadePosition(std::numeric_limits<double>::quiet_NaN(), 5, 10, 4), 0);
 }
+
+}  // namespace free_spots_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace grouping_test {
+
 using namespace tree_builders;
 using document::Arrange;
 using document::Arrangement;
@@ -261,3 +263,5 @@ TEST(Grouping, RowsOfASlotListAreGatheredFirst) {
     EXPECT_EQ(find(tree, newID).placement, makeLayer(LayerKind::group).placement);
     EXPECT_FALSE(find(tree, newID).fitWidth);
 }
+
+}  // namespace grouping_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace layer_depth_test {
+
 using namespace document;
 
 namespace {
@@ -74,3 +76,5 @@ TEST(LayerDepth, KeepingRowKindsCleansChildrenOnly) {
     EXPECT_EQ(cleaned.children[1].children[0].kind, LayerKind::shape);
     EXPECT_EQ(cleaned.rows, group.rows);
 }
+
+}  // namespace layer_depth_test

@@ -6,6 +6,8 @@
 
 #include <limits>
 
+namespace layer_frames_test {
+
 using namespace tree_builders;
 using document::Drawn;
 using document::Placement;
@@ -218,3 +220,5 @@ TEST(LayerFrames, DrawnValuesThatAreNotNumbersNeverReachAPlacement) {
     drawn.fontSizes = {{QStringLiteral("s"), nan}};
     EXPECT_EQ(document::fitToDrawn(label, drawn).style.size, 20);
 }
+
+}  // namespace layer_frames_test

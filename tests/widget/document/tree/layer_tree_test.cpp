@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace layer_tree_test {
+
 using namespace tree_builders;
 using document::Arrange;
 using document::Arrangement;
@@ -257,3 +259,5 @@ TEST(LayerTree, NamesForGroupsAndCopies) {
     EXPECT_EQ(document::copyName(documentOf({text("a"), named(text("b"), "Text copy")}), QStringLiteral("Text")),
               QStringLiteral("Text copy 2"));
 }
+
+}  // namespace layer_tree_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace layer_walks_test {
+
 using namespace tree_builders;
 
 TEST(LayerWalks, VisitsEachLayerBeforeItsRowsChildrenAndEmptyState) {
@@ -93,3 +95,5 @@ TEST(LayerWalks, RemovesAPhotoKeyEverywhere) {
     document::replacePhotoKeyInLayers(layers, QStringLiteral("kept"), QStringLiteral("new"));
     EXPECT_EQ(layers[1].photo, QStringLiteral("new"));
 }
+
+}  // namespace layer_walks_test

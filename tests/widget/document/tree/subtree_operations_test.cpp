@@ -1,8 +1,11 @@
 #include "widget/document/tree/subtree_operations.h"
+#include "widget/document/tree/layer_depth.h"
 
 #include "layer_tree_builders.h"
 
 #include <gtest/gtest.h>
+
+namespace subtree_operations_test {
 
 using namespace tree_builders;
 
@@ -126,3 +129,5 @@ TEST(SubtreeOperations, InsertRunAndTreeOrder) {
     EXPECT_FALSE(document::treeOrderBefore("missing", "a", ids));
     EXPECT_FALSE(document::treeOrderBefore("a", "b", {}));
 }
+
+}  // namespace subtree_operations_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tap_upkeep_test {
+
 using namespace tree_builders;
 using document::Tap;
 using document::TapKind;
@@ -133,3 +135,5 @@ TEST(TapUpkeep, ACopiedContainerShowsItsOwnPages) {
     EXPECT_EQ(tap.page, copy.children[1].id);
     EXPECT_NE(tap.page, QStringLiteral("p2"));
 }
+
+}  // namespace tap_upkeep_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tree_edits_test {
+
 using namespace tree_builders;
 using document::Drawn;
 using document::Placement;
@@ -214,3 +216,5 @@ TEST(TreeEdits, KeepsOnlyRowKindsBelowALayer) {
                                     group(QStringLiteral("h"), {layer(LayerKind::calendar, QStringLiteral("k")), text(QStringLiteral("u"))})}));
     EXPECT_EQ(outline(QList<Layer>{kept}), QStringLiteral("g(t,h(u))"));
 }
+
+}  // namespace tree_edits_test

@@ -1,11 +1,14 @@
 #include "walk_orders_fixture.h"
 
 #include "widget/document/queries/document_queries.h"
+#include "widget/document/tree/layer_descendants.h"
 #include "widget/document/tree/layer_flattening.h"
 #include "widget/document/tree/layer_lookup.h"
 #include "widget/document/tree/layer_update.h"
 
 #include <gtest/gtest.h>
+
+namespace walk_orders_test {
 
 namespace {
 
@@ -210,3 +213,5 @@ TEST(WalkOrders, FlatteningAddsTheEmptyStateOfAnyLayerWithListSettings) {
 }
 
 }  // namespace
+
+}  // namespace walk_orders_test

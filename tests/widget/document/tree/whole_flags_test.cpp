@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace whole_flags_test {
+
 using namespace document;
 
 namespace {
@@ -66,3 +68,5 @@ TEST(WholeFlags, WalkOrderIsLayerRowsChildrenThenEmptyState) {
     EXPECT_EQ(visited, (QStringList{"L", "R", "K", "E1", "T"}));
     EXPECT_EQ(layers[0].list->emptyStorage.size(), 1);
 }
+
+}  // namespace whole_flags_test
