@@ -16,7 +16,7 @@ TEST_P(RuntimeTable, CasesGiveTheirValues) {
     const QJsonObject fixture =
         QJsonDocument::fromJson(fixtureBytes(QString::fromLatin1(GetParam()) + QStringLiteral(".json"))).object();
     ASSERT_FALSE(fixture.isEmpty()) << "unreadable fixture " << GetParam();
-    QStringList setup;
+    QStringList setup{QString::fromUtf8(fixtureBytes(QStringLiteral("draw.js")))};
     for (const QJsonValue& line : fixture.value(QStringLiteral("setup")).toArray())
         setup.append(line.toString());
     const QJsonArray cases = fixture.value(QStringLiteral("cases")).toArray();
