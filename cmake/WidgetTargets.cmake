@@ -51,12 +51,17 @@ function(widget_add_library target)
   widget_speed_up(${target})
 endfunction()
 
-# widget_add_test(<target> SOURCES ... DEPS ... [TEST_PREFIX <prefix>])
+# widget_add_test(<target> SOURCES ... DEPS ... [TEST_PREFIX <prefix>] [MAIN <object library>])
 # One GoogleTest executable per library, discovered by CTest, run headless. TEST_PREFIX goes in
-# front of every test name, so that `ctest -R <prefix>` selects the library's tests.
+# front of every test name, so that `ctest -R <prefix>` selects the library's tests. MAIN names
+# an object library with the executable's own main (test_support_web_main for tests that draw in
+# the web engine); its objects are linked directly, so the shared main is left out.
 function(widget_add_test target)
-  cmake_parse_arguments(ARG "" "TEST_PREFIX" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TEST_PREFIX;MAIN" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
+  if(ARG_MAIN)
+    target_link_libraries(${target} PRIVATE ${ARG_MAIN})
+  endif()
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock)
   widget_set_warnings(${target})
   widget_speed_up(${target} TEST)

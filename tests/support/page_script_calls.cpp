@@ -1,0 +1,127 @@
+#include "tests/support/page_script_calls.h"
+
+#include "platform/foundation/json_writer.h"
+
+#include <QFile>
+#include <QTimer>
+#include <QUuid>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+namespace {
+
+constexpr quint32 kCallWorld = QWebEngineScript::ApplicationWorld;
+
+// The isolated world's half: a capture listener that takes the call results off the window
+// before any page listener, and passes them to the channel once it is ready.
+constexpr char kListener[] = R"JS(
+(function () {
+  let calls = null;
+  const waiting = [];
+  new QWebChannel(qt.webChannelTransport, (channel) => {
+    calls = channel.objects.pageScriptCalls;
+    for (const m of waiting.splice(0)) calls.settle(m.nonce, m.ok, m.text);
+  });
+  window.addEventListener('message', (event) => {
+    const m = event.data;
+    if (event.source !== window || !m || typeof m.__pageScriptCall !== 'string') return;
+    event.stopImmediatePropagation();
+    const result = { nonce: m.__pageScriptCall, ok: m.ok === true, text: String(m.text) };
+    if (calls) calls.settle(result.nonce, result.ok, result.text);
+    else waiting.push(result);
+  }, true);
+})();
+)JS";
+
+QString webChannelScript() {
+    QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("Qt's qwebchannel.js resource is missing");
+    return QString::fromUtf8(file.readAll());
+}
+
+QString literal(const QJsonValue& value) {
+    return QString::fromUtf8(JsonWriter::scriptJSON(value).value_or(QByteArrayLiteral("null")));
+}
+
+}  // namespace
+
+PageScriptCalls::PageScriptCalls(QWebEnginePage* page) : QObject(page), page_(page) {
+    QWebEngineScript listener;
+    listener.setName(QStringLiteral("page-script-calls"));
+    listener.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    listener.setWorldId(kCallWorld);
+    listener.setRunsOnSubFrames(false);
+    listener.setSourceCode(webChannelScript() + QString::fromUtf8(kListener));
+    page->scripts().insert(listener);
+
+    auto* channel = new QWebChannel(this);
+    channel->registerObject(QStringLiteral("pageScriptCalls"), this);
+    page->setWebChannel(channel, kCallWorld);
+
+    connect(page, &QWebEnginePage::loadStarted, this, [this] {
+        failAll(Error(QStringLiteral("navigated"), QStringLiteral("The page changed before the script answered.")));
+    });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        failAll(Error(QStringLiteral("contentProcessTerminated"), QStringLiteral("The page's web content process ended.")));
+    });
+}
+
+PageScriptCalls::~PageScriptCalls() = default;
+
+QString PageScriptCalls::callExpression(const QString& function, const QJsonArray& arguments) {
+    QStringList parts;
+    for (const QJsonValue& argument : arguments)
+        parts.append(literal(argument));
+    return function + QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+void PageScriptCalls::call(const QString& expression, int timeoutMs, Done done) {
+    const QString nonce = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [this, nonce] {
+        finish(nonce, failure(Error(QStringLiteral("timedOut"), QStringLiteral("The script did not answer in time."))));
+    });
+    pending_.insert(nonce, Pending{std::move(done), timer});
+    timer->start(timeoutMs);
+
+    // The expression is evaluated inside the promise chain, so a throw is a rejection too.
+    const QString script = QStringLiteral(
+        "(function () {\n"
+        "  const nonce = %1;\n"
+        "  const post = (ok, text) => window.postMessage({ __pageScriptCall: nonce, ok: ok, text: text }, '*');\n"
+        "  Promise.resolve().then(() => (%2)).then((value) => {\n"
+        "    let text;\n"
+        "    try { text = JSON.stringify(value === undefined ? null : value); } catch (e) { post(false, String(e)); return; }\n"
+        "    post(true, text === undefined ? 'null' : text);\n"
+        "  }, (e) => post(false, String(e)));\n"
+        "})();")
+        .arg(literal(nonce), expression);
+    page_->runJavaScript(script, QWebEngineScript::MainWorld);
+}
+
+void PageScriptCalls::settle(const QString& nonce, bool ok, const QString& text) {
+    if (ok)
+        finish(nonce, text);
+    else
+        finish(nonce, failure(Error(QStringLiteral("javaScriptException"), text)));
+}
+
+void PageScriptCalls::finish(const QString& nonce, Result<QString> result) {
+    const auto it = pending_.find(nonce);
+    if (it == pending_.end())
+        return;
+    Pending call = std::move(it.value());
+    pending_.erase(it);
+    call.timer->deleteLater();
+    call.done(std::move(result));
+}
+
+void PageScriptCalls::failAll(const Error& error) {
+    const QStringList nonces = pending_.keys();
+    for (const QString& nonce : nonces)
+        finish(nonce, failure(error));
+}

@@ -1,0 +1,7 @@
+#include "widget/catalog/field_page_entries.h"
+
+namespace catalog {
+
+FieldPageEntries::~FieldPageEntries() = default;
+
+}  // namespace catalog
