@@ -4,6 +4,7 @@
 #include "widget/document/coding/lenient.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -24,16 +25,36 @@ using document::coding::objectOf;
 using document::coding::readNumber;
 using document::coding::readText;
 
-Result<GoogleFontFamily::Axis> decodeAxis(const QJsonValue& value) {
+// Texts that many families repeat (categories, variants, subsets, tags, axis names) are kept
+// once and shared, which keeps decoding the whole catalog close to the cost of parsing it.
+class TextPool {
+public:
+    QString shared(const QString& text) {
+        auto it = texts_.constFind(text);
+        if (it == texts_.constEnd()) it = texts_.insert(text, text);
+        return it.value();
+    }
+    auto reader() {
+        return [this](const QJsonValue& value) -> Result<QString> {
+            if (!value.isString()) return failure(document::coding::typeMismatch());
+            return shared(value.toString());
+        };
+    }
+
+private:
+    QHash<QString, QString> texts_;
+};
+
+Result<GoogleFontFamily::Axis> decodeAxis(const QJsonValue& value, TextPool& pool) {
     auto object = objectOf(value);
     if (!object) return failure(object.error());
     StrictObject strict(*object);
     GoogleFontFamily::Axis axis;
-    axis.tag = strict.requiredText(u"tag");
+    axis.tag = pool.shared(strict.requiredText(u"tag"));
     axis.min = strict.requiredNumber(u"min");
     axis.max = strict.requiredNumber(u"max");
     axis.defaultValue = strict.requiredNumber(u"defaultValue");
-    axis.name = strict.requiredText(u"name");
+    axis.name = pool.shared(strict.requiredText(u"name"));
     if (const std::optional<qint64> precision = strict.optionalInteger(u"precision")) {
         if (*precision < std::numeric_limits<int>::min() || *precision > std::numeric_limits<int>::max())
             strict.fail(document::coding::typeMismatch(QStringLiteral("precision")));
@@ -44,21 +65,42 @@ Result<GoogleFontFamily::Axis> decodeAxis(const QJsonValue& value) {
     return axis;
 }
 
-Result<GoogleFontFamily> decodeFamily(const QJsonValue& value) {
+// "tags": required, an object of numbers.
+Result<QMap<QString, double>> decodeTags(const QJsonObject& family, TextPool& pool) {
+    const QJsonValue value = family.value(u"tags");
+    if (value.isUndefined()) return failure(document::coding::keyNotFound(QStringLiteral("tags")));
+    if (value.isNull()) return failure(document::coding::valueNotFound(QStringLiteral("tags")));
+    if (!value.isObject()) return failure(document::coding::typeMismatch(QStringLiteral("tags")));
+    const QJsonObject object = value.toObject();
+    QMap<QString, double> tags;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QString key = it.key();
+        if (!it.value().isDouble())
+            return failure(document::coding::typeMismatch(QLatin1String("tags.") + key));
+        tags.insert(tags.cend(), pool.shared(key), it.value().toDouble());
+    }
+    return tags;
+}
+
+Result<GoogleFontFamily> decodeFamily(const QJsonValue& value, TextPool& pool) {
     auto object = objectOf(value);
     if (!object) return failure(object.error());
     StrictObject strict(*object);
     GoogleFontFamily family;
     family.family = strict.requiredText(u"family");
-    family.category = strict.requiredText(u"category");
-    family.variants = strict.requiredList<QString>(u"variants", readText);
-    family.subsets = strict.requiredList<QString>(u"subsets", readText);
-    family.axes = strict.requiredList<GoogleFontFamily::Axis>(u"axes", decodeAxis);
-    family.tags = strict.optionalMap<double>(u"tags", readNumber, true).value_or(QMap<QString, double>{});
+    family.category = pool.shared(strict.requiredText(u"category"));
+    family.variants = strict.requiredList<QString>(u"variants", pool.reader());
+    family.subsets = strict.requiredList<QString>(u"subsets", pool.reader());
+    family.axes = strict.requiredList<GoogleFontFamily::Axis>(
+        u"axes", [&pool](const QJsonValue& axis) { return decodeAxis(axis, pool); });
+    if (!strict.failed()) {
+        if (Result<QMap<QString, double>> tags = decodeTags(*object, pool)) family.tags = std::move(*tags);
+        else strict.fail(tags.error());
+    }
     family.color = strict.requiredBool(u"color");
     family.licenseURL = strict.requiredText(u"licenseURL");
     family.licenseNotice = strict.optionalText(u"licenseNotice");
-    family.version = strict.requiredText(u"version");
+    family.version = pool.shared(strict.requiredText(u"version"));
     if (strict.failed()) return failure(strict.error());
     return family;
 }
@@ -174,7 +216,9 @@ Result<GoogleFontCatalog> GoogleFontCatalog::decode(const QByteArray& json) {
     catalog.generatedAt = strict.requiredText(u"generatedAt");
     catalog.sources = strict.requiredList<QString>(u"sources", readText);
     catalog.groups = strict.requiredList<Group>(u"groups", decodeGroup);
-    catalog.families = strict.requiredList<GoogleFontFamily>(u"families", decodeFamily);
+    TextPool pool;
+    catalog.families = strict.requiredList<GoogleFontFamily>(
+        u"families", [&pool](const QJsonValue& family) { return decodeFamily(family, pool); });
     if (strict.failed()) return failure(strict.error());
     return catalog;
 }
