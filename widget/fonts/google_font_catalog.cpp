@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QHash>
+
+#include <algorithm>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
