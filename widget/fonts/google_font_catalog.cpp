@@ -5,12 +5,11 @@
 
 #include <QFile>
 #include <QHash>
-
-#include <algorithm>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
