@@ -1,5 +1,6 @@
 #include "widget/document/queries/embedded_pictures.h"
 
+#include "platform/foundation/base64.h"
 #include "platform/foundation/hashes.h"
 #include "widget/document/tree/layer_walks.h"
 #include "widget/document/model/visual_widget_document.h"
@@ -8,44 +9,16 @@
 
 namespace document {
 
-namespace {
-
-bool isBase64Character(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/';
-}
-
-// Standard alphabet, padded to a multiple of four, "=" only as the last one or two characters.
-bool isStrictBase64(QStringView text) {
-    if (text.isEmpty() || text.size() % 4 != 0)
-        return false;
-    qsizetype padding = 0;
-    if (text.endsWith(QLatin1String("==")))
-        padding = 2;
-    else if (text.endsWith(QLatin1Char('=')))
-        padding = 1;
-    for (qsizetype index = 0; index < text.size() - padding; ++index) {
-        if (!isBase64Character(text.at(index)))
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 std::optional<QByteArray> pictureBytes(const QString& dataURL) {
     for (const char* prefix : {kJPEGDataURLPrefix, kPNGDataURLPrefix, kSVGDataURLPrefix}) {
         const QLatin1String start(prefix);
         if (!dataURL.startsWith(start))
             continue;
         const QStringView payload = QStringView(dataURL).mid(start.size());
-        if (!isStrictBase64(payload))
+        std::optional<QByteArray> decoded = strictBase64Decode(payload);
+        if (!decoded || decoded->isEmpty())
             return std::nullopt;
-        QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(
-            payload.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded || decoded.decoded.isEmpty())
-            return std::nullopt;
-        return decoded.decoded;
+        return decoded;
     }
     return std::nullopt;
 }
