@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins qcoro-qt6-dev
   libicu-dev libical-dev tzdata
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  dbus-daemon
 )
 
 # npm reads the pinned page-side packages. Some machines ship a Node.js that conflicts with

@@ -68,10 +68,15 @@ SystemAppearance& SystemAppearance::shared() {
 SystemAppearance::SystemAppearance(const QDBusConnection& bus, QObject* parent) : QObject(parent), bus_(bus) {
     last_ = current();
     if (bus_.isConnected()) {
+        // The slot's argument types are looked up by name, so the variant type must be known first.
+        qRegisterMetaType<QDBusVariant>();
         bus_.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
                      SLOT(settingChanged(QString, QString, QDBusVariant)));
         // Asked once now; the answer arrives through the event loop.
-        [](SystemAppearance* self) -> QCoro::Task<void> { co_await self->refresh(); }(this);
+        [](SystemAppearance* self) -> QCoro::Task<void> {
+            auto answer = self->refresh();
+            co_await answer;
+        }(this);
     }
     if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
 }

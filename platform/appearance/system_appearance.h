@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusVariant>
 #include <QObject>
 #include <QString>
 
@@ -11,7 +12,6 @@
 
 #include <optional>
 
-class QDBusVariant;
 class QEvent;
 
 class SystemAppearance : public QObject {

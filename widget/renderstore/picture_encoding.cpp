@@ -43,12 +43,15 @@ std::optional<EncodedPicture> pictureBytes(const QImage& picture, bool rawPixels
 }
 
 QCoro::Task<std::optional<EncodedPicture>> encodePictureInBackground(QImage picture, bool rawPixels) {
-    co_return co_await QtConcurrent::run([picture = std::move(picture), rawPixels] {
-        return pictureBytes(picture, rawPixels);
-    });
+    // The future is a named value: g++ 12 destroys lambda temporaries inside a co_await
+    // expression twice.
+    QFuture<std::optional<EncodedPicture>> encoding =
+        QtConcurrent::run([picture = std::move(picture), rawPixels] { return pictureBytes(picture, rawPixels); });
+    co_return co_await encoding;
 }
 
 QCoro::Task<std::optional<EncodedPicture>> encodePictureUnlessSkipped(bool skip, QImage picture, bool rawPixels) {
     if (skip) co_return std::nullopt;
-    co_return co_await encodePictureInBackground(std::move(picture), rawPixels);
+    auto encoding = encodePictureInBackground(std::move(picture), rawPixels);
+    co_return co_await encoding;
 }
