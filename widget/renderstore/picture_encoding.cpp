@@ -31,6 +31,11 @@ std::optional<EncodedPicture> rawPictureBytes(const QImage& picture) {
                                              picture.depth(), info, space.description()}};
 }
 
+// A plain function: a lambda capturing a coroutine's parameters breaks under g++ 12.
+QFuture<std::optional<EncodedPicture>> startEncoding(QImage picture, bool rawPixels) {
+    return QtConcurrent::run([picture = std::move(picture), rawPixels] { return pictureBytes(picture, rawPixels); });
+}
+
 }  // namespace
 
 std::optional<EncodedPicture> pictureBytes(const QImage& picture, bool rawPixels) {
@@ -43,10 +48,7 @@ std::optional<EncodedPicture> pictureBytes(const QImage& picture, bool rawPixels
 }
 
 QCoro::Task<std::optional<EncodedPicture>> encodePictureInBackground(QImage picture, bool rawPixels) {
-    // The future is a named value: g++ 12 destroys lambda temporaries inside a co_await
-    // expression twice.
-    QFuture<std::optional<EncodedPicture>> encoding =
-        QtConcurrent::run([picture = std::move(picture), rawPixels] { return pictureBytes(picture, rawPixels); });
+    QFuture<std::optional<EncodedPicture>> encoding = startEncoding(std::move(picture), rawPixels);
     co_return co_await encoding;
 }
 
