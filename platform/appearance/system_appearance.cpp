@@ -60,6 +60,11 @@ QString appearanceForColorScheme(uint scheme) {
     return scheme == 1 ? QStringLiteral("dark") : QStringLiteral("light");
 }
 
+QString systemAppearance() {
+    if (auto fixed = currentOverride()) return *fixed;
+    return SystemAppearance::shared().current();
+}
+
 SystemAppearance& SystemAppearance::shared() {
     static SystemAppearance* instance = new SystemAppearance(QDBusConnection::sessionBus());
     return *instance;

@@ -52,5 +52,9 @@ private:
     QString last_;
 };
 
+// The application's appearance: the test override when one is set (without touching the bus),
+// else the shared instance's.
+QString systemAppearance();
+
 // The appearance text for a portal "color-scheme" value.
 QString appearanceForColorScheme(uint scheme);

@@ -49,7 +49,7 @@ std::optional<QList<double>> numbers(const DefaultsStore& suite, const QString& 
 
 DeviceMetrics DeviceMetrics::current() {
     DeviceMetrics metrics;
-    metrics.appearance = SystemAppearance::shared().current();
+    metrics.appearance = systemAppearance();
     const DefaultsStore suite = DefaultsStore::shared();
     if (const auto screen = primaryScreen()) {
         metrics.size = screen->size;
