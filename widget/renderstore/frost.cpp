@@ -86,17 +86,24 @@ Planes scaledLinear(const QImage& source, int width, int height) {
     const Taps across = areaTaps(source.width(), width);
     const Taps down = areaTaps(source.height(), height);
     Planes narrow{width, source.height(), std::vector<float>(std::size_t(width) * source.height() * 3)};
+    std::vector<float> linear(std::size_t(source.width()) * 3);
     for (int y = 0; y < source.height(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        for (int x = 0; x < source.width(); ++x) {
+            const QRgb pixel = line[x];
+            linear[3 * x] = decode[qRed(pixel)];
+            linear[3 * x + 1] = decode[qGreen(pixel)];
+            linear[3 * x + 2] = decode[qBlue(pixel)];
+        }
         float* out = narrow.row(y);
         for (int x = 0; x < width; ++x) {
             float r = 0, g = 0, b = 0;
             const float* weight = across.weights.data() + across.offsets[x];
+            const float* in = linear.data() + 3 * across.first[x];
             for (int tap = 0; tap < across.count[x]; ++tap) {
-                const QRgb pixel = line[across.first[x] + tap];
-                r += weight[tap] * decode[qRed(pixel)];
-                g += weight[tap] * decode[qGreen(pixel)];
-                b += weight[tap] * decode[qBlue(pixel)];
+                r += weight[tap] * in[3 * tap];
+                g += weight[tap] * in[3 * tap + 1];
+                b += weight[tap] * in[3 * tap + 2];
             }
             out[3 * x] = r;
             out[3 * x + 1] = g;
@@ -135,30 +142,36 @@ std::array<int, 3> boxWidths(double sigma) {
 void boxAcross(Planes& planes, std::vector<float>& scratch, int radius) {
     const int width = planes.width;
     const float inverse = 1.0f / float(2 * radius + 1);
-    scratch.resize(std::size_t(width) * 3);
+    // The row with `radius` copies of its edge pixels on each side.
+    scratch.resize(std::size_t(width + 2 * radius + 1) * 3);
     for (int y = 0; y < planes.height; ++y) {
         float* line = planes.row(y);
-        std::copy(line, line + width * 3, scratch.begin());
-        const auto at = [&](int x, int channel) { return scratch[std::size_t(std::clamp(x, 0, width - 1)) * 3 + channel]; };
-        for (int channel = 0; channel < 3; ++channel) {
-            float sum = 0;
-            for (int x = -radius; x <= radius; ++x) sum += at(x, channel);
-            for (int x = 0; x < width; ++x) {
-                line[3 * x + channel] = sum * inverse;
-                sum += at(x + radius + 1, channel) - at(x - radius, channel);
+        float* padded = scratch.data();
+        for (int x = 0; x < radius; ++x) std::copy(line, line + 3, padded + 3 * x);
+        std::copy(line, line + width * 3, padded + 3 * radius);
+        for (int x = 0; x <= radius; ++x) std::copy(line + 3 * (width - 1), line + 3 * width, padded + 3 * (radius + width + x));
+        float sum[3] = {0, 0, 0};
+        for (int x = 0; x < 2 * radius + 1; ++x)
+            for (int channel = 0; channel < 3; ++channel) sum[channel] += padded[3 * x + channel];
+        for (int x = 0; x < width; ++x) {
+            for (int channel = 0; channel < 3; ++channel) {
+                line[3 * x + channel] = sum[channel] * inverse;
+                sum[channel] += padded[3 * (x + 2 * radius + 1) + channel] - padded[3 * x + channel];
             }
         }
     }
 }
 
 // One box pass along columns, a running row of sums; edge rows repeated.
-void boxDown(Planes& planes, std::vector<float>& scratch, int radius) {
+void boxDown(Planes& planes, std::vector<float>& scratch, Planes& copy, int radius) {
     const int height = planes.height;
     const std::size_t values = std::size_t(planes.width) * 3;
     const float inverse = 1.0f / float(2 * radius + 1);
-    const Planes source = planes;
+    copy.width = planes.width;
+    copy.height = planes.height;
+    copy.rgb = planes.rgb;
     scratch.assign(values, 0.0f);
-    const auto row = [&](int y) { return source.row(std::clamp(y, 0, height - 1)); };
+    const auto row = [&](int y) { return copy.row(std::clamp(y, 0, height - 1)); };
     for (int y = -radius; y <= radius; ++y) {
         const float* in = row(y);
         for (std::size_t index = 0; index < values; ++index) scratch[index] += in[index];
@@ -174,6 +187,39 @@ void boxDown(Planes& planes, std::vector<float>& scratch, int radius) {
     }
 }
 
+// Bilinear samples of the planes at `width` × `height`, pixel centres aligned, edges clamped.
+Planes upsampled(const Planes& source, int width, int height) {
+    if (source.width == width && source.height == height) return source;
+    Planes result{width, height, std::vector<float>(std::size_t(width) * height * 3)};
+    std::vector<int> left(width), right(width);
+    std::vector<float> fraction(width);
+    for (int x = 0; x < width; ++x) {
+        const double u = std::clamp((x + 0.5) * source.width / width - 0.5, 0.0, double(source.width - 1));
+        left[x] = int(std::floor(u));
+        right[x] = std::min(left[x] + 1, source.width - 1);
+        fraction[x] = float(u - left[x]);
+    }
+    std::vector<float> line(std::size_t(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        const double v = std::clamp((y + 0.5) * source.height / height - 0.5, 0.0, double(source.height - 1));
+        const int top = int(std::floor(v));
+        const int bottom = std::min(top + 1, source.height - 1);
+        const float down = float(v - top);
+        const float* upper = source.row(top);
+        const float* lower = source.row(bottom);
+        float* out = result.row(y);
+        for (int x = 0; x < width; ++x) {
+            const float f = fraction[x];
+            for (int channel = 0; channel < 3; ++channel) {
+                const float a = upper[3 * left[x] + channel] + f * (upper[3 * right[x] + channel] - upper[3 * left[x] + channel]);
+                const float b = lower[3 * left[x] + channel] + f * (lower[3 * right[x] + channel] - lower[3 * left[x] + channel]);
+                out[3 * x + channel] = a + down * (b - a);
+            }
+        }
+    }
+    return result;
+}
+
 }  // namespace
 
 QImage frostedImage(const QImage& screenshot, double scale, double drawn) {
@@ -183,25 +229,32 @@ QImage frostedImage(const QImage& screenshot, double scale, double drawn) {
                               : screenshot.convertToFormat(QImage::Format_RGB32);
     const int width = std::max(1, int(roundHalfAway(source.width() / scale)));
     const int height = std::max(1, int(roundHalfAway(source.height() / scale)));
-    Planes planes = scaledLinear(source, width, height);
-
     const double sigma = 16.0 * (std::isfinite(drawn) ? std::max(drawn, 0.0) : 1.0);
+    // A wide blur keeps nothing finer than a few pixels, so it runs on a grid `reduction` times
+    // coarser (sigma stays at least 4 of its pixels) and is sampled back up bilinearly.
+    const int reduction = std::max(1, int(std::floor(sigma / 4.0)));
+    const int workWidth = std::max(1, int(roundHalfAway(double(width) / reduction)));
+    const int workHeight = std::max(1, int(roundHalfAway(double(height) / reduction)));
+    Planes work = scaledLinear(source, workWidth, workHeight);
     if (sigma > 0) {
+        const double workSigma = sigma * workWidth / width;
         std::vector<float> scratch;
-        for (const int box : boxWidths(sigma)) {
+        Planes copy;
+        for (const int box : boxWidths(workSigma)) {
             const int radius = (box - 1) / 2;
             if (radius <= 0) continue;
-            boxAcross(planes, scratch, radius);
-            boxDown(planes, scratch, radius);
+            boxAcross(work, scratch, radius);
+            boxDown(work, scratch, copy, radius);
         }
     }
+    const Planes planes = upsampled(work, width, height);
 
     const auto& encode = encodeTable();
     const float satF = float(saturation);
     QImage frosted(width, height, QImage::Format_RGB32);
     frosted.setColorSpace(QColorSpace(QColorSpace::SRgb));
     const auto byte = [&](float linear) {
-        return encode[std::size_t(std::lround(std::clamp(linear, 0.0f, 1.0f) * encodeSteps))];
+        return encode[std::size_t(std::clamp(linear, 0.0f, 1.0f) * float(encodeSteps) + 0.5f)];
     };
     for (int y = 0; y < height; ++y) {
         const float* in = planes.row(y);
