@@ -1,0 +1,14 @@
+// The picture formats the application reads: png, jpeg, gif, bmp, webp, tiff and ico, decided
+// from the content. SVG never (its plugin would bypass the clean-up of drawings); HEIC has no
+// reader here.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+#include <optional>
+
+// Whether a format name that QImageReader reports is on the allow-list.
+bool isReadableImageFormat(const QByteArray& format);
+// The first frame of encoded picture data in an allowed format, or none.
+std::optional<QImage> readFirstImageFrame(const QByteArray& bytes);

@@ -1,0 +1,59 @@
+#include "tests/support/session_bus.h"
+
+#include <QFile>
+
+namespace {
+
+QByteArray configuration(const QString& socketFolder) {
+    return QStringLiteral(
+               "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+               " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+               "<busconfig>\n"
+               "  <type>session</type>\n"
+               "  <listen>unix:dir=%1</listen>\n"
+               "  <auth>EXTERNAL</auth>\n"
+               "  <policy context=\"default\">\n"
+               "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+               "    <allow eavesdrop=\"true\"/>\n"
+               "    <allow own=\"*\"/>\n"
+               "  </policy>\n"
+               "</busconfig>\n")
+        .arg(socketFolder.toHtmlEscaped())
+        .toUtf8();
+}
+
+}  // namespace
+
+PrivateSessionBus::PrivateSessionBus() {
+    if (!folder_.isValid()) return;
+    const QString config = folder_.filePath(QStringLiteral("session.conf"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly) || file.write(configuration(folder_.path())) < 0) return;
+    file.close();
+    daemon_.setProgram(QStringLiteral("dbus-daemon"));
+    daemon_.setArguments({QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                          QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
+    daemon_.setProcessChannelMode(QProcess::SeparateChannels);
+    daemon_.start();
+    if (!daemon_.waitForStarted(5000)) return;
+    while (!daemon_.canReadLine()) {
+        if (!daemon_.waitForReadyRead(5000)) return;
+    }
+    address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+}
+
+PrivateSessionBus::~PrivateSessionBus() {
+    for (const QString& name : std::as_const(connections_)) QDBusConnection::disconnectFromBus(name);
+    if (daemon_.state() != QProcess::NotRunning) {
+        daemon_.terminate();
+        if (!daemon_.waitForFinished(3000)) {
+            daemon_.kill();
+            daemon_.waitForFinished(3000);
+        }
+    }
+}
+
+QDBusConnection PrivateSessionBus::connect(const QString& name) {
+    connections_ << name;
+    return QDBusConnection::connectToBus(address_, name);
+}

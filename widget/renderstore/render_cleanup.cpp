@@ -1,0 +1,45 @@
+#include "widget/renderstore/render_cleanup.h"
+
+#include "platform/defaults/defaults_store.h"
+#include "platform/foundation/peer_ids.h"
+#include "widget/renderstore/render_manifest.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonObject>
+
+void forgetPageRenders(const QString& pageID) {
+    if (!isValidPageID(pageID)) return;
+    if (const auto folder = RenderManifest::pageFolder(pageID)) QDir(*folder).removeRecursively();
+    const DefaultsStore suite = DefaultsStore::shared();
+    if (!suite.isAvailable()) return;
+    const QString withoutVariant = QStringLiteral("pageState.") + pageID + QLatin1Char('#');
+    const QString withVariant = QStringLiteral("pageState.") + pageID + QLatin1Char('~');
+    suite.update([&](QJsonObject& dictionary) {
+        const QStringList keys = dictionary.keys();
+        for (const QString& key : keys) {
+            if (key.startsWith(withoutVariant) || key.startsWith(withVariant)) dictionary.remove(key);
+        }
+    });
+}
+
+void tidyRenders(const QSet<QString>& existingPageIDs) {
+    const auto root = RenderManifest::containerURL();
+    const auto renders = RenderManifest::rendersFolder();
+    if (!root || !renders) return;
+    const QStringList pages = QDir(*renders).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : pages) {
+        if (!existingPageIDs.contains(name)) forgetPageRenders(name);
+    }
+    const QDir container(*root);
+    const QStringList names = container.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        if (!name.startsWith(QLatin1String("widget-"))) continue;
+        if (!name.endsWith(QLatin1String(".png")) && !name.endsWith(QLatin1String(".json"))) continue;
+        const QFileInfo item(container.filePath(name));
+        if (item.isDir() && !item.isSymLink())
+            QDir(item.filePath()).removeRecursively();
+        else
+            QFile::remove(item.filePath());
+    }
+}
