@@ -1,4 +1,4 @@
-// Strict Base64, as the original platform's decoder read it: the standard alphabet only, padded
+// Strict Base64: the standard alphabet only, padded
 // to a multiple of four, "=" only as the last one or two characters. Line breaks, blanks and
 // the URL-safe alphabet are refused.
 #pragma once

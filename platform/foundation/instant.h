@@ -1,6 +1,6 @@
 // A moment in time as a double count of seconds since 1970-01-01 00:00 UTC, with the
-// converters the stored forms need (milliseconds since 1970 in page data, seconds since 2001
-// where the original platform stored its reference date).
+// converters the stored forms need (milliseconds since 1970 in page data, seconds since 2001 in
+// stored records such as render manifests).
 #pragma once
 
 #include <QDateTime>

@@ -16,7 +16,7 @@ public:
     struct Options {
         // Object members in code-point order of their keys (NFC, then scalar values).
         bool sortedKeys = true;
-        // Two-space indentation with " : " separators, as the original's pretty printer.
+        // Two-space indentation with " : " separators.
         bool pretty = false;
         // Write "/" as "\/".
         bool escapeSlash = false;

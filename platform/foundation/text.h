@@ -1,5 +1,5 @@
-// Text comparison, folding and grapheme helpers. Texts are compared as the original platform
-// compared them: canonically equivalent texts are equal, and hashes are taken over the NFC form.
+// Text comparison, folding and grapheme helpers. Canonically equivalent texts are equal, and
+// hashes are taken over the NFC form.
 #pragma once
 
 #include <QString>

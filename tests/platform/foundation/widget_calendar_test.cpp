@@ -94,8 +94,8 @@ TEST(WidgetCalendar, WeekdayConversionsAndEraDays) {
         EXPECT_EQ(WidgetCalendar::qtDayOfWeek(p.weekday), p.qt);
     }
     const WidgetCalendar utcCalendar = calendarIn("UTC");
-    // Julian day minus 1721423: day 1 is 0001-01-01 of the Julian calendar, as the original
-    // calendar counted across its 1582 switch.
+    // Julian day minus 1721423: day 1 is 0001-01-01 of the Julian calendar, counted across the
+    // 1582 switch.
     EXPECT_EQ(utcCalendar.eraDayOrdinal(utc(1970, 1, 1, 12)), 719165);
     EXPECT_EQ(utcCalendar.eraDayOrdinal(Instant::fromDateTime(QDateTime(QDate::fromJulianDay(1721424), QTime(6, 0), QTimeZone::utc()))), 1);
     EXPECT_EQ(calendarIn("Pacific/Auckland").eraDayOrdinal(utc(1969, 12, 31, 12)), 719165);
