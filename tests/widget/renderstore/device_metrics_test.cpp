@@ -3,6 +3,7 @@
 #include "platform/appearance/system_appearance.h"
 #include "platform/defaults/defaults_store.h"
 #include "tests/support/temporary_container.h"
+#include "tests/widget/renderstore/metrics_test_fixture.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>
@@ -11,14 +12,8 @@ namespace device_metrics_test {
 
 namespace {
 
-class DeviceMetricsTest : public ::testing::Test {
+class DeviceMetricsTest : public MetricsTest {
 protected:
-    void SetUp() override { SystemAppearance::setOverrideForTesting(QStringLiteral("light")); }
-    void TearDown() override {
-        DeviceMetricsTesting::reset();
-        SystemAppearance::setOverrideForTesting(std::nullopt);
-    }
-    TemporaryContainer container;
     DefaultsStore suite = DefaultsStore::shared();
 };
 

@@ -1,8 +1,6 @@
 #include "widget/renderstore/home_screen_grid.h"
 
-#include "platform/appearance/system_appearance.h"
-#include "tests/support/temporary_container.h"
-#include "widget/renderstore/device_metrics.h"
+#include "tests/widget/renderstore/metrics_test_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +8,7 @@ namespace home_screen_grid_test {
 
 namespace {
 
-class HomeScreenGridTest : public ::testing::Test {
-protected:
-    void SetUp() override { SystemAppearance::setOverrideForTesting(QStringLiteral("light")); }
-    void TearDown() override {
-        DeviceMetricsTesting::reset();
-        SystemAppearance::setOverrideForTesting(std::nullopt);
-    }
-    TemporaryContainer container;
-};
+using HomeScreenGridTest = MetricsTest;
 
 HomeScreenGrid phoneGrid() {
     DeviceMetricsTesting::useScreen({402, 874}, 3);
