@@ -14,11 +14,11 @@ namespace {
 constexpr qsizetype pageSizeWarningBytes = 2'000'000;
 constexpr qsizetype brokenManifestQuoteLength = 80;
 
-WidgetPages::Issue pageError(const QString& message) { return {message, true}; }
-WidgetPages::Issue pageWarning(const QString& message) { return {message, false}; }
+WidgetPages::Issue pageCheckError(const QString& message) { return {message, true}; }
+WidgetPages::Issue pageCheckWarning(const QString& message) { return {message, false}; }
 
 // The page without its editor block, when both markers are there in order.
-QString withoutEditorBlock(const QString& page) {
+QString pageOutsideEditorBlock(const QString& page) {
     static const QString begin = QStringLiteral("<!-- VISUAL-EDITOR-BEGIN -->");
     static const QString end = QStringLiteral("<!-- VISUAL-EDITOR-END -->");
     const qsizetype beginAt = page.indexOf(begin);
@@ -29,7 +29,7 @@ QString withoutEditorBlock(const QString& page) {
 }
 
 // UTF-8 length without building the bytes: pairs of surrogates are one four-byte character.
-qsizetype utf8ByteCount(QStringView text) {
+qsizetype pageUtf8ByteCount(QStringView text) {
     qsizetype bytes = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i].unicode();
@@ -55,53 +55,53 @@ void checkManifestSections(const WidgetPage::Manifest& manifest, QList<WidgetPag
     }
     if (!unknown.isEmpty()) {
         std::sort(unknown.begin(), unknown.end(), codePointLess);
-        issues.append(pageWarning(QStringLiteral("Unknown data sources: ") + unknown.join(QStringLiteral(", ")) +
+        issues.append(pageCheckWarning(QStringLiteral("Unknown data sources: ") + unknown.join(QStringLiteral(", ")) +
                                   QStringLiteral(". Available: ") + hub.join(QStringLiteral(", ")) +
                                   QStringLiteral(".")));
     }
     const auto lacks = [&](const char* key) { return !manifest.sources.contains(QLatin1String(key)); };
 
     for (const QString& problem : manifest.calendarProblems)
-        issues.append(pageWarning(QStringLiteral("Calendar lists: ") + problem));
+        issues.append(pageCheckWarning(QStringLiteral("Calendar lists: ") + problem));
     if ((!manifest.calendarLists.isEmpty() || !manifest.calendarDays.isEmpty()) && lacks("calendar"))
-        issues.append(pageWarning(QStringLiteral(
+        issues.append(pageCheckWarning(QStringLiteral(
             "The manifest asks for event lists or days but not for the calendar source, so it gets no events.")));
     for (const QString& problem : manifest.reminderProblems)
-        issues.append(pageWarning(QStringLiteral("Reminder lists: ") + problem));
+        issues.append(pageCheckWarning(QStringLiteral("Reminder lists: ") + problem));
     if (!manifest.reminderLists.isEmpty() && lacks("reminders"))
-        issues.append(pageWarning(QStringLiteral(
+        issues.append(pageCheckWarning(QStringLiteral(
             "The manifest asks for reminder lists but not for the reminders source, so it gets no reminders.")));
     for (const QString& problem : manifest.photoProblems)
-        issues.append(pageWarning(QStringLiteral("Photo lists: ") + problem));
+        issues.append(pageCheckWarning(QStringLiteral("Photo lists: ") + problem));
     if (!manifest.photoLists.isEmpty() && lacks("photos"))
-        issues.append(pageWarning(QStringLiteral(
+        issues.append(pageCheckWarning(QStringLiteral(
             "The manifest asks for photo lists but not for the photos source, so it gets no photos.")));
     for (const QString& problem : manifest.healthProblems)
-        issues.append(pageWarning(QStringLiteral("Health: ") + problem));
+        issues.append(pageCheckWarning(QStringLiteral("Health: ") + problem));
     if (!manifest.healthOptions.isEmpty() && lacks("health"))
-        issues.append(pageWarning(QStringLiteral(
+        issues.append(pageCheckWarning(QStringLiteral(
             "The manifest asks for Health series but not for the health source, so it gets none.")));
     for (const QString& problem : manifest.webProblems)
-        issues.append(pageWarning(QStringLiteral("Web: ") + problem));
+        issues.append(pageCheckWarning(QStringLiteral("Web: ") + problem));
     if (!manifest.webRequests.isEmpty() && lacks("web"))
-        issues.append(pageWarning(QStringLiteral(
+        issues.append(pageCheckWarning(QStringLiteral(
             "The manifest asks for web requests but not for the web source, so it gets none.")));
 }
 
 }  // namespace
 
 QList<WidgetPages::Issue> checkPage(const QString& page) {
-    if (page.trimmed().isEmpty()) return {pageError(QStringLiteral("Paste the HTML of a widget page."))};
+    if (page.trimmed().isEmpty()) return {pageCheckError(QStringLiteral("Paste the HTML of a widget page."))};
     QList<WidgetPages::Issue> issues;
     if (!page.contains(QLatin1String("renderWidget")))
-        issues.append(pageError(QStringLiteral(
+        issues.append(pageCheckError(QStringLiteral(
             "There's no window.renderWidget function, so the widget can't draw. Was the page written from the AI guide?")));
 
     if (const std::optional<ManifestLocation> location = findWidgetManifest(page); !location) {
-        issues.append(pageWarning(QStringLiteral("No widget-manifest, so the page gets every data source.")));
+        issues.append(pageCheckWarning(QStringLiteral("No widget-manifest, so the page gets every data source.")));
     } else if (const std::optional<WidgetPage::Manifest> manifest = WidgetPage::Manifest::read(page); !manifest) {
         const QString block = location->json(page).toString().trimmed();
-        issues.append(pageError(QStringLiteral("The widget-manifest isn't valid JSON: ") +
+        issues.append(pageCheckError(QStringLiteral("The widget-manifest isn't valid JSON: ") +
                                 graphemePrefix(block, brokenManifestQuoteLength)));
     } else {
         checkManifestSections(*manifest, issues);
@@ -109,13 +109,13 @@ QList<WidgetPages::Issue> checkPage(const QString& page) {
 
     static const QRegularExpression networkAttribute(QStringLiteral(R"((src|href)\s*=\s*["']https?:)"),
                                                      QRegularExpression::UseUnicodePropertiesOption);
-    const QString outside = withoutEditorBlock(page);
+    const QString outside = pageOutsideEditorBlock(page);
     if (outside.contains(networkAttribute) || outside.contains(QLatin1String("fetch(")))
-        issues.append(pageWarning(QStringLiteral(
+        issues.append(pageCheckWarning(QStringLiteral(
             "The page loads something from the network. Widgets are drawn offline, so that part will be missing.")));
 
-    if (utf8ByteCount(page) > pageSizeWarningBytes)
-        issues.append(pageWarning(QStringLiteral("The page is over 2 MB; it may be slow to draw.")));
+    if (pageUtf8ByteCount(page) > pageSizeWarningBytes)
+        issues.append(pageCheckWarning(QStringLiteral("The page is over 2 MB; it may be slow to draw.")));
     return issues;
 }
 

@@ -149,7 +149,7 @@ Result<void> writePageIndex(const QString& folder, const PageIndex& index) {
     return writeFileAtomically(indexFilePath(folder), *encoded);
 }
 
-void removeEntries(PageIndex& index, const QString& pageID) {
+void removeIndexEntries(PageIndex& index, const QString& pageID) {
     index.entries.removeIf([&](const WidgetPages::Stored& entry) { return entry.id == pageID; });
 }
 
@@ -203,7 +203,7 @@ Result<WidgetPage> save(const std::optional<QString>& pageID, const QString& nam
     if (Result<void> written = writeFileAtomically(pagePath, bytes); !written) return failure(written.error());
 
     PageIndex index = readPageIndex(*folder);
-    removeEntries(index, id);
+    removeIndexEntries(index, id);
     index.entries.append(Stored{id, name, updated});
     if (Result<void> written = writePageIndex(*folder, index); !written) {
         // An old file that could not be read cannot be put back, so it is left as written.
@@ -251,7 +251,7 @@ Result<void> delete_(const QString& pageID) {
     {
         QMutexLocker lock(&pageStoreMutex);
         PageIndex index = readPageIndex(*folder);
-        removeEntries(index, pageID);
+        removeIndexEntries(index, pageID);
         if (Result<void> written = writePageIndex(*folder, index); !written) return written;
         QFile::remove(pageFilePath(*folder, pageID));
     }

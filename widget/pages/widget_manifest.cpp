@@ -126,7 +126,7 @@ void readManifestSections(const QJsonObject& object, WidgetPage::Manifest& manif
     }
 }
 
-size_t hashQueries(const QMap<QString, QJsonObject>& queries, size_t seed) {
+size_t hashManifestQueries(const QMap<QString, QJsonObject>& queries, size_t seed) {
     for (auto it = queries.begin(); it != queries.end(); ++it) seed = qHashMulti(seed, it.key(), it.value());
     return seed;
 }
@@ -199,18 +199,18 @@ size_t qHash(const WidgetPage::Manifest::Place& place, size_t seed) {
 
 size_t qHash(const WidgetPage::Manifest& manifest, size_t seed) {
     seed = qHashMulti(seed, manifest.sources, manifest.variants);
-    seed = hashQueries(manifest.calendarLists, seed);
-    seed = hashQueries(manifest.calendarDays, seed);
+    seed = hashManifestQueries(manifest.calendarLists, seed);
+    seed = hashManifestQueries(manifest.calendarDays, seed);
     seed = qHashMulti(seed, manifest.calendarProblems);
-    seed = hashQueries(manifest.reminderLists, seed);
+    seed = hashManifestQueries(manifest.reminderLists, seed);
     seed = qHashMulti(seed, manifest.reminderProblems);
-    seed = hashQueries(manifest.photoLists, seed);
+    seed = hashManifestQueries(manifest.photoLists, seed);
     seed = qHashMulti(seed, manifest.photoProblems);
-    seed = hashQueries(manifest.healthOptions.series, seed);
-    seed = hashQueries(manifest.healthOptions.workoutLists, seed);
+    seed = hashManifestQueries(manifest.healthOptions.series, seed);
+    seed = hashManifestQueries(manifest.healthOptions.workoutLists, seed);
     seed = qHashMulti(seed, manifest.healthOptions.profile, manifest.healthOptions.ringDays.has_value(),
                       manifest.healthOptions.ringDays.value_or(0), manifest.healthProblems, manifest.hourlyAt);
-    seed = hashQueries(manifest.webRequests, seed);
+    seed = hashManifestQueries(manifest.webRequests, seed);
     seed = qHashMulti(seed, manifest.webProblems, manifest.places);
     return seed;
 }
