@@ -1,6 +1,7 @@
 #include "WidgetDataEventKit/link_finder.h"
 
 #include <QStringView>
+#include <algorithm>
 
 namespace {
 
