@@ -120,7 +120,9 @@ void checkBuilds(const char* now, const QList<BuildCase>& cases) {
         EXPECT_EQ(ids(list.events), c.listed);
         EXPECT_EQ(list.count, c.count);
         EXPECT_EQ(list.more.has_value(), c.more.has_value());
-        if (list.more && c.more) EXPECT_EQ(ids(*list.more), *c.more);
+        if (list.more && c.more) {
+            EXPECT_EQ(ids(*list.more), *c.more);
+        }
         EXPECT_FALSE(list.problem.has_value());
         const DateInterval window = CalendarListQuery::window(c.query, context);
         EXPECT_EQ(list.from, window.start.millisecondsSince1970());
