@@ -26,7 +26,7 @@ bool isHostChar(QChar c) { return c.isLetterOrNumber() || c == u'-'; }
 // A link may not begin inside a word, an address or another link.
 bool canStartAfter(QChar previous) {
     return !(previous.isLetterOrNumber() || previous == u'@' || previous == u'.' || previous == u'/' ||
-             previous == u':' || previous == u'-' || previous == u'_' || previous == u'+');
+             previous == u'-' || previous == u'_' || previous == u'+');
 }
 
 // Sentence punctuation at the end is not part of a link; a closing bracket is, when the link

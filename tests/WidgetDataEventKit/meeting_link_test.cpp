@@ -34,6 +34,7 @@ TEST(MeetingLinkTest, TheFinderReturnsTheLinksOfATextInOrder) {
         {"\u201Chttps://whereby.com/room\u201D", {"https://whereby.com/room"}},
         {"line one\nhttps://a.example.com/x\r\nftp://files.example.com/y", {"https://a.example.com/x", "ftp://files.example.com/y"}},
         {"version 1.2/3 is not a host", {}},
+        {"Join:https://zoom.us/j/9 (or meet.google.com/abc)", {"https://zoom.us/j/9", "http://meet.google.com/abc"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
