@@ -1,5 +1,6 @@
 #include "WidgetDataEventKit/calendar_days.h"
 
+#include "WidgetDataEventKit/calendar_list.h"
 #include "WidgetDataKit/day_text.h"
 #include "WidgetDataKit/schema.h"
 #include "WidgetDataKit/widget_data_context.h"
@@ -28,8 +29,8 @@ CalendarDaysQuery::CalendarDaysQuery(std::optional<qint64> month_, std::optional
 }
 
 NamedQueries<CalendarDaysQuery> CalendarDaysQuery::manifestDays(const QJsonValue& calendarOptions) {
-    const NamedQuerySection section{QStringLiteral("calendar"), QStringLiteral("days"), nullptr, maxNamedQueries,
-                                    false};
+    const NamedQuerySection section{QStringLiteral("calendar"), QStringLiteral("days"),
+                                    &CalendarListQuery::optionsSchema(), maxNamedQueries, false};
     return readNamedQueries<CalendarDaysQuery>(calendarOptions, section, [](const QJsonValue& value) {
         return parse(value, schema());
     });
