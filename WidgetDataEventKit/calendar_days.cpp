@@ -1,0 +1,257 @@
+#include "WidgetDataEventKit/calendar_days.h"
+
+#include "WidgetDataEventKit/calendar_list.h"
+#include "WidgetDataKit/day_text.h"
+#include "WidgetDataKit/schema.h"
+#include "WidgetDataKit/widget_data_context.h"
+#include "platform/foundation/hashes.h"
+
+#include <QJsonArray>
+#include <QMap>
+#include <algorithm>
+
+namespace {
+
+const QString& calendarsSummary() {
+    static const QString summary = QStringLiteral(
+        "Only events in the calendars with these names (as the Calendar app shows them, any case). Default: every "
+        "calendar.");
+    return summary;
+}
+
+}  // namespace
+
+CalendarDaysQuery::CalendarDaysQuery(std::optional<qint64> month_, std::optional<qint64> months_,
+                                     std::optional<qint64> pad_, std::optional<QStringList> calendars_,
+                                     std::optional<bool> includeAllDay_)
+    : month(month_), months(months_), pad(pad_), calendars(std::move(calendars_)), includeAllDay(includeAllDay_) {
+    problems = validate(*this);
+}
+
+NamedQueries<CalendarDaysQuery> CalendarDaysQuery::manifestDays(const QJsonValue& calendarOptions) {
+    const NamedQuerySection section{QStringLiteral("calendar"), QStringLiteral("days"),
+                                    &CalendarListQuery::optionsSchema(), maxNamedQueries, false};
+    return readNamedQueries<CalendarDaysQuery>(calendarOptions, section, [](const QJsonValue& value) {
+        return parse(value, schema());
+    });
+}
+
+CalendarDaysQuery CalendarDaysQuery::parse(const QJsonValue& value, const Schema& entrySchema) {
+    return parseNamedQuery<CalendarDaysQuery>(value, entrySchema, fromJson, validate);
+}
+
+QStringList CalendarDaysQuery::validate(const CalendarDaysQuery& query) {
+    QStringList problems;
+    if (query.month && (*query.month < -maxMonthOffset || *query.month > maxMonthOffset))
+        problems.append(QStringLiteral("`month` must be -12\u201312."));
+    if (query.months && (*query.months < 1 || *query.months > maxMonths))
+        problems.append(QStringLiteral("`months` must be 1\u20133."));
+    if (query.pad && (*query.pad < 0 || *query.pad > maxPad)) problems.append(QStringLiteral("`pad` must be 0\u201314."));
+    if (std::optional<QString> problem = calendarsOptionProblem(query.calendars)) problems.append(*problem);
+    return problems;
+}
+
+DateInterval CalendarDaysQuery::window(const CalendarDaysQuery& query, const WidgetDataContext& context) {
+    const int monthOffset = int(std::clamp<qint64>(query.month.value_or(0), -maxMonthOffset, maxMonthOffset));
+    const int monthCount = int(std::clamp<qint64>(query.months.value_or(1), 1, maxMonths));
+    const int padDays = int(std::clamp<qint64>(query.pad.value_or(0), 0, maxPad));
+    const WidgetCalendar& calendar = context.calendar;
+
+    DateComponents firstOfMonth;
+    const DateComponents now = calendar.components(context.now);
+    firstOfMonth.year = now.year;
+    firstOfMonth.month = now.month;
+    firstOfMonth.day = 1;
+    const std::optional<Instant> monthStart =
+        calendar.date(firstOfMonth);
+    const Instant base = monthStart.value_or(context.startOfToday());
+    const Instant first = calendar.addingMonths(base, monthOffset).value_or(base);
+    const Instant last = calendar.addingMonths(first, monthCount).value_or(first);
+    return {calendar.addingDays(first, -padDays).value_or(first), calendar.addingDays(last, padDays).value_or(last)};
+}
+
+QJsonObject CalendarDaysQuery::toJson() const {
+    QJsonObject object;
+    if (month) object.insert(QStringLiteral("month"), *month);
+    if (months) object.insert(QStringLiteral("months"), *months);
+    if (pad) object.insert(QStringLiteral("pad"), *pad);
+    if (calendars) object.insert(QStringLiteral("calendars"), QJsonArray::fromStringList(*calendars));
+    if (includeAllDay) object.insert(QStringLiteral("includeAllDay"), *includeAllDay);
+    return object;
+}
+
+std::optional<CalendarDaysQuery> CalendarDaysQuery::fromJson(const QJsonValue& value) {
+    if (!value.isObject()) return std::nullopt;
+    const QJsonObject object = value.toObject();
+    CalendarDaysQuery query;
+    if (!readOptionalInteger(object, QStringLiteral("month"), query.month) ||
+        !readOptionalInteger(object, QStringLiteral("months"), query.months) ||
+        !readOptionalInteger(object, QStringLiteral("pad"), query.pad) ||
+        !readOptionalTexts(object, QStringLiteral("calendars"), query.calendars) ||
+        !readOptionalBool(object, QStringLiteral("includeAllDay"), query.includeAllDay))
+        return std::nullopt;
+    return query;
+}
+
+const Schema& CalendarDaysQuery::schema() {
+    static const Schema shared = Schema::object(
+        QStringLiteral("CalendarDaysQuery"),
+        {
+            Schema::Field::optional(QStringLiteral("month"), Schema::integer(),
+                                    QStringLiteral("Which month the days start with, moving with the date: 0 this "
+                                                   "month (the default), -1 last month, 1 next month (-12\u201312).")),
+            Schema::Field::optional(QStringLiteral("months"), Schema::integer(),
+                                    QStringLiteral("How many whole months, from `month` on, 1\u20133. Default 1.")),
+            Schema::Field::optional(QStringLiteral("pad"), Schema::integer(),
+                                    QStringLiteral("Whole days added before the first month and after the last one, "
+                                                   "0\u201314. Default 0. A month drawn as a grid of weeks shows up to "
+                                                   "6 days of the month before it and 13 of the month after: `14` "
+                                                   "covers them whatever day the week starts on.")),
+            Schema::Field::optional(QStringLiteral("calendars"), Schema::array(Schema::string()), calendarsSummary()),
+            Schema::Field::optional(QStringLiteral("includeAllDay"), Schema::boolean(),
+                                    QStringLiteral("`false` leaves out all-day events (birthdays, holidays). Default "
+                                                   "`true`.")),
+        });
+    return shared;
+}
+
+size_t qHash(const CalendarDaysQuery& query, size_t seed) {
+    hashOptional(seed, query.month);
+    hashOptional(seed, query.months);
+    hashOptional(seed, query.pad);
+    hashOptional(seed, query.calendars);
+    hashOptional(seed, query.includeAllDay);
+    return qHashMulti(seed, query.problems);
+}
+
+QJsonObject CalendarDay::toJson() const {
+    return QJsonObject{{QStringLiteral("day"), day},
+                       {QStringLiteral("count"), count},
+                       {QStringLiteral("colors"), QJsonArray::fromStringList(colors)}};
+}
+
+std::optional<CalendarDay> CalendarDay::fromJson(const QJsonValue& value) {
+    if (!value.isObject()) return std::nullopt;
+    const QJsonObject object = value.toObject();
+    CalendarDay day;
+    std::optional<qint64> count;
+    std::optional<QStringList> colors;
+    const QJsonValue dayText = object.value(QLatin1String("day"));
+    if (!dayText.isString() || !readOptionalInteger(object, QStringLiteral("count"), count) || !count ||
+        !readOptionalTexts(object, QStringLiteral("colors"), colors) || !colors)
+        return std::nullopt;
+    day.day = dayText.toString();
+    day.count = *count;
+    day.colors = std::move(*colors);
+    return day;
+}
+
+const Schema& CalendarDay::schema() {
+    static const Schema shared = Schema::object(
+        QStringLiteral("CalendarDay"),
+        {
+            Schema::Field::required(QStringLiteral("day"), Schema::day(), QStringLiteral("The day.")),
+            Schema::Field::required(QStringLiteral("count"), Schema::integer(),
+                                    QStringLiteral("How many events are on it (after the filters). An event is on "
+                                                   "every day it overlaps.")),
+            Schema::Field::required(QStringLiteral("colors"), Schema::array(Schema::color()),
+                                    QStringLiteral("The colours of the calendars its events are in, without repeats, "
+                                                   "the earliest event's first: at most 3.")),
+        });
+    return shared;
+}
+
+CalendarDays CalendarDays::build(const CalendarDaysQuery& query, const QList<CalendarEvent>& events,
+                                 const QStringList& calendarTitles, const WidgetDataContext& context) {
+    const DateInterval range = CalendarDaysQuery::window(query, context);
+    CalendarDays summary;
+    summary.from = range.start.millisecondsSince1970();
+    summary.to = range.end.millisecondsSince1970();
+    if (!query.problems.isEmpty()) {
+        summary.problem = query.problems.join(QLatin1Char(' '));
+        return summary;
+    }
+    const CalendarNameFilter names = CalendarNameFilter::make(query.calendars, calendarTitles);
+    QList<CalendarEvent> taking;
+    for (const CalendarEvent& event : events) {
+        if (!names.admits(event)) continue;
+        if (query.includeAllDay == false && event.allDay) continue;
+        if (overlapsMilliseconds(event, summary.from, summary.to)) taking.append(event);
+    }
+    sortEvents(taking);
+
+    // Day texts sort in date order.
+    QMap<QString, CalendarDay> days;
+    for (const CalendarEvent& event : taking) {
+        Instant day = context.calendar.startOfDay(std::max(Instant::fromMillisecondsSince1970(event.start), range.start));
+        while (day < range.end) {
+            const Instant next = context.calendar.addingDays(day, 1).value_or(day.addingSeconds(86400));
+            const double dayStart = day.millisecondsSince1970();
+            const bool onDay = event.start < next.millisecondsSince1970() &&
+                               (event.end > dayStart || (event.end == event.start && event.start >= dayStart));
+            if (onDay) {
+                const QString key = dayKey(context, day);
+                auto entry = days.find(key);
+                if (entry == days.end()) entry = days.insert(key, CalendarDay{key, 0, {}});
+                ++entry->count;
+                const bool known = std::any_of(entry->colors.begin(), entry->colors.end(), [&](const QString& color) {
+                    return color.compare(event.color, Qt::CaseInsensitive) == 0;
+                });
+                if (entry->colors.size() < CalendarDay::maxColors && !known) entry->colors.append(event.color);
+            }
+            day = next;
+            if (event.end <= day.millisecondsSince1970()) break;
+        }
+    }
+    summary.days = days.values();
+    summary.problem = names.problem;
+    return summary;
+}
+
+QJsonObject CalendarDays::toJson() const {
+    QJsonArray dayArray;
+    for (const CalendarDay& day : days) dayArray.append(day.toJson());
+    QJsonObject object{{QStringLiteral("days"), dayArray}, {QStringLiteral("from"), from}, {QStringLiteral("to"), to}};
+    if (problem) object.insert(QStringLiteral("problem"), *problem);
+    return object;
+}
+
+std::optional<CalendarDays> CalendarDays::fromJson(const QJsonValue& value) {
+    if (!value.isObject()) return std::nullopt;
+    const QJsonObject object = value.toObject();
+    const QJsonValue dayArray = object.value(QLatin1String("days"));
+    const QJsonValue from = object.value(QLatin1String("from"));
+    const QJsonValue to = object.value(QLatin1String("to"));
+    if (!dayArray.isArray() || !from.isDouble() || !to.isDouble()) return std::nullopt;
+    CalendarDays summary;
+    for (const QJsonValue& element : dayArray.toArray()) {
+        std::optional<CalendarDay> day = CalendarDay::fromJson(element);
+        if (!day) return std::nullopt;
+        summary.days.append(std::move(*day));
+    }
+    summary.from = from.toDouble();
+    summary.to = to.toDouble();
+    if (const QJsonValue problem = object.value(QLatin1String("problem")); !problem.isUndefined()) {
+        if (!problem.isString()) return std::nullopt;
+        summary.problem = problem.toString();
+    }
+    return summary;
+}
+
+const Schema& CalendarDays::schema() {
+    static const Schema shared = Schema::object(
+        QStringLiteral("CalendarDays"),
+        {
+            Schema::Field::required(QStringLiteral("days"), Schema::array(CalendarDay::schema()),
+                                    QStringLiteral("Each day of the range that has events (after the filters), "
+                                                   "earliest first. Days without events are left out.")),
+            Schema::Field::required(QStringLiteral("from"), Schema::timestamp(),
+                                    QStringLiteral("Start of the range: local midnight of its first day.")),
+            Schema::Field::required(QStringLiteral("to"), Schema::timestamp(),
+                                    QStringLiteral("End of the range, exclusive: local midnight after its last day.")),
+            Schema::Field::optional(QStringLiteral("problem"), Schema::string(),
+                                    QStringLiteral("Why the summary couldn't be made as asked (bad option, no "
+                                                   "calendar with that name). It's then empty, or has what it could.")),
+        });
+    return shared;
+}

@@ -1,0 +1,105 @@
+// Reads the named queries of a manifest section (calendar lists and day summaries, reminder
+// lists): the name rule, the limit on names, the whole-options check and the reading of one
+// entry, with every problem as a sentence.
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+struct Schema;
+
+template <typename Query>
+struct NamedQueries {
+    QMap<QString, Query> queries;
+    QStringList problems;
+
+    friend bool operator==(const NamedQueries&, const NamedQueries&) = default;
+};
+
+// Where a manifest section is read: the source key ("calendar"), the option key ("lists" or
+// "days"), the options schema, the most names and whether the whole options are checked.
+struct NamedQuerySection {
+    QString sourceKey;
+    QString optionKey;
+    const Schema* optionsSchema = nullptr;
+    int mostNames = 8;
+    bool checksWholeOptions = true;
+};
+
+// The whole name is an ASCII letter followed by at most 39 ASCII letters, digits or "_".
+bool isUsableQueryName(const QString& name);
+// The whole-options check's sentences, without those about single entries, "$" replaced by the
+// source key.
+QStringList wholeOptionsProblems(const QJsonValue& options, const NamedQuerySection& section);
+// The option key's member when the options are an object holding an object there.
+std::optional<QJsonObject> namedQueryEntries(const QJsonValue& options, const NamedQuerySection& section);
+// The names of the entries in code-point order.
+QStringList sortedQueryNames(const QJsonObject& entries);
+QString unusableNameProblem(const NamedQuerySection& section, const QString& name);
+QString tooManyNamesProblem(const NamedQuerySection& section, const QString& name);
+// "{source}.{key}.{name}: {problem}".
+QString entryProblem(const NamedQuerySection& section, const QString& name, const QString& problem);
+
+// The named queries of the options value; an undefined value is an absent one. `readEntry`
+// turns one entry into a query that carries its own `problems`.
+template <typename Query>
+NamedQueries<Query> readNamedQueries(const QJsonValue& options, const NamedQuerySection& section,
+                                     const std::function<Query(const QJsonValue&)>& readEntry) {
+    NamedQueries<Query> result;
+    if (options.isUndefined()) return result;
+    if (section.checksWholeOptions) result.problems = wholeOptionsProblems(options, section);
+    const std::optional<QJsonObject> entries = namedQueryEntries(options, section);
+    if (!entries) return result;
+    for (const QString& name : sortedQueryNames(*entries)) {
+        if (!isUsableQueryName(name)) {
+            result.problems.append(unusableNameProblem(section, name));
+            continue;
+        }
+        if (result.queries.size() >= section.mostNames) {
+            result.problems.append(tooManyNamesProblem(section, name));
+            break;
+        }
+        Query query = readEntry(entries->value(name));
+        for (const QString& problem : query.problems) result.problems.append(entryProblem(section, name, problem));
+        result.queries.insert(name, std::move(query));
+    }
+    return result;
+}
+
+// The schema check's sentences of one entry, a leading "$." cut.
+QStringList entrySchemaProblems(const QJsonValue& value, const Schema& schema);
+// The sentence for an entry that fits its schema but does not decode.
+QString undecodableEntryProblem();
+
+// Reads one entry: the schema's sentences, else "not a valid list." when it does not decode,
+// else the decoded query with the sentences of its option check. A query with problems of the
+// first two kinds has every option absent.
+template <typename Query>
+Query parseNamedQuery(const QJsonValue& value, const Schema& schema,
+                      const std::function<std::optional<Query>(const QJsonValue&)>& decode,
+                      const std::function<QStringList(const Query&)>& validate) {
+    if (QStringList problems = entrySchemaProblems(value, schema); !problems.isEmpty()) {
+        Query empty;
+        empty.problems = std::move(problems);
+        return empty;
+    }
+    std::optional<Query> decoded = decode(value);
+    if (!decoded) {
+        Query empty;
+        empty.problems = QStringList{undecodableEntryProblem()};
+        return empty;
+    }
+    decoded->problems = validate(*decoded);
+    return std::move(*decoded);
+}
+
+// Decoding one option of an entry: true when the key is absent (nothing stored) or holds a
+// value of the type (stored); false when it holds anything else. Whole numbers must fit 64 bits.
+bool readOptionalInteger(const QJsonObject& object, const QString& key, std::optional<qint64>& into);
+bool readOptionalBool(const QJsonObject& object, const QString& key, std::optional<bool>& into);
+bool readOptionalTexts(const QJsonObject& object, const QString& key, std::optional<QStringList>& into);

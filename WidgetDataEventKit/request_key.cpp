@@ -1,0 +1,5 @@
+#include "WidgetDataEventKit/request_key.h"
+
+#include "platform/foundation/hashes.h"
+
+QString stableRequestKey(const QJsonValue& value) { return stableJSONKey(value); }
