@@ -21,30 +21,6 @@ QNetworkInformation* networkInformation() {
     return QNetworkInformation::instance();
 }
 
-HostNetworkPath pathFrom(const QNetworkInformation& information) {
-    HostNetworkPath path;
-    path.connected = information.reachability() == QNetworkInformation::Reachability::Online;
-    path.expensive = information.isMetered();
-    if (!path.connected) {
-        path.type = QStringLiteral("none");
-        return path;
-    }
-    switch (information.transportMedium()) {
-    case QNetworkInformation::TransportMedium::WiFi:
-        path.type = QStringLiteral("wifi");
-        break;
-    case QNetworkInformation::TransportMedium::Cellular:
-        path.type = QStringLiteral("cellular");
-        break;
-    case QNetworkInformation::TransportMedium::Ethernet:
-        path.type = QStringLiteral("wired");
-        break;
-    default:
-        path.type = QStringLiteral("other");
-    }
-    return path;
-}
-
 bool hasDefaultIPv4Route(const QByteArray& table) {
     // Iface Destination Gateway Flags RefCnt Use Metric Mask ...
     const QByteArrayList lines = table.split('\n');
@@ -84,6 +60,31 @@ bool namesNameserver(const QByteArray& resolvConf) {
 
 }  // namespace
 
+HostNetworkPath networkPathFrom(QNetworkInformation::Reachability reachability,
+                                QNetworkInformation::TransportMedium transport, bool metered) {
+    HostNetworkPath path;
+    path.connected = reachability == QNetworkInformation::Reachability::Online;
+    path.expensive = metered;
+    if (!path.connected) {
+        path.type = QStringLiteral("none");
+        return path;
+    }
+    switch (transport) {
+    case QNetworkInformation::TransportMedium::WiFi:
+        path.type = QStringLiteral("wifi");
+        break;
+    case QNetworkInformation::TransportMedium::Cellular:
+        path.type = QStringLiteral("cellular");
+        break;
+    case QNetworkInformation::TransportMedium::Ethernet:
+        path.type = QStringLiteral("wired");
+        break;
+    default:
+        path.type = QStringLiteral("other");
+    }
+    return path;
+}
+
 QCoro::Task<std::optional<HostNetworkPath>> readNetworkPath(std::chrono::milliseconds timeout) {
     QPointer<QNetworkInformation> information = networkInformation();
     if (!information) co_return std::nullopt;
@@ -94,7 +95,7 @@ QCoro::Task<std::optional<HostNetworkPath>> readNetworkPath(std::chrono::millise
         if (!information || information->reachability() == QNetworkInformation::Reachability::Unknown)
             co_return std::nullopt;
     }
-    co_return pathFrom(*information);
+    co_return networkPathFrom(information->reachability(), information->transportMedium(), information->isMetered());
 }
 
 HostRouting readHostRouting(const HostRoots& roots) {

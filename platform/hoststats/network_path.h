@@ -5,6 +5,7 @@
 #include "platform/hoststats/host_roots.h"
 
 #include <QCoroTask>
+#include <QNetworkInformation>
 #include <QString>
 #include <chrono>
 #include <optional>
@@ -19,6 +20,12 @@ struct HostNetworkPath {
 
     friend bool operator==(const HostNetworkPath&, const HostNetworkPath&) = default;
 };
+
+// The path from the backend's facts: reachable online is connected; WiFi, Cellular and
+// Ethernet give "wifi", "cellular" and "wired", any other transport "other"; not connected
+// gives "none".
+HostNetworkPath networkPathFrom(QNetworkInformation::Reachability reachability,
+                                QNetworkInformation::TransportMedium transport, bool metered);
 
 // Loads the network information backend on the GUI thread and reads it; waits up to `timeout`
 // for a first answer when the backend does not know yet. None when there is no backend, no

@@ -74,6 +74,26 @@ TEST(HostReadings, RoutingNeedsAnUpDefaultRouteAndANameserver) {
               HostRouting{});
 }
 
+TEST(HostReadings, NetworkPathFromTheBackendsFacts) {
+    using R = QNetworkInformation::Reachability;
+    using T = QNetworkInformation::TransportMedium;
+    const struct {
+        R reachability;
+        T transport;
+        bool metered;
+        HostNetworkPath expected;
+    } cases[] = {
+        {R::Online, T::WiFi, false, {true, QStringLiteral("wifi"), false}},
+        {R::Online, T::Cellular, true, {true, QStringLiteral("cellular"), true}},
+        {R::Online, T::Ethernet, false, {true, QStringLiteral("wired"), false}},
+        {R::Online, T::Bluetooth, false, {true, QStringLiteral("other"), false}},
+        {R::Online, T::Unknown, false, {true, QStringLiteral("other"), false}},
+        {R::Site, T::Ethernet, false, {false, QStringLiteral("none"), false}},
+        {R::Disconnected, T::WiFi, true, {false, QStringLiteral("none"), true}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(networkPathFrom(c.reachability, c.transport, c.metered), c.expected);
+}
+
 TEST(HostReadings, ProductNameIsTrimmedAndBlankCountsAsNone) {
     EXPECT_EQ(hostProductName(fixtureRoots()), QStringLiteral("Example Laptop 14"));
     QTemporaryDir root;
