@@ -3,10 +3,15 @@
 #pragma once
 
 #include "WidgetDataKit/data_hub.h"
+#include "platform/hoststats/host_roots.h"
 
 #include <QList>
 
 // Each data module adds its configured source here, in the order W.data lists them.
 QList<AnyWidgetDataSource> applicationDataSources();
+
+// The device source as the application makes it ("device", the container's data cache),
+// reading through the given host roots.
+AnyWidgetDataSource applicationDeviceSource(const HostRoots& roots = {});
 
 WidgetDataHub applicationDataHub();

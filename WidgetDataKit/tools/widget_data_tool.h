@@ -2,6 +2,8 @@
 //   catalog           writes the reference document of W.data
 //   render TEMPLATE   writes the template with its markers filled; included files are read
 //                     relative to the template's folder
+//   load KEY          loads one source now and writes its entry of W.data
+//   sample KEY        writes one source's sample entry
 #pragma once
 
 #include "WidgetDataKit/data_hub.h"

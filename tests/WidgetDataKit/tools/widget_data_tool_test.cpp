@@ -3,9 +3,12 @@
 
 #include "WidgetDataKit/data_catalog.h"
 #include "WidgetDataKit/tools/application_data_hub.h"
+#include "platform/foundation/shared_container.h"
 #include "tests/WidgetDataKit/catalog_test_hub.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -81,6 +84,38 @@ TEST(WidgetDataTool, TheApplicationHubUsesTheApplicationsSettings) {
     EXPECT_EQ(hub.timeline, TimelinePolicy::application());
     EXPECT_EQ(hub.loadTimeout, std::chrono::seconds(8));
     EXPECT_EQ(run({"catalog"}, hub).code, 0);
+}
+
+TEST(WidgetDataTool, LoadAndSampleWriteOneEntry) {
+    QTemporaryDir container;
+    SharedContainer::setRootForTesting(container.path());
+    const WidgetDataHub hub = applicationDataHub();
+    EXPECT_TRUE(run({"catalog"}, hub).out.contains(QStringLiteral("## Device: `W.data.device`")));
+
+    const QString fixtures = QStringLiteral(HOSTSTATS_FIXTURES "/host");
+    const ToolRun load = run({"load", "device", "--proc", fixtures + "/proc", "--sys", fixtures + "/sys", "--etc",
+                              fixtures + "/etc"},
+                             hub);
+    EXPECT_EQ(load.code, 0) << qPrintable(load.err);
+    const QJsonObject entry = QJsonDocument::fromJson(load.out.toUtf8()).object();
+    EXPECT_EQ(entry.value("status").toString(), QStringLiteral("ok"));
+    EXPECT_EQ(entry.value("thermalState").toString(), QStringLiteral("fair"));
+    EXPECT_EQ(entry.value("device").toObject().value("kind").toString(), QStringLiteral("other"));
+    EXPECT_EQ(entry.value("device").toObject().value("system").toString(), QStringLiteral("Linux"));
+    for (const char* absent : {"battery", "brightness", "screen", "audio"}) EXPECT_FALSE(entry.contains(absent)) << absent;
+    EXPECT_TRUE(load.out.contains(QStringLiteral("\"kind\" : \"other\"")));
+
+    const ToolRun sample = run({"sample", "device"}, hub);
+    EXPECT_EQ(sample.code, 0);
+    EXPECT_TRUE(QJsonDocument::fromJson(sample.out.toUtf8()).object().contains("battery"));
+
+    for (const QStringList& arguments : {QStringList{"load", "nothing"}, QStringList{"sample", "nothing"},
+                                         QStringList{"load", "device", "--proc"},
+                                         QStringList{"load", "device", "--home", "/"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        EXPECT_EQ(run(arguments, hub).code, 2);
+    }
+    SharedContainer::resetForTesting();
 }
 
 }  // namespace

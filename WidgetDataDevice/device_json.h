@@ -1,0 +1,117 @@
+// Strict reading of the device records' JSON: a required key must hold a value of its type, an
+// optional key may be missing or null, other keys are ignored. The first failure is kept with
+// its key path and fails the record.
+#pragma once
+
+#include "platform/foundation/result.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class DeviceJsonReader {
+public:
+    explicit DeviceJsonReader(const QJsonValue& value);
+
+    QString text(const QString& key) { return required(key, &DeviceJsonReader::textValue); }
+    std::optional<QString> optionalText(const QString& key) { return optional(key, &DeviceJsonReader::textValue); }
+    qint64 integer(const QString& key) { return required(key, &DeviceJsonReader::integerValue); }
+    std::optional<qint64> optionalInteger(const QString& key) { return optional(key, &DeviceJsonReader::integerValue); }
+    double real(const QString& key) { return required(key, &DeviceJsonReader::realValue); }
+    std::optional<double> optionalReal(const QString& key) { return optional(key, &DeviceJsonReader::realValue); }
+    bool flag(const QString& key) { return required(key, &DeviceJsonReader::flagValue); }
+    std::optional<bool> optionalFlag(const QString& key) { return optional(key, &DeviceJsonReader::flagValue); }
+    QStringList texts(const QString& key);
+
+    // A nested record read by T::fromJson.
+    template <typename T>
+    T record(const QString& key) {
+        return required(key, &DeviceJsonReader::recordValue<T>);
+    }
+    template <typename T>
+    std::optional<T> optionalRecord(const QString& key) {
+        return optional(key, &DeviceJsonReader::recordValue<T>);
+    }
+    template <typename T>
+    QList<T> records(const QString& key) {
+        return required(key, &DeviceJsonReader::recordsValue<T>);
+    }
+    template <typename T>
+    std::optional<QList<T>> optionalRecords(const QString& key) {
+        return optional(key, &DeviceJsonReader::recordsValue<T>);
+    }
+
+    // The value when every read so far succeeded, else the first failure.
+    template <typename T>
+    Result<T> finish(T value) const {
+        if (error_) return failure(*error_);
+        return value;
+    }
+
+private:
+    template <typename T>
+    using Converter = std::optional<T> (DeviceJsonReader::*)(const QJsonValue&, const QString&);
+
+    template <typename T>
+    T required(const QString& key, Converter<T> convert) {
+        if (error_) return T{};
+        const QJsonValue value = object_.value(key);
+        if (value.isUndefined()) {
+            fail(Error::decoding(QStringLiteral("A required value is missing."), key));
+            return T{};
+        }
+        auto converted = (this->*convert)(value, key);
+        return converted ? std::move(*converted) : T{};
+    }
+    template <typename T>
+    std::optional<T> optional(const QString& key, Converter<T> convert) {
+        if (error_) return std::nullopt;
+        const QJsonValue value = object_.value(key);
+        if (value.isUndefined() || value.isNull()) return std::nullopt;
+        return (this->*convert)(value, key);
+    }
+
+    std::optional<QString> textValue(const QJsonValue& value, const QString& key);
+    std::optional<qint64> integerValue(const QJsonValue& value, const QString& key);
+    std::optional<double> realValue(const QJsonValue& value, const QString& key);
+    std::optional<bool> flagValue(const QJsonValue& value, const QString& key);
+    std::optional<QStringList> textsValue(const QJsonValue& value, const QString& key);
+
+    template <typename T>
+    std::optional<T> recordValue(const QJsonValue& value, const QString& key) {
+        Result<T> read = T::fromJson(value);
+        if (!read) {
+            fail(read.error().nestedUnder(key));
+            return std::nullopt;
+        }
+        return std::move(*read);
+    }
+    template <typename T>
+    std::optional<QList<T>> recordsValue(const QJsonValue& value, const QString& key) {
+        if (!value.isArray()) return mismatch<QList<T>>(key);
+        QList<T> list;
+        const QJsonArray array = value.toArray();
+        for (qsizetype index = 0; index < array.size(); ++index) {
+            auto element = recordValue<T>(array.at(index), key + QLatin1Char('.') + QString::number(index));
+            if (!element) return std::nullopt;
+            list.append(std::move(*element));
+        }
+        return list;
+    }
+
+    template <typename T>
+    std::optional<T> mismatch(const QString& key) {
+        fail(Error::decoding(QStringLiteral("The value has the wrong type."), key));
+        return std::nullopt;
+    }
+    void fail(Error error) {
+        if (!error_) error_ = std::move(error);
+    }
+
+    QJsonObject object_;
+    std::optional<Error> error_;
+};
