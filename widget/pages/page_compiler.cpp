@@ -8,7 +8,6 @@
 #include "widget/document/coding/document_writer.h"
 #include "widget/document/looks/look_bindings.h"
 #include "widget/document/model/visual_widget_document.h"
-#include "widget/document/queries/document_queries.h"
 #include "widget/document/queries/used_symbols.h"
 #include "widget/document/tree/layer_flattening.h"
 #include "widget/fonts/page_fonts.h"
@@ -60,11 +59,27 @@ public:
     }
 };
 
-QList<document::Layer> flattenedLayers(const VisualWidgetDocument& document) {
-    QList<document::Layer> layers;
-    document::flattenLayers(document.layers, layers);
-    return layers;
-}
+// What the compiler asks of the layer tree, from one flattening (copying layers is the
+// costly part of a large document).
+struct PageLayers {
+    QList<document::Layer> lists;
+    QList<document::Layer> calendars;
+    QList<document::Layer> charts;
+    QList<document::DataBinding> bindings;
+
+    explicit PageLayers(const VisualWidgetDocument& document) : bindings(document::allBindings(document)) {
+        QList<document::Layer> flattened;
+        document::flattenLayers(document.layers, flattened);
+        for (const document::Layer& layer : std::as_const(flattened)) {
+            if (layer.kind == document::LayerKind::list && layer.list)
+                lists.append(layer);
+            else if (layer.kind == document::LayerKind::calendar && layer.calendar)
+                calendars.append(layer);
+            else if (layer.kind == document::LayerKind::chart && layer.chart)
+                charts.append(layer);
+        }
+    }
+};
 
 QString escapedTitle(QString title) {
     title.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
@@ -86,10 +101,9 @@ QString fontConfiguration(const QString& documentData) {
     return jsonText(GoogleFontHTML::fontUses(parsed.object()));
 }
 
-QString runtimeScript(const VisualWidgetDocument& document, const QString& documentData,
-                      const PageContributors& contributors) {
+QString runtimeScript(const PageLayers& layers, const QString& documentData, const PageContributors& contributors) {
     QStringList fieldIDs;
-    for (const document::DataBinding& binding : document::allBindings(document))
+    for (const document::DataBinding& binding : layers.bindings)
         fieldIDs.append(binding.field);
     static const NoFields noFields;
     if (!contributors.fields && !fieldIDs.isEmpty())
@@ -97,23 +111,21 @@ QString runtimeScript(const VisualWidgetDocument& document, const QString& docum
     QString script = QStringLiteral("<script id=\"visual-editor-runtime\">\n(() => {\n");
     script += runtimeHelpersScript(fieldIDs, contributors.fields ? *contributors.fields : noFields);
 
-    const QList<document::Layer> listLayers = document::allListLayers(document);
-    if (!listLayers.isEmpty()) {
+    if (!layers.lists.isEmpty()) {
         if (contributors.lists)
-            script += QLatin1Char('\n') + contributors.lists->listPageScript(listLayers);
+            script += QLatin1Char('\n') + contributors.lists->listPageScript(layers.lists);
         else
             noteAbsentContributor("the list page script");
     }
-    if (!calendarLayers(document).isEmpty()) {
+    if (!layers.calendars.isEmpty()) {
         if (contributors.calendars)
             script += QLatin1Char('\n') + contributors.calendars->calendarPrelude();
         else
             noteAbsentContributor("the calendar prelude");
     }
-    const QList<document::Layer> charts = chartLayers(document);
-    if (!charts.isEmpty()) {
+    if (!layers.charts.isEmpty()) {
         if (contributors.charts)
-            script += QLatin1Char('\n') + contributors.charts->chartPrelude(charts);
+            script += QLatin1Char('\n') + contributors.charts->chartPrelude(layers.charts);
         else
             noteAbsentContributor("the chart prelude");
     }
@@ -128,23 +140,9 @@ QString runtimeScript(const VisualWidgetDocument& document, const QString& docum
 
 }  // namespace
 
-QList<document::Layer> calendarLayers(const VisualWidgetDocument& document) {
-    QList<document::Layer> layers;
-    for (const document::Layer& layer : flattenedLayers(document)) {
-        if (layer.kind == document::LayerKind::calendar && layer.calendar)
-            layers.append(layer);
-    }
-    return layers;
-}
+QList<document::Layer> calendarLayers(const VisualWidgetDocument& document) { return PageLayers(document).calendars; }
 
-QList<document::Layer> chartLayers(const VisualWidgetDocument& document) {
-    QList<document::Layer> layers;
-    for (const document::Layer& layer : flattenedLayers(document)) {
-        if (layer.kind == document::LayerKind::chart && layer.chart)
-            layers.append(layer);
-    }
-    return layers;
-}
+QList<document::Layer> chartLayers(const VisualWidgetDocument& document) { return PageLayers(document).charts; }
 
 VisualDataNeeds bindingNeeds(const QList<document::DataBinding>& bindings, const catalog::FieldPageEntries* fields) {
     VisualDataNeeds needs;
@@ -162,17 +160,20 @@ VisualDataNeeds bindingNeeds(const QList<document::DataBinding>& bindings, const
     return needs;
 }
 
-VisualDataNeeds dataNeeds(const VisualWidgetDocument& document, const PageContributors& contributors) {
-    VisualDataNeeds needs = bindingNeeds(document::allBindings(document), contributors.fields);
-    for (const document::Layer& layer : document::allListLayers(document)) {
+namespace {
+
+VisualDataNeeds pageNeeds(const VisualWidgetDocument& document, const PageLayers& layers,
+                          const PageContributors& contributors) {
+    VisualDataNeeds needs = bindingNeeds(layers.bindings, contributors.fields);
+    for (const document::Layer& layer : layers.lists) {
         if (contributors.lists)
             needs.formUnion(contributors.lists->listNeeds(layer));
     }
-    for (const document::Layer& layer : calendarLayers(document)) {
+    for (const document::Layer& layer : layers.calendars) {
         if (contributors.calendars)
             needs.formUnion(contributors.calendars->calendarNeeds(layer));
     }
-    for (const document::Layer& layer : chartLayers(document)) {
+    for (const document::Layer& layer : layers.charts) {
         if (contributors.charts)
             needs.formUnion(contributors.charts->chartNeeds(layer));
     }
@@ -193,6 +194,41 @@ VisualDataNeeds dataNeeds(const VisualWidgetDocument& document, const PageContri
     else if (!document.photoSets.isEmpty())
         noteAbsentContributor("the photo lists");
     return needs;
+}
+
+QString editorBlock(const std::optional<ManifestAdditions>& additions, const QMap<QString, QString>& symbols,
+                    const VisualWidgetDocument& document, const PageLayers& layers,
+                    const PageContributors& contributors) {
+    const Result<QByteArray> json = document::documentJSONText(document);
+    const QString data = json ? QString::fromLatin1(json->toBase64()) : QString();
+
+    QStringList lines{QStringView(editorBeginMarker).toString(),
+                      QStringView(editorDataTag).toString() + data + QStringLiteral("</script>")};
+    if (additions) {
+        if (const Result<QByteArray> encoded = JsonWriter::scriptJSON(encodeManifestAdditions(*additions))) {
+            lines.append(QStringView(editorManifestTag).toString() + QString::fromUtf8(*encoded) +
+                         QStringLiteral("</script>"));
+        }
+    }
+    if (!symbols.isEmpty()) {
+        QJsonObject table;
+        for (auto entry = symbols.cbegin(); entry != symbols.cend(); ++entry)
+            table.insert(entry.key(), entry.value());
+        lines.append(QStringView(editorSymbolsTag).toString() +
+                     QString::fromUtf8(JsonWriter::scriptJSON(table).value_or("{}")) + QStringLiteral("</script>"));
+    }
+    lines.append(editorStyleElement());
+    if (!layers.charts.isEmpty())
+        lines.append(QStringLiteral("<script id=\"ve-echarts\" type=\"application/json\" data-ve-echarts=\"6\">{}</script>"));
+    lines.append(runtimeScript(layers, data, contributors));
+    lines.append(QStringView(editorEndMarker).toString());
+    return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+VisualDataNeeds dataNeeds(const VisualWidgetDocument& document, const PageContributors& contributors) {
+    return pageNeeds(document, PageLayers(document), contributors);
 }
 
 QMap<QString, QString> symbolTable(const VisualWidgetDocument& document, const PageContributors& contributors) {
@@ -230,27 +266,7 @@ QString blankPageHTML(const QString& title, const QString& manifestJSON, const Q
 
 QString writeEditorBlock(const std::optional<ManifestAdditions>& additions, const QMap<QString, QString>& symbols,
                          const VisualWidgetDocument& document, const PageContributors& contributors) {
-    const Result<QByteArray> json = document::documentJSONText(document);
-    const QString data = json ? QString::fromLatin1(json->toBase64()) : QString();
-
-    QStringList lines{QStringView(editorBeginMarker).toString(), QStringView(editorDataTag).toString() + data + QStringLiteral("</script>")};
-    if (additions) {
-        if (const Result<QByteArray> encoded = JsonWriter::scriptJSON(encodeManifestAdditions(*additions)))
-            lines.append(QStringView(editorManifestTag).toString() + QString::fromUtf8(*encoded) + QStringLiteral("</script>"));
-    }
-    if (!symbols.isEmpty()) {
-        QJsonObject table;
-        for (auto entry = symbols.cbegin(); entry != symbols.cend(); ++entry)
-            table.insert(entry.key(), entry.value());
-        lines.append(QStringView(editorSymbolsTag).toString() + QString::fromUtf8(JsonWriter::scriptJSON(table).value_or("{}")) +
-                     QStringLiteral("</script>"));
-    }
-    lines.append(editorStyleElement());
-    if (!chartLayers(document).isEmpty())
-        lines.append(QStringLiteral("<script id=\"ve-echarts\" type=\"application/json\" data-ve-echarts=\"6\">{}</script>"));
-    lines.append(runtimeScript(document, data, contributors));
-    lines.append(QStringView(editorEndMarker).toString());
-    return lines.join(QLatin1Char('\n'));
+    return editorBlock(additions, symbols, document, PageLayers(document), contributors);
 }
 
 QString removeEditorBlock(const QString& page) {
@@ -267,19 +283,20 @@ QString removeEditorBlock(const QString& page) {
 
 QString pageHTML(const VisualWidgetDocument& document, const QString& title, const std::optional<QString>& basePage,
                  const PageContributors& contributors) {
-    const VisualDataNeeds needs = dataNeeds(document, contributors);
+    const PageLayers layers(document);
+    const VisualDataNeeds needs = pageNeeds(document, layers, contributors);
     const QMap<QString, QString> symbols = symbolTable(document, contributors);
     if (!document.base) {
         QStringList sources(needs.sources.cbegin(), needs.sources.cend());
         sources.sort();
         const QString manifest = manifestObject(sources, needs);
-        return blankPageHTML(title, manifest, writeEditorBlock(std::nullopt, symbols, document, contributors));
+        return blankPageHTML(title, manifest, editorBlock(std::nullopt, symbols, document, layers, contributors));
     }
     QString text = basePage.value_or(QString());
     const std::optional<ManifestAdditions> earlier = readEditorManifest(text);
     text = removeEditorBlock(text);
     auto [merged, additions] = mergeWidgetManifest(needs, text, earlier);
-    const QString block = writeEditorBlock(additions, symbols, document, contributors);
+    const QString block = editorBlock(additions, symbols, document, layers, contributors);
     const qsizetype body = merged.lastIndexOf(u"</body>", -1, Qt::CaseInsensitive);
     const QString insertion = QLatin1Char('\n') + block;
     if (body < 0)
