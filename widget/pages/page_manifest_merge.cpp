@@ -15,17 +15,17 @@ namespace pages {
 
 namespace {
 
-QString key(const char* text) { return QString::fromLatin1(text); }
+QString manifestKey(const char* text) { return QString::fromLatin1(text); }
 
-QJsonObject objectAt(const QJsonObject& object, const QString& name) { return object.value(name).toObject(); }
+QJsonObject memberObject(const QJsonObject& object, const QString& name) { return object.value(name).toObject(); }
 
-QStringList sortedStrings(QStringList names) {
+QStringList sortedNames(QStringList names) {
     names.sort();
     return names;
 }
 
 // The integers of an array, or none when it is not an array of integers.
-std::optional<QList<int>> integerArray(const QJsonValue& value) {
+std::optional<QList<int>> manifestIntegers(const QJsonValue& value) {
     if (!value.isArray())
         return std::nullopt;
     QList<int> numbers;
@@ -38,7 +38,7 @@ std::optional<QList<int>> integerArray(const QJsonValue& value) {
     return numbers;
 }
 
-std::optional<int> integerValue(const QJsonValue& value) {
+std::optional<int> manifestInteger(const QJsonValue& value) {
     const std::optional<qint64> number = jsonInteger(value);
     if (!number || *number < INT_MIN || *number > INT_MAX)
         return std::nullopt;
@@ -46,7 +46,7 @@ std::optional<int> integerValue(const QJsonValue& value) {
 }
 
 // The array's texts, or none when it is not an array of texts.
-std::optional<QStringList> stringArray(const QJsonValue& value) {
+std::optional<QStringList> manifestStrings(const QJsonValue& value) {
     if (!value.isArray())
         return std::nullopt;
     QStringList texts;
@@ -58,7 +58,7 @@ std::optional<QStringList> stringArray(const QJsonValue& value) {
     return texts;
 }
 
-QJsonArray integersJSON(const QList<int>& numbers) {
+QJsonArray minutesJSON(const QList<int>& numbers) {
     QJsonArray array;
     for (int number : numbers)
         array.append(number);
@@ -68,8 +68,8 @@ QJsonArray integersJSON(const QList<int>& numbers) {
 void recordReplaced(std::optional<QJsonObject>& replaced, const QString& section, const QString& name,
                     const QString& entry, const QJsonValue& value) {
     QJsonObject all = replaced.value_or(QJsonObject{});
-    QJsonObject sectionObject = objectAt(all, section);
-    QJsonObject names = objectAt(sectionObject, name);
+    QJsonObject sectionObject = memberObject(all, section);
+    QJsonObject names = memberObject(sectionObject, name);
     names.insert(entry, value);
     sectionObject.insert(name, names);
     all.insert(section, sectionObject);
@@ -80,12 +80,12 @@ void recordReplaced(std::optional<QJsonObject>& replaced, const QString& section
 void restoreReplaced(const QJsonObject& replaced, QJsonObject& manifest) {
     for (auto section = replaced.begin(); section != replaced.end(); ++section) {
         const QJsonObject keys = section.value().toObject();
-        QJsonObject sectionObject = objectAt(manifest, section.key());
+        QJsonObject sectionObject = memberObject(manifest, section.key());
         for (auto entries = keys.begin(); entries != keys.end(); ++entries) {
             const QJsonObject named = entries.value().toObject();
             if (named.isEmpty())
                 continue;
-            QJsonObject keyObject = objectAt(sectionObject, entries.key());
+            QJsonObject keyObject = memberObject(sectionObject, entries.key());
             for (auto entry = named.begin(); entry != named.end(); ++entry)
                 keyObject.insert(entry.key(), entry.value());
             sectionObject.insert(entries.key(), keyObject);
@@ -95,19 +95,19 @@ void restoreReplaced(const QJsonObject& replaced, QJsonObject& manifest) {
     }
 }
 
-QByteArray scriptText(const QJsonObject& object) { return JsonWriter::scriptJSON(object).value_or("{}"); }
+QByteArray manifestScriptText(const QJsonObject& object) { return JsonWriter::scriptJSON(object).value_or("{}"); }
 
 // Sets manifest.health.series[name] for every needed series, creating the objects.
 QStringList mergeSeries(const VisualDataNeeds& needs, QJsonObject& manifest, std::optional<QJsonObject>* replaced) {
-    QJsonObject health = objectAt(manifest, key("health"));
-    QJsonObject series = objectAt(health, key("series"));
+    QJsonObject health = memberObject(manifest, manifestKey("health"));
+    QJsonObject series = memberObject(health, manifestKey("series"));
     for (auto entry = needs.series.cbegin(); entry != needs.series.cend(); ++entry) {
         if (replaced && series.contains(entry.key()))
-            recordReplaced(*replaced, key("health"), key("series"), entry.key(), series.value(entry.key()));
+            recordReplaced(*replaced, manifestKey("health"), manifestKey("series"), entry.key(), series.value(entry.key()));
         series.insert(entry.key(), entry.value());
     }
-    health.insert(key("series"), series);
-    manifest.insert(key("health"), health);
+    health.insert(manifestKey("series"), series);
+    manifest.insert(manifestKey("health"), health);
     return needs.series.keys();
 }
 
@@ -145,12 +145,12 @@ bool jsonValuesEqual(const QJsonValue& a, const QJsonValue& b) {
 }
 
 QJsonObject encodeManifestAdditions(const ManifestAdditions& additions) {
-    QJsonObject object{{key("created"), additions.created},
-                       {key("sources"), QJsonArray::fromStringList(additions.sources)},
-                       {key("series"), QJsonArray::fromStringList(additions.series)}};
+    QJsonObject object{{manifestKey("created"), additions.created},
+                       {manifestKey("sources"), QJsonArray::fromStringList(additions.sources)},
+                       {manifestKey("series"), QJsonArray::fromStringList(additions.series)}};
     const auto putNames = [&object](const char* name, const std::optional<QStringList>& names) {
         if (names)
-            object.insert(key(name), QJsonArray::fromStringList(*names));
+            object.insert(manifestKey(name), QJsonArray::fromStringList(*names));
     };
     putNames("calendarLists", additions.calendarLists);
     putNames("reminderLists", additions.reminderLists);
@@ -159,21 +159,21 @@ QJsonObject encodeManifestAdditions(const ManifestAdditions& additions) {
     putNames("webRequests", additions.webRequests);
     putNames("photoLists", additions.photoLists);
     if (additions.ringDays)
-        object.insert(key("ringDays"), *additions.ringDays);
+        object.insert(manifestKey("ringDays"), *additions.ringDays);
     if (additions.ringDaysWas)
-        object.insert(key("ringDaysWas"), *additions.ringDaysWas);
+        object.insert(manifestKey("ringDaysWas"), *additions.ringDaysWas);
     if (additions.healthProfileAdded)
-        object.insert(key("healthProfileAdded"), *additions.healthProfileAdded);
+        object.insert(manifestKey("healthProfileAdded"), *additions.healthProfileAdded);
     if (additions.healthProfileWas)
-        object.insert(key("healthProfileWas"), *additions.healthProfileWas);
+        object.insert(manifestKey("healthProfileWas"), *additions.healthProfileWas);
     if (additions.hourlyAt)
-        object.insert(key("hourlyAt"), integersJSON(*additions.hourlyAt));
+        object.insert(manifestKey("hourlyAt"), minutesJSON(*additions.hourlyAt));
     if (additions.place)
-        object.insert(key("place"), *additions.place);
+        object.insert(manifestKey("place"), *additions.place);
     if (additions.replaced)
-        object.insert(key("replaced"), *additions.replaced);
+        object.insert(manifestKey("replaced"), *additions.replaced);
     if (additions.placesWas)
-        object.insert(key("placesWas"), *additions.placesWas);
+        object.insert(manifestKey("placesWas"), *additions.placesWas);
     return object;
 }
 
@@ -187,33 +187,33 @@ std::optional<ManifestAdditions> decodeManifestAdditions(const QByteArray& json)
     bool valid = true;
     // A present key must hold its type; null counts as absent for optional fields.
     const auto present = [&object](const char* name) {
-        const QJsonValue value = object.value(key(name));
+        const QJsonValue value = object.value(manifestKey(name));
         return !value.isUndefined() && !value.isNull();
     };
     const auto readNames = [&](const char* name, std::optional<QStringList>& into) {
         if (!present(name))
             return;
-        into = stringArray(object.value(key(name)));
+        into = manifestStrings(object.value(manifestKey(name)));
         valid = valid && into.has_value();
     };
     const auto readInteger = [&](const char* name, std::optional<int>& into) {
         if (!present(name))
             return;
-        into = integerValue(object.value(key(name)));
+        into = manifestInteger(object.value(manifestKey(name)));
         valid = valid && into.has_value();
     };
     const auto readBool = [&](const char* name, std::optional<bool>& into) {
         if (!present(name))
             return;
-        valid = valid && object.value(key(name)).isBool();
-        into = object.value(key(name)).toBool();
+        valid = valid && object.value(manifestKey(name)).isBool();
+        into = object.value(manifestKey(name)).toBool();
     };
 
-    if (!object.value(key("created")).isBool())
+    if (!object.value(manifestKey("created")).isBool())
         return std::nullopt;
-    additions.created = object.value(key("created")).toBool();
-    const std::optional<QStringList> sources = stringArray(object.value(key("sources")));
-    const std::optional<QStringList> series = stringArray(object.value(key("series")));
+    additions.created = object.value(manifestKey("created")).toBool();
+    const std::optional<QStringList> sources = manifestStrings(object.value(manifestKey("sources")));
+    const std::optional<QStringList> series = manifestStrings(object.value(manifestKey("series")));
     if (!sources || !series)
         return std::nullopt;
     additions.sources = *sources;
@@ -230,34 +230,34 @@ std::optional<ManifestAdditions> decodeManifestAdditions(const QByteArray& json)
     readBool("healthProfileWas", additions.healthProfileWas);
     readBool("place", additions.place);
     if (present("hourlyAt")) {
-        additions.hourlyAt = integerArray(object.value(key("hourlyAt")));
+        additions.hourlyAt = manifestIntegers(object.value(manifestKey("hourlyAt")));
         valid = valid && additions.hourlyAt.has_value();
     }
     if (present("replaced")) {
-        valid = valid && object.value(key("replaced")).isObject();
-        additions.replaced = object.value(key("replaced")).toObject();
+        valid = valid && object.value(manifestKey("replaced")).isObject();
+        additions.replaced = object.value(manifestKey("replaced")).toObject();
     }
-    if (object.contains(key("placesWas")))
-        additions.placesWas = object.value(key("placesWas"));
+    if (object.contains(manifestKey("placesWas")))
+        additions.placesWas = object.value(manifestKey("placesWas"));
     if (!valid)
         return std::nullopt;
     return additions;
 }
 
 const QStringList& insertedManifestSources() {
-    static const QStringList sources{key("calendar"), key("reminders"), key("weather"),
-                                     key("location"), key("health"),    key("photos"),
-                                     key("device"),   key("specialDays"), key("web")};
+    static const QStringList sources{manifestKey("calendar"), manifestKey("reminders"), manifestKey("weather"),
+                                     manifestKey("location"), manifestKey("health"),    manifestKey("photos"),
+                                     manifestKey("device"),   manifestKey("specialDays"), manifestKey("web")};
     return sources;
 }
 
 QString manifestObject(const QStringList& sources, const VisualDataNeeds& needs) {
-    QJsonObject manifest{{key("sources"), QJsonArray::fromStringList(sources)}};
+    QJsonObject manifest{{manifestKey("sources"), QJsonArray::fromStringList(sources)}};
     if (!needs.series.isEmpty())
         mergeSeries(needs, manifest, nullptr);
     ManifestAdditions scratch;
     addNeedsToManifest(needs, manifest, scratch);
-    return QString::fromUtf8(scriptText(manifest));
+    return QString::fromUtf8(manifestScriptText(manifest));
 }
 
 std::optional<ManifestAdditions> readEditorManifest(QStringView page) {
@@ -281,8 +281,8 @@ std::optional<QStringList> mergeNamedEntries(const QMap<QString, QJsonObject>& e
                                              std::optional<QJsonObject>& replaced) {
     if (entries.isEmpty())
         return std::nullopt;
-    QJsonObject sectionObject = objectAt(manifest, section);
-    QJsonObject keyObject = objectAt(sectionObject, name);
+    QJsonObject sectionObject = memberObject(manifest, section);
+    QJsonObject keyObject = memberObject(sectionObject, name);
     for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry) {
         if (keyObject.contains(entry.key()))
             recordReplaced(replaced, section, name, entry.key(), keyObject.value(entry.key()));
@@ -290,7 +290,7 @@ std::optional<QStringList> mergeNamedEntries(const QMap<QString, QJsonObject>& e
     }
     sectionObject.insert(name, keyObject);
     manifest.insert(section, sectionObject);
-    return sortedStrings(entries.keys());
+    return sortedNames(entries.keys());
 }
 
 void removeNamedEntries(const std::optional<QStringList>& names, const QString& section, const QString& name,
@@ -315,16 +315,16 @@ void removeNamedEntries(const std::optional<QStringList>& names, const QString& 
 
 void addNeedsToManifest(const VisualDataNeeds& needs, QJsonObject& manifest, ManifestAdditions& additions) {
     std::optional<QJsonObject>& replaced = additions.replaced;
-    additions.calendarLists = mergeNamedEntries(needs.calendarLists, key("calendar"), key("lists"), manifest, replaced);
-    additions.reminderLists = mergeNamedEntries(needs.reminderLists, key("reminders"), key("lists"), manifest, replaced);
-    additions.workoutLists = mergeNamedEntries(needs.workoutLists, key("health"), key("workoutLists"), manifest, replaced);
-    additions.calendarDays = mergeNamedEntries(needs.calendarDays, key("calendar"), key("days"), manifest, replaced);
-    additions.webRequests = mergeNamedEntries(needs.webRequests, key("web"), key("requests"), manifest, replaced);
-    additions.photoLists = mergeNamedEntries(needs.photoLists, key("photos"), key("lists"), manifest, replaced);
+    additions.calendarLists = mergeNamedEntries(needs.calendarLists, manifestKey("calendar"), manifestKey("lists"), manifest, replaced);
+    additions.reminderLists = mergeNamedEntries(needs.reminderLists, manifestKey("reminders"), manifestKey("lists"), manifest, replaced);
+    additions.workoutLists = mergeNamedEntries(needs.workoutLists, manifestKey("health"), manifestKey("workoutLists"), manifest, replaced);
+    additions.calendarDays = mergeNamedEntries(needs.calendarDays, manifestKey("calendar"), manifestKey("days"), manifest, replaced);
+    additions.webRequests = mergeNamedEntries(needs.webRequests, manifestKey("web"), manifestKey("requests"), manifest, replaced);
+    additions.photoLists = mergeNamedEntries(needs.photoLists, manifestKey("photos"), manifestKey("lists"), manifest, replaced);
 
     if (!needs.hourlyAt.isEmpty()) {
-        QJsonObject timeline = objectAt(manifest, key("timeline"));
-        const std::optional<QList<int>> existing = integerArray(timeline.value(key("hourlyAt")));
+        QJsonObject timeline = memberObject(manifest, manifestKey("timeline"));
+        const std::optional<QList<int>> existing = manifestIntegers(timeline.value(manifestKey("hourlyAt")));
         QList<int> added;
         for (int minute : needs.hourlyAt) {
             if (!existing || !existing->contains(minute))
@@ -335,38 +335,38 @@ void addNeedsToManifest(const VisualDataNeeds& needs, QJsonObject& manifest, Man
             QList<int> all = existing.value_or(QList<int>{}) + added;
             std::sort(all.begin(), all.end());
             all.erase(std::unique(all.begin(), all.end()), all.end());
-            timeline.insert(key("hourlyAt"), integersJSON(all));
-            manifest.insert(key("timeline"), timeline);
+            timeline.insert(manifestKey("hourlyAt"), minutesJSON(all));
+            manifest.insert(manifestKey("timeline"), timeline);
             additions.hourlyAt = added;
         }
     }
 
     if (!needs.places.isEmpty()) {
-        QJsonObject weather = objectAt(manifest, key("weather"));
-        if (weather.contains(key("places")))
-            additions.placesWas = weather.value(key("places"));
-        weather.insert(key("places"), needs.placesJSON());
-        manifest.insert(key("weather"), weather);
+        QJsonObject weather = memberObject(manifest, manifestKey("weather"));
+        if (weather.contains(manifestKey("places")))
+            additions.placesWas = weather.value(manifestKey("places"));
+        weather.insert(manifestKey("places"), needs.placesJSON());
+        manifest.insert(manifestKey("weather"), weather);
         additions.place = true;
     }
 
     if (needs.healthProfile) {
-        QJsonObject health = objectAt(manifest, key("health"));
-        const QJsonValue profile = health.value(key("profile"));
+        QJsonObject health = memberObject(manifest, manifestKey("health"));
+        const QJsonValue profile = health.value(manifestKey("profile"));
         if (!(profile.isBool() && profile.toBool())) {
             additions.healthProfileWas = profile.isBool() ? std::optional<bool>(profile.toBool()) : std::nullopt;
-            health.insert(key("profile"), true);
-            manifest.insert(key("health"), health);
+            health.insert(manifestKey("profile"), true);
+            manifest.insert(manifestKey("health"), health);
             additions.healthProfileAdded = true;
         }
     }
 
     if (needs.ringDays) {
-        QJsonObject health = objectAt(manifest, key("health"));
-        const std::optional<int> current = integerValue(health.value(key("ringDays")));
+        QJsonObject health = memberObject(manifest, manifestKey("health"));
+        const std::optional<int> current = manifestInteger(health.value(manifestKey("ringDays")));
         if (current.value_or(0) < *needs.ringDays) {
-            health.insert(key("ringDays"), *needs.ringDays);
-            manifest.insert(key("health"), health);
+            health.insert(manifestKey("ringDays"), *needs.ringDays);
+            manifest.insert(manifestKey("health"), health);
             additions.ringDays = needs.ringDays;
             additions.ringDaysWas = current;
         }
@@ -374,16 +374,16 @@ void addNeedsToManifest(const VisualDataNeeds& needs, QJsonObject& manifest, Man
 }
 
 void takeOutAdditions(const ManifestAdditions& additions, QJsonObject& manifest) {
-    if (std::optional<QStringList> sources = stringArray(manifest.value(key("sources")))) {
+    if (std::optional<QStringList> sources = manifestStrings(manifest.value(manifestKey("sources")))) {
         sources->removeIf([&additions](const QString& source) { return additions.sources.contains(source); });
-        manifest.insert(key("sources"), QJsonArray::fromStringList(*sources));
+        manifest.insert(manifestKey("sources"), QJsonArray::fromStringList(*sources));
     }
-    removeNamedEntries(additions.calendarLists, key("calendar"), key("lists"), manifest);
-    removeNamedEntries(additions.reminderLists, key("reminders"), key("lists"), manifest);
-    removeNamedEntries(additions.workoutLists, key("health"), key("workoutLists"), manifest);
-    removeNamedEntries(additions.calendarDays, key("calendar"), key("days"), manifest);
-    removeNamedEntries(additions.webRequests, key("web"), key("requests"), manifest);
-    removeNamedEntries(additions.photoLists, key("photos"), key("lists"), manifest);
+    removeNamedEntries(additions.calendarLists, manifestKey("calendar"), manifestKey("lists"), manifest);
+    removeNamedEntries(additions.reminderLists, manifestKey("reminders"), manifestKey("lists"), manifest);
+    removeNamedEntries(additions.workoutLists, manifestKey("health"), manifestKey("workoutLists"), manifest);
+    removeNamedEntries(additions.calendarDays, manifestKey("calendar"), manifestKey("days"), manifest);
+    removeNamedEntries(additions.webRequests, manifestKey("web"), manifestKey("requests"), manifest);
+    removeNamedEntries(additions.photoLists, manifestKey("photos"), manifestKey("lists"), manifest);
 
     // Puts `value` back under section.name, or removes it (and an emptied section) when none.
     const auto restore = [&manifest](const QString& section, const QString& name,
@@ -399,33 +399,33 @@ void takeOutAdditions(const ManifestAdditions& additions, QJsonObject& manifest)
             manifest.insert(section, sectionObject);
     };
 
-    if (additions.hourlyAt && manifest.value(key("timeline")).isObject()) {
-        QJsonObject timeline = manifest.value(key("timeline")).toObject();
-        if (const std::optional<QList<int>> minutes = integerArray(timeline.value(key("hourlyAt")))) {
+    if (additions.hourlyAt && manifest.value(manifestKey("timeline")).isObject()) {
+        QJsonObject timeline = manifest.value(manifestKey("timeline")).toObject();
+        if (const std::optional<QList<int>> minutes = manifestIntegers(timeline.value(manifestKey("hourlyAt")))) {
             QList<int> kept;
             for (int minute : *minutes) {
                 if (!additions.hourlyAt->contains(minute))
                     kept.append(minute);
             }
-            restore(key("timeline"), key("hourlyAt"),
-                    kept.isEmpty() ? std::nullopt : std::optional<QJsonValue>(integersJSON(kept)));
+            restore(manifestKey("timeline"), manifestKey("hourlyAt"),
+                    kept.isEmpty() ? std::nullopt : std::optional<QJsonValue>(minutesJSON(kept)));
         }
     }
-    if (additions.place == true && manifest.value(key("weather")).isObject())
-        restore(key("weather"), key("places"), additions.placesWas);
-    if (additions.healthProfileAdded == true && manifest.value(key("health")).isObject()) {
-        restore(key("health"), key("profile"),
+    if (additions.place == true && manifest.value(manifestKey("weather")).isObject())
+        restore(manifestKey("weather"), manifestKey("places"), additions.placesWas);
+    if (additions.healthProfileAdded == true && manifest.value(manifestKey("health")).isObject()) {
+        restore(manifestKey("health"), manifestKey("profile"),
                 additions.healthProfileWas ? std::optional<QJsonValue>(*additions.healthProfileWas) : std::nullopt);
     }
-    if (additions.ringDays && manifest.value(key("health")).isObject()) {
-        restore(key("health"), key("ringDays"),
+    if (additions.ringDays && manifest.value(manifestKey("health")).isObject()) {
+        restore(manifestKey("health"), manifestKey("ringDays"),
                 additions.ringDaysWas ? std::optional<QJsonValue>(*additions.ringDaysWas) : std::nullopt);
     }
-    if (manifest.value(key("health")).isObject() && objectAt(manifest, key("health")).value(key("series")).isObject()) {
-        QJsonObject series = objectAt(objectAt(manifest, key("health")), key("series"));
+    if (manifest.value(manifestKey("health")).isObject() && memberObject(manifest, manifestKey("health")).value(manifestKey("series")).isObject()) {
+        QJsonObject series = memberObject(memberObject(manifest, manifestKey("health")), manifestKey("series"));
         for (const QString& name : additions.series)
             series.remove(name);
-        restore(key("health"), key("series"), series.isEmpty() ? std::nullopt : std::optional<QJsonValue>(series));
+        restore(manifestKey("health"), manifestKey("series"), series.isEmpty() ? std::nullopt : std::optional<QJsonValue>(series));
     }
     if (additions.replaced)
         restoreReplaced(*additions.replaced, manifest);
@@ -448,21 +448,21 @@ std::pair<QString, std::optional<ManifestAdditions>> mergeWidgetManifest(const V
             if (earlier)
                 takeOutAdditions(*earlier, manifest);
             ManifestAdditions additions;
-            if (std::optional<QStringList> sources = stringArray(manifest.value(key("sources")))) {
+            if (std::optional<QStringList> sources = manifestStrings(manifest.value(manifestKey("sources")))) {
                 QStringList added;
                 for (const QString& source : needs.sources) {
                     if (!sources->contains(source))
                         added.append(source);
                 }
                 added.sort();
-                manifest.insert(key("sources"), QJsonArray::fromStringList(*sources + added));
+                manifest.insert(manifestKey("sources"), QJsonArray::fromStringList(*sources + added));
                 additions.sources = added;
             }
             if (!needs.series.isEmpty())
-                additions.series = sortedStrings(mergeSeries(needs, manifest, &additions.replaced));
+                additions.series = sortedNames(mergeSeries(needs, manifest, &additions.replaced));
             addNeedsToManifest(needs, manifest, additions);
             if (!jsonValuesEqual(manifest, original))
-                text.replace(found->jsonStart, found->jsonEnd - found->jsonStart, QString::fromUtf8(scriptText(manifest)));
+                text.replace(found->jsonStart, found->jsonEnd - found->jsonStart, QString::fromUtf8(manifestScriptText(manifest)));
             if (additions.isEmpty())
                 return {text, std::nullopt};
             return {text, additions};
@@ -477,7 +477,7 @@ std::pair<QString, std::optional<ManifestAdditions>> mergeWidgetManifest(const V
     text.insert(head < 0 ? 0 : head, element);
     ManifestAdditions additions;
     additions.created = true;
-    additions.series = sortedStrings(needs.series.keys());
+    additions.series = sortedNames(needs.series.keys());
     return {text, additions};
 }
 

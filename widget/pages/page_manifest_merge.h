@@ -5,6 +5,7 @@
 
 #include "widget/catalog/data_needs.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>

@@ -1,6 +1,8 @@
 // Merging a document's needs into a hand-written manifest and taking them out on the next save.
 #include "widget/pages/page_manifest_merge.h"
 
+#include "widget/pages/manifest_locator.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
