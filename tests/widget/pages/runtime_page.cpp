@@ -19,6 +19,15 @@ std::optional<QString> FixtureFieldCatalog::pageEntry(const QString& fieldID) co
     return *it;
 }
 
+std::optional<VisualDataNeeds> FixtureFieldCatalog::fieldNeeds(const QString& fieldID,
+                                                               std::optional<document::DataRange>) const {
+    if (!entries_.contains(fieldID))
+        return std::nullopt;
+    VisualDataNeeds needs;
+    needs.sources.insert(fieldID.section(QLatin1Char('.'), 0, 0));
+    return needs;
+}
+
 QByteArray fixtureBytes(const QString& name) {
     QFile file(QStringLiteral(PAGES_FIXTURES "/") + name);
     if (!file.open(QIODevice::ReadOnly))

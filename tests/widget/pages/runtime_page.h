@@ -14,6 +14,9 @@ class FixtureFieldCatalog : public catalog::FieldPageEntries {
 public:
     FixtureFieldCatalog();
     std::optional<QString> pageEntry(const QString& fieldID) const override;
+    // A known field needs the source its id begins with.
+    std::optional<VisualDataNeeds> fieldNeeds(const QString& fieldID,
+                                              std::optional<document::DataRange> range) const override;
     QStringList ids() const { return entries_.keys(); }
 
 private:
