@@ -1,0 +1,142 @@
+// One font request brought offline: the CSS, then the missing files (six at a time), then the
+// licence, reusing the stored entry or single stored files wherever they are intact.
+#include "widget/render/fonts/google_font_cache.h"
+
+#include "platform/foundation/child_tasks.h"
+#include "platform/foundation/hashes.h"
+#include "widget/fonts/google_font_failure.h"
+
+#include <QCoroFuture>
+#include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
+#include <utility>
+
+namespace {
+
+using FontFile = std::pair<QString, QByteArray>;
+
+QString invalidDownloadSource() { return QStringLiteral("Invalid font source."); }
+
+// The names among `names` whose stored files are intact; read and hashed off this thread.
+QCoro::Task<QSet<QString>> intactStoredFiles(QString container, QStringList names) {
+    co_return co_await QtConcurrent::run([container, names] {
+        QSet<QString> intact;
+        for (const QString& name : names)
+            if (GoogleFontCache::isIntactFile(container, name)) intact.insert(name);
+        return intact;
+    });
+}
+
+}  // namespace
+
+QCoro::Task<Result<GoogleFontCache::Download>> GoogleFontCache::download(
+    QString request, GoogleFontFamily family, std::optional<QList<Range>> ranges, QString rangeText,
+    std::optional<Entry> stored, QString container, bool background, CancellationToken token) {
+    const QUrl requestURL(request, QUrl::StrictMode);
+    if (request.isEmpty() || !requestURL.isValid()) co_return googleFontFailure(invalidDownloadSource());
+    Result<Fetched> answer = co_await fetch(requestURL, background, token);
+    if (!answer) co_return failure(answer.error());
+
+    const QString received = QString::fromUtf8(answer->bytes);
+    const QString sourceDigest = sha256Hex(received);
+    const QString css = keepNeededFontFaces(received, ranges);
+    const QString negotiation = sha256Hex(userAgent() + rangeText);
+
+    if (stored && stored->sourceDigest == sourceDigest && stored->negotiation == negotiation) {
+        const QSet<QString> intact = co_await intactStoredFiles(container, stored->files);
+        if (intact.size() == QSet<QString>(stored->files.begin(), stored->files.end()).size())
+            co_return Download{*stored, {}};
+    }
+
+    const QRegularExpression fontAddress(QStringLiteral("url\\((https://") +
+                                         QRegularExpression::escape(QUrl(settings_.service.fontFileAddress).authority()) +
+                                         QStringLiteral("/[^)]+)\\)"));
+    QList<QRegularExpressionMatch> matches;
+    for (auto it = fontAddress.globalMatch(css); it.hasNext();) matches.append(it.next());
+    if (matches.isEmpty())
+        co_return googleFontFailure(QStringLiteral("Google Fonts returned no font faces for ") + family.family +
+                                    QStringLiteral("."));
+    QStringList addresses;
+    for (const QRegularExpressionMatch& match : matches)
+        if (!addresses.contains(match.captured(1))) addresses.append(match.captured(1));
+    for (const QString& address : addresses)
+        if (!QUrl(address, QUrl::StrictMode).isValid()) co_return googleFontFailure(invalidDownloadSource());
+
+    QMap<QString, QString> prepared;
+    if (stored && stored->sources && !stored->sources->isEmpty()) {
+        QStringList candidates;
+        for (const QString& address : addresses)
+            if (stored->sources->contains(address)) candidates.append(stored->sources->value(address));
+        const QSet<QString> intact = co_await intactStoredFiles(container, candidates);
+        for (const QString& address : addresses) {
+            const QString name = stored->sources->value(address);
+            if (intact.contains(name)) prepared.insert(address, name);
+        }
+    }
+    QStringList missing;
+    for (const QString& address : addresses)
+        if (!prepared.contains(address)) missing.append(address);
+
+    QMap<QString, QByteArray> newFiles;
+    {
+        ChildTasks<FontFile> children(token);
+        const auto startChild = [&](const QString& address) {
+            children.start([this, address, background](CancellationToken childToken) -> QCoro::Task<Result<FontFile>> {
+                Result<Fetched> fetched = co_await fetch(QUrl(address), background, childToken);
+                if (!fetched) co_return failure(fetched.error());
+                co_return FontFile{address, std::move(fetched->bytes)};
+            });
+        };
+        const qsizetype firstBatch = std::min<qsizetype>(GoogleFontsLimits::parallelFontFiles, missing.size());
+        for (qsizetype i = 0; i < firstBatch; ++i) startChild(missing.at(i));
+        std::optional<Error> failed;
+        for (qsizetype taken = 0; taken < missing.size() && !failed; ++taken) {
+            Result<FontFile> file = co_await children.result(taken);
+            if (!file) {
+                failed = file.error();
+            } else if (!isFontFile(file->second)) {
+                failed = GoogleFontFailure{QStringLiteral("Google Fonts returned an invalid font file.")}.error();
+            } else {
+                const QString name = co_await QtConcurrent::run([bytes = file->second] { return fontFileName(bytes); });
+                newFiles.insert(name, file->second);
+                prepared.insert(file->first, name);
+                if (children.size() < missing.size()) startChild(missing.at(children.size()));
+            }
+        }
+        if (failed) {
+            children.cancelAll();
+            for (qsizetype i = 0; i < children.size(); ++i) co_await children.result(i);
+            co_return failure(*failed);
+        }
+    }
+
+    QString rewritten = css;
+    QMap<QString, QString> sources;
+    for (auto it = matches.crbegin(); it != matches.crend(); ++it) {
+        const QString address = it->captured(1);
+        if (!prepared.contains(address)) continue;
+        const QString name = prepared.value(address);
+        sources.insert(address, name);
+        rewritten.replace(it->capturedStart(1), it->capturedLength(1), QStringLiteral("../Fonts/") + name);
+    }
+
+    const QUrl licenseURL(family.licenseURL, QUrl::StrictMode);
+    if (family.licenseURL.isEmpty() || !licenseURL.isValid())
+        co_return googleFontFailure(QStringLiteral("The license for ") + family.family +
+                                    QStringLiteral(" isn't in the catalog yet. Refresh the font catalog before saving."));
+    Result<Fetched> licenseBytes = co_await fetch(licenseURL, background, token);
+    if (!licenseBytes) co_return failure(licenseBytes.error());
+    const QString fetchedLicense = QString::fromUtf8(licenseBytes->bytes);
+    const QString license =
+        family.licenseNotice ? *family.licenseNotice + QStringLiteral("\n\n") + fetchedLicense : fetchedLicense;
+
+    Entry entry;
+    entry.css = rewritten;
+    entry.files = fontFileNames(rewritten);
+    if (entry.files.isEmpty()) co_return googleFontFailure(QStringLiteral("No offline font files were prepared."));
+    entry.licenses.insert(family.family, license);
+    entry.negotiation = negotiation;
+    entry.sourceDigest = sourceDigest;
+    entry.sources = sources;
+    co_return Download{entry, newFiles};
+}
