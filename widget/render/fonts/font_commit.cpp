@@ -8,6 +8,7 @@
 #include <QCoroFuture>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 #include <sys/file.h>
@@ -38,55 +39,68 @@ void unlockAndClose(int descriptor) {
 
 }  // namespace
 
+namespace {
+
+// Puts the old index back (or removes the new one), removes the files this commit created and
+// gives up the lock.
+Result<void> rollBackCommit(const Error& error, const QString& indexPath, const Result<QByteArray>& oldIndex,
+                            const QString& fonts, const QStringList& created, int descriptor) {
+    if (oldIndex)
+        (void)writeFileAtomically(indexPath, *oldIndex);
+    else
+        QFile::remove(indexPath);
+    for (const QString& name : created) QFile::remove(QDir(fonts).filePath(name));
+    unlockAndClose(descriptor);
+    return failure(error);
+}
+
+QSet<QString> intactNewFiles(const QString& container, const QStringList& names) {
+    QSet<QString> found;
+    for (const QString& name : names)
+        if (GoogleFontCache::isIntactFile(container, name)) found.insert(name);
+    return found;
+}
+
+}  // namespace
+
 QCoro::Task<Result<void>> GoogleFontCache::commit(QMap<QString, QByteArray> newFiles, Index index,
                                                   std::function<Result<void>()> body) {
     const std::optional<QString> container = containerURL();
     if (!container) co_return failure(FileErrors::fileNoSuchFile(QString()));
+    const QString lockPath = QDir(*container).filePath(QLatin1String(FontLockFile::name));
     const int descriptor = FontLockFile::open(*container);
-    if (descriptor < 0) co_return failure(FileErrors::fileWriteUnknown(QDir(*container).filePath(FontLockFile::name)));
-    if (!co_await lockExclusively(descriptor)) {
+    if (descriptor < 0) co_return failure(FileErrors::fileWriteUnknown(lockPath));
+    const bool locked = co_await lockExclusively(descriptor);
+    if (!locked) {
         unlockAndClose(descriptor);
-        co_return failure(FileErrors::fileWriteUnknown(QDir(*container).filePath(FontLockFile::name)));
+        co_return failure(FileErrors::fileWriteUnknown(lockPath));
     }
 
     const QString fonts = QDir(*container).filePath(QStringLiteral("Fonts"));
-    if (Result<void> made = makeFolder(fonts); !made) {
+    const Result<void> made = makeFolder(fonts);
+    if (!made) {
         unlockAndClose(descriptor);
         co_return failure(made.error());
     }
     const QString indexPath = QDir(fonts).filePath(QStringLiteral("index.json"));
     const Result<QByteArray> oldIndex = readFile(indexPath);
 
-    const QStringList names = newFiles.keys();
-    const QSet<QString> intact = co_await QtConcurrent::run([root = *container, names] {
-        QSet<QString> found;
-        for (const QString& name : names)
-            if (isIntactFile(root, name)) found.insert(name);
-        return found;
-    });
+    const QSet<QString> intact = co_await QtConcurrent::run(intactNewFiles, *container, newFiles.keys());
 
     QStringList created;
-    const auto rollBack = [&](Error error) -> Result<void> {
-        if (oldIndex)
-            (void)writeFileAtomically(indexPath, *oldIndex);
-        else
-            QFile::remove(indexPath);
-        for (const QString& name : created) QFile::remove(QDir(fonts).filePath(name));
-        unlockAndClose(descriptor);
-        return failure(std::move(error));
-    };
-
-    for (auto it = newFiles.begin(); it != newFiles.end(); ++it) {
+    for (auto it = newFiles.cbegin(); it != newFiles.cend(); ++it) {
         if (intact.contains(it.key())) continue;
         const QString path = QDir(fonts).filePath(it.key());
         const bool existed = QFileInfo::exists(path);
-        if (Result<void> written = writeFileAtomically(path, it.value()); !written) co_return rollBack(written.error());
+        const Result<void> written = writeFileAtomically(path, it.value());
+        if (!written) co_return rollBackCommit(written.error(), indexPath, oldIndex, fonts, created, descriptor);
         if (!existed) created.append(it.key());
     }
-    if (Result<void> written = writeFileAtomically(indexPath, index.encode()); !written)
-        co_return rollBack(written.error());
+    const Result<void> indexWritten = writeFileAtomically(indexPath, index.encode());
+    if (!indexWritten) co_return rollBackCommit(indexWritten.error(), indexPath, oldIndex, fonts, created, descriptor);
     if (body) {
-        if (Result<void> done = body(); !done) co_return rollBack(done.error());
+        const Result<void> done = body();
+        if (!done) co_return rollBackCommit(done.error(), indexPath, oldIndex, fonts, created, descriptor);
     }
     unlockAndClose(descriptor);
     co_return Result<void>();

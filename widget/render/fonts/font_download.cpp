@@ -77,12 +77,23 @@ QCoro::Task<Result<GoogleFontCache::Download>> GoogleFontCache::download(
     for (const QString& address : addresses)
         if (!prepared.contains(address)) missing.append(address);
 
+    // Children report in the order they finish; the body takes each result as it comes and
+    // starts the next child then, so at most six fetches are under way.
+    struct Arrivals {
+        QList<qsizetype> order;
+        std::optional<SharedResult<bool>> wake;
+    };
+    const auto arrivals = std::make_shared<Arrivals>();
     QMap<QString, QByteArray> newFiles;
     {
         ChildTasks<FontFile> children(token);
         const auto startChild = [&](const QString& address) {
-            children.start([this, address, background](CancellationToken childToken) -> QCoro::Task<Result<FontFile>> {
+            const qsizetype index = children.size();
+            children.start([this, address, background, arrivals, index](CancellationToken childToken)
+                               -> QCoro::Task<Result<FontFile>> {
                 Result<Fetched> fetched = co_await fetch(QUrl(address), background, childToken);
+                arrivals->order.append(index);
+                if (arrivals->wake) arrivals->wake->fulfil(true);
                 if (!fetched) co_return failure(fetched.error());
                 co_return FontFile{address, std::move(fetched->bytes)};
             });
@@ -91,7 +102,11 @@ QCoro::Task<Result<GoogleFontCache::Download>> GoogleFontCache::download(
         for (qsizetype i = 0; i < firstBatch; ++i) startChild(missing.at(i));
         std::optional<Error> failed;
         for (qsizetype taken = 0; taken < missing.size() && !failed; ++taken) {
-            Result<FontFile> file = co_await children.result(taken);
+            while (arrivals->order.isEmpty()) {
+                arrivals->wake = SharedResult<bool>();
+                co_await arrivals->wake->value();
+            }
+            Result<FontFile> file = co_await children.result(arrivals->order.takeFirst());
             if (!file) {
                 failed = file.error();
             } else if (!isFontFile(file->second)) {
