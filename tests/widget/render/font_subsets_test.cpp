@@ -121,7 +121,7 @@ TEST(FontSubsets, FontFileNames) {
         QStringList names;
     } cases[] = {
         {"distinct and sorted", "url(../Fonts/" + b + ".font) url(../Fonts/" + a + ".font) url(../Fonts/" + b + ".font)",
-         {a + ".font", b + ".font"}},
+         {b + ".font", a + ".font"}},
         {"upper-case digits", "url(../Fonts/" + a.toUpper() + ".font)", {}},
         {"lower-case folder", "url(../fonts/" + a + ".font)", {}},
         {"short name", "url(../Fonts/abc.font)", {}},

@@ -54,13 +54,6 @@ Result<void> rollBackCommit(const Error& error, const QString& indexPath, const 
     return failure(error);
 }
 
-QSet<QString> intactNewFiles(const QString& container, const QStringList& names) {
-    QSet<QString> found;
-    for (const QString& name : names)
-        if (GoogleFontCache::isIntactFile(container, name)) found.insert(name);
-    return found;
-}
-
 }  // namespace
 
 QCoro::Task<Result<void>> GoogleFontCache::commit(QMap<QString, QByteArray> newFiles, Index index,
@@ -85,7 +78,7 @@ QCoro::Task<Result<void>> GoogleFontCache::commit(QMap<QString, QByteArray> newF
     const QString indexPath = QDir(fonts).filePath(QStringLiteral("index.json"));
     const Result<QByteArray> oldIndex = readFile(indexPath);
 
-    const QSet<QString> intact = co_await QtConcurrent::run(intactNewFiles, *container, newFiles.keys());
+    const QSet<QString> intact = co_await QtConcurrent::run(&GoogleFontCache::intactFiles, *container, newFiles.keys());
 
     QStringList created;
     for (auto it = newFiles.cbegin(); it != newFiles.cend(); ++it) {

@@ -17,13 +17,21 @@ using FontFile = std::pair<QString, QByteArray>;
 
 QString invalidDownloadSource() { return QStringLiteral("Invalid font source."); }
 
-// The names among `names` whose stored files are intact; read and hashed off this thread.
-QCoro::Task<QSet<QString>> intactStoredFiles(QString container, QStringList names) {
-    co_return co_await QtConcurrent::run([container, names] {
-        QSet<QString> intact;
-        for (const QString& name : names)
-            if (GoogleFontCache::isIntactFile(container, name)) intact.insert(name);
-        return intact;
+// The finishing order of the font-file children, and the wake of the body waiting for one.
+struct Arrivals {
+    QList<qsizetype> order;
+    std::optional<SharedResult<bool>> wake;
+};
+
+void startFontFileChild(GoogleFontCache* cache, ChildTasks<FontFile>& children, std::shared_ptr<Arrivals> arrivals,
+                        QString address, bool background) {
+    const qsizetype index = children.size();
+    children.start([cache, address, background, arrivals, index](CancellationToken token) -> QCoro::Task<Result<FontFile>> {
+        Result<GoogleFontCache::Fetched> fetched = co_await cache->fetch(QUrl(address), background, token);
+        arrivals->order.append(index);
+        if (arrivals->wake) arrivals->wake->fulfil(true);
+        if (!fetched) co_return failure(fetched.error());
+        co_return FontFile{address, std::move(fetched->bytes)};
     });
 }
 
@@ -43,7 +51,7 @@ QCoro::Task<Result<GoogleFontCache::Download>> GoogleFontCache::download(
     const QString negotiation = sha256Hex(userAgent() + rangeText);
 
     if (stored && stored->sourceDigest == sourceDigest && stored->negotiation == negotiation) {
-        const QSet<QString> intact = co_await intactStoredFiles(container, stored->files);
+        const QSet<QString> intact = co_await QtConcurrent::run(&GoogleFontCache::intactFiles, container, stored->files);
         if (intact.size() == QSet<QString>(stored->files.begin(), stored->files.end()).size())
             co_return Download{*stored, {}};
     }
@@ -67,7 +75,7 @@ QCoro::Task<Result<GoogleFontCache::Download>> GoogleFontCache::download(
         QStringList candidates;
         for (const QString& address : addresses)
             if (stored->sources->contains(address)) candidates.append(stored->sources->value(address));
-        const QSet<QString> intact = co_await intactStoredFiles(container, candidates);
+        const QSet<QString> intact = co_await QtConcurrent::run(&GoogleFontCache::intactFiles, container, candidates);
         for (const QString& address : addresses) {
             const QString name = stored->sources->value(address);
             if (intact.contains(name)) prepared.insert(address, name);
@@ -79,27 +87,12 @@ QCoro::Task<Result<GoogleFontCache::Download>> GoogleFontCache::download(
 
     // Children report in the order they finish; the body takes each result as it comes and
     // starts the next child then, so at most six fetches are under way.
-    struct Arrivals {
-        QList<qsizetype> order;
-        std::optional<SharedResult<bool>> wake;
-    };
     const auto arrivals = std::make_shared<Arrivals>();
     QMap<QString, QByteArray> newFiles;
     {
         ChildTasks<FontFile> children(token);
-        const auto startChild = [&](const QString& address) {
-            const qsizetype index = children.size();
-            children.start([this, address, background, arrivals, index](CancellationToken childToken)
-                               -> QCoro::Task<Result<FontFile>> {
-                Result<Fetched> fetched = co_await fetch(QUrl(address), background, childToken);
-                arrivals->order.append(index);
-                if (arrivals->wake) arrivals->wake->fulfil(true);
-                if (!fetched) co_return failure(fetched.error());
-                co_return FontFile{address, std::move(fetched->bytes)};
-            });
-        };
         const qsizetype firstBatch = std::min<qsizetype>(GoogleFontsLimits::parallelFontFiles, missing.size());
-        for (qsizetype i = 0; i < firstBatch; ++i) startChild(missing.at(i));
+        for (qsizetype i = 0; i < firstBatch; ++i) startFontFileChild(this, children, arrivals, missing.at(i), background);
         std::optional<Error> failed;
         for (qsizetype taken = 0; taken < missing.size() && !failed; ++taken) {
             while (arrivals->order.isEmpty()) {
@@ -112,10 +105,11 @@ QCoro::Task<Result<GoogleFontCache::Download>> GoogleFontCache::download(
             } else if (!isFontFile(file->second)) {
                 failed = GoogleFontFailure{QStringLiteral("Google Fonts returned an invalid font file.")}.error();
             } else {
-                const QString name = co_await QtConcurrent::run([bytes = file->second] { return fontFileName(bytes); });
+                const QString name = co_await QtConcurrent::run(&GoogleFontCache::fontFileName, file->second);
                 newFiles.insert(name, file->second);
                 prepared.insert(file->first, name);
-                if (children.size() < missing.size()) startChild(missing.at(children.size()));
+                if (children.size() < missing.size())
+                    startFontFileChild(this, children, arrivals, missing.at(children.size()), background);
             }
         }
         if (failed) {

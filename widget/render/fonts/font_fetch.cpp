@@ -88,6 +88,43 @@ bool systemNetworkIsMetered() {
     return information && information->supports(QNetworkInformation::Feature::Metered) && information->isMetered();
 }
 
+// Connects the reply's checks: redirects by `allowed`, the size cap while reading, and the two
+// time limits.
+template <typename Transfer, typename Allowed>
+void watchTransferWith(Transfer* transfer, Allowed allowed, std::chrono::milliseconds pause,
+                       std::chrono::milliseconds whole) {
+    QNetworkReply* reply = transfer->reply;
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [transfer, allowed](const QUrl& target) {
+        if (allowed(target)) {
+            Q_EMIT transfer->reply->redirectAllowed();
+        } else {
+            transfer->invalidRedirect = true;
+            transfer->reply->abort();
+        }
+    });
+    transfer->idle.setSingleShot(true);
+    transfer->idle.setInterval(pause);
+    transfer->overall.setSingleShot(true);
+    transfer->overall.setInterval(whole);
+    const auto expire = [transfer] {
+        transfer->timedOut = true;
+        transfer->reply->abort();
+    };
+    QObject::connect(&transfer->idle, &QTimer::timeout, reply, expire);
+    QObject::connect(&transfer->overall, &QTimer::timeout, reply, expire);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [transfer] {
+        transfer->idle.start();
+        transfer->body.append(transfer->reply->readAll());
+        if (transfer->body.size() > GoogleFontsLimits::maximumCSSBytes) {
+            transfer->tooLarge = true;
+            transfer->reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [transfer] { transfer->idle.start(); });
+    transfer->idle.start();
+    transfer->overall.start();
+}
+
 }  // namespace
 
 Error GoogleFontCache::networkError(int networkReplyError) {
@@ -130,56 +167,37 @@ QCoro::Task<Result<GoogleFontCache::Fetched>> GoogleFontCache::fetch(QUrl url, b
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     if (settings_.ssl) request.setSslConfiguration(*settings_.ssl);
 
-    QNetworkReply* reply = session_->get(request);
-    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) { r->deleteLater(); });
-
-    bool invalidRedirect = false;
-    bool tooLarge = false;
-    bool timedOut = false;
-    QByteArray body;
-
-    connect(reply, &QNetworkReply::redirected, reply, [&, reply](const QUrl& target) {
-        if (isAllowed(target)) {
-            Q_EMIT reply->redirectAllowed();
-        } else {
-            invalidRedirect = true;
-            reply->abort();
-        }
-    });
-    QTimer idle;
-    idle.setSingleShot(true);
-    idle.setInterval(settings_.requestTimeout);
-    QTimer overall;
-    overall.setSingleShot(true);
-    overall.setInterval(settings_.resourceTimeout);
-    const auto expire = [&timedOut, reply] {
-        timedOut = true;
-        reply->abort();
+    // Everything the reply's handlers touch lives on the heap: handlers never refer to the
+    // coroutine's own locals.
+    struct Transfer {
+        QNetworkReply* reply = nullptr;
+        QTimer idle;
+        QTimer overall;
+        QByteArray body;
+        bool invalidRedirect = false;
+        bool tooLarge = false;
+        bool timedOut = false;
     };
-    connect(&idle, &QTimer::timeout, reply, expire);
-    connect(&overall, &QTimer::timeout, reply, expire);
-    connect(reply, &QNetworkReply::readyRead, reply, [&, reply] {
-        idle.start();
-        body.append(reply->readAll());
-        if (body.size() > GoogleFontsLimits::maximumCSSBytes) {
-            tooLarge = true;
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [&idle] { idle.start(); });
-    connect(reply, &QNetworkReply::uploadProgress, reply, [&idle] { idle.start(); });
-    const CancellationRegistration cancelRegistration(token, [reply = QPointer<QNetworkReply>(reply)] {
-        QMetaObject::invokeMethod(reply, [reply] {
-            if (reply) reply->abort();
+    const auto transfer = std::make_shared<Transfer>();
+    QNetworkReply* reply = session_->get(request);
+    transfer->reply = reply;
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) { r->deleteLater(); });
+    watchTransferWith(transfer.get(), [this](const QUrl& target) { return isAllowed(target); }, settings_.requestTimeout,
+                      settings_.resourceTimeout);
+    const CancellationRegistration cancelRegistration(token, [guarded = QPointer<QNetworkReply>(reply)] {
+        QMetaObject::invokeMethod(guarded.data(), [guarded] {
+            if (guarded) guarded->abort();
         }, Qt::QueuedConnection);
     });
-    idle.start();
-    overall.start();
 
     if (!reply->isFinished()) co_await qCoro(reply, &QNetworkReply::finished);
-    idle.stop();
-    overall.stop();
-    if (!tooLarge && reply->isOpen()) body.append(reply->readAll());
+    transfer->idle.stop();
+    transfer->overall.stop();
+    if (!transfer->tooLarge && reply->isOpen()) transfer->body.append(reply->readAll());
+    const QByteArray body = transfer->body;
+    const bool invalidRedirect = transfer->invalidRedirect;
+    const bool tooLarge = transfer->tooLarge;
+    const bool timedOut = transfer->timedOut;
 
     if (invalidRedirect) co_return googleFontFailure(invalidFontSource());
     if (tooLarge) co_return googleFontFailure(unavailableFont());

@@ -207,6 +207,13 @@ bool GoogleFontCache::isIntactFile(const QString& container, const QString& name
     return isFontFile(bytes) && fontFileName(bytes) == name;
 }
 
+QSet<QString> GoogleFontCache::intactFiles(const QString& container, const QStringList& names) {
+    QSet<QString> intact;
+    for (const QString& name : names)
+        if (isIntactFile(container, name)) intact.insert(name);
+    return intact;
+}
+
 void GoogleFontCache::pruneFolder(const QString& folder) {
     QDir dir(folder);
     if (!dir.exists()) return;

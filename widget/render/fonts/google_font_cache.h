@@ -16,6 +16,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QSslConfiguration>
 #include <QString>
 #include <QStringList>
@@ -177,6 +178,8 @@ public:
     static QString fontFileName(const QByteArray& bytes);
     // Readable, a font, and named by its own bytes.
     static bool isIntactFile(const QString& container, const QString& name);
+    // The intact ones among the names (they read and hash files: call off the GUI thread).
+    static QSet<QString> intactFiles(const QString& container, const QStringList& names);
 
     // "Mozilla/5.0 (iPhone; …".
     static const QString& userAgent();
