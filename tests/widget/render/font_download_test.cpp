@@ -244,4 +244,29 @@ TEST(FontDownload, FamilyFailures) {
     EXPECT_TRUE(service.server.requests().isEmpty());
 }
 
+TEST(FontDownload, TwoDownloadsShareTheCacheWhileOneWaits) {
+    TemporaryContainer container;
+    FontService service;
+    service.serveCSS(service.cssFor({QStringLiteral("slow")}));
+    LoopbackServer::Route held{200, {}};
+    held.held = true;
+    held.body = fontBytes("slow");
+    service.serveFile(QStringLiteral("slow"), held);
+    service.server.setRoute(QStringLiteral("/other/css2"), {200, service.cssFor({QStringLiteral("quick")}).toUtf8()});
+    service.serveFile(QStringLiteral("quick"));
+    GoogleFontCache cache(service.settings());
+
+    QCoro::Task<Result<GoogleFontCache::Download>> waiting = cache.download(
+        service.request(), service.family, std::nullopt, QString(), std::nullopt, container.root(), true);
+    const Result<GoogleFontCache::Download> quick = runTask(cache.download(
+        service.server.url(QStringLiteral("/other/css2?family=Inter")), service.family, std::nullopt, QString(),
+        std::nullopt, container.root(), false));
+    ASSERT_TRUE(quick.has_value()) << quick.error().message;
+    EXPECT_FALSE(waiting.isReady());
+    service.server.releaseHeld();
+    const Result<GoogleFontCache::Download> slow = runTask(std::move(waiting));
+    ASSERT_TRUE(slow.has_value()) << slow.error().message;
+    EXPECT_NE(slow->entry.files, quick->entry.files);
+}
+
 }  // namespace font_download_test

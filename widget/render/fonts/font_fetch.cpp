@@ -185,6 +185,7 @@ QCoro::Task<Result<GoogleFontCache::Fetched>> GoogleFontCache::fetch(QUrl url, b
     watchTransferWith(transfer.get(), [this](const QUrl& target) { return isAllowed(target); }, settings_.requestTimeout,
                       settings_.resourceTimeout);
     const CancellationRegistration cancelRegistration(token, [guarded = QPointer<QNetworkReply>(reply)] {
+        if (!guarded) return;
         QMetaObject::invokeMethod(guarded.data(), [guarded] {
             if (guarded) guarded->abort();
         }, Qt::QueuedConnection);

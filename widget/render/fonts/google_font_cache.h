@@ -148,12 +148,14 @@ public:
     template <typename T>
     QCoro::Task<Result<T>> commit(QMap<QString, QByteArray> newFiles, Index index, std::function<Result<T>()> body) {
         auto kept = std::make_shared<std::optional<T>>();
-        Result<void> outcome = co_await commit(std::move(newFiles), std::move(index), [body, kept]() -> Result<void> {
+        // Named, not a temporary of the awaited call: the compiler mishandles those in coroutines.
+        std::function<Result<void>()> keepingBody = [body, kept]() -> Result<void> {
             Result<T> value = body();
             if (!value) return failure(value.error());
             *kept = std::move(*value);
             return {};
-        });
+        };
+        Result<void> outcome = co_await commit(std::move(newFiles), std::move(index), std::move(keepingBody));
         if (!outcome) co_return failure(outcome.error());
         co_return std::move(**kept);
     }
