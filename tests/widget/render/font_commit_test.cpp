@@ -150,12 +150,12 @@ TEST(FontCommit, WaitsForALeaseOfAnotherProcess) {
 TEST(FontCommit, TaskChainRunsPiecesInOrderPastFailures) {
     GoogleFontCache cache;
     QStringList order;
-    auto first = cache.enqueue<Result<void>>([&]() -> QCoro::Task<Result<void>> {
+    auto first = GoogleFontCacheTesting::enqueue<Result<void>>(cache, [&]() -> QCoro::Task<Result<void>> {
         co_await ContinuousClock::sleep(std::chrono::milliseconds(30));
         order.append(QStringLiteral("first"));
         co_return failure(QStringLiteral("failed"));
     });
-    auto second = cache.enqueue<Result<void>>([&]() -> QCoro::Task<Result<void>> {
+    auto second = GoogleFontCacheTesting::enqueue<Result<void>>(cache, [&]() -> QCoro::Task<Result<void>> {
         order.append(QStringLiteral("second"));
         co_return Result<void>();
     });

@@ -30,3 +30,11 @@ inline GoogleFontCache::Sleep countingSleep(int& waits, std::function<Result<voi
         co_return onWait ? onWait(waits) : Result<void>();
     };
 }
+
+// The test's way to the internal task chain.
+struct GoogleFontCacheTesting {
+    template <typename T>
+    static QCoro::Task<T> enqueue(GoogleFontCache& cache, std::function<QCoro::Task<T>()> work) {
+        return cache.enqueue<T>(std::move(work));
+    }
+};

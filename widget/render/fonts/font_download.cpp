@@ -46,7 +46,8 @@ QCoro::Task<Result<GoogleFontCache::Download>> GoogleFontCache::download(
     if (!answer) co_return failure(answer.error());
 
     const QString received = QString::fromUtf8(answer->bytes);
-    const QString sourceDigest = sha256Hex(received);
+    QString (*const textDigest)(const QString&) = &sha256Hex;
+    const QString sourceDigest = co_await QtConcurrent::run(textDigest, received);
     const QString css = keepNeededFontFaces(received, ranges);
     const QString negotiation = sha256Hex(userAgent() + rangeText);
 

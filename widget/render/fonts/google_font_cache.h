@@ -118,17 +118,6 @@ public:
     // Reads the index; a missing, unreadable or undecodable file is the empty index.
     static Index readIndex(const QString& container);
 
-    // --- The task chain of the store's writers.
-    // Runs `work` after every piece queued before it; a failed piece never stops the next.
-    // The piece runs to its end even when the caller stops waiting.
-    template <typename T>
-    QCoro::Task<T> enqueue(std::function<QCoro::Task<T>()> work) {
-        SharedResult<T> outcome;
-        queue([work = std::move(work), outcome]() -> QCoro::Task<void> { outcome.fulfil(co_await work()); });
-        co_return co_await outcome.value();
-    }
-    void queue(std::function<QCoro::Task<void>()> piece);
-
     // --- Network.
     // The body of a 200 answer from one of the three service hosts (https only, redirects
     // checked alike). `background` refuses a metered network as a connection error.
@@ -191,6 +180,23 @@ public:
     static Error networkError(int networkReplyError);
 
 private:
+    friend struct GoogleFontCacheTesting;
+
+    // The task chain of the store's writers (saves, commits of kept fonts, clean-up passes);
+    // internal: callers use those operations, never the chain itself.
+    // Runs `work` after every piece queued before it; a failed piece never stops the next.
+    // The piece runs to its end even when the caller stops waiting.
+    template <typename T>
+    QCoro::Task<T> enqueue(std::function<QCoro::Task<T>()> work) {
+        SharedResult<T> outcome;
+        std::function<QCoro::Task<void>()> piece = [work = std::move(work), outcome]() -> QCoro::Task<void> {
+            outcome.fulfil(co_await work());
+        };
+        queue(std::move(piece));
+        co_return co_await outcome.value();
+    }
+    void queue(std::function<QCoro::Task<void>()> piece);
+
     bool isAllowed(const QUrl& url) const;
 
     Settings settings_;
