@@ -3,6 +3,10 @@
 #include "widget/fonts/google_font_failure.h"
 #include "widget/render/fonts/google_font_cache.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+
 namespace font_fetch_test {
 
 constexpr char invalidSource[] = "Invalid font source.";
@@ -116,6 +120,38 @@ TEST(FontFetch, ConnectionErrors) {
     EXPECT_EQ(refused.error().code, u"network.connectionRefused");
     EXPECT_TRUE(GoogleFontCache::isConnectionError(refused.error()));
     EXPECT_FALSE(refused.error().message.contains(QStringLiteral("127.0.0.1")));
+}
+
+// The plain form of the loopback server, as the data-source tests use it.
+TEST(LoopbackServer, PlainHTTPServesRoutesAndLogsRequests) {
+    LoopbackServer server;
+    server.setRoute(QStringLiteral("/a"), {200, "alpha"});
+    server.setRoute(QStringLiteral("/hop"), {302, {}, -1, 0, QStringLiteral("/a")});
+    QNetworkAccessManager manager;
+    const struct {
+        const char* target;
+        int status;
+        QByteArray body;
+    } cases[] = {
+        {"/a?x=1", 200, "alpha"},
+        {"/hop", 200, "alpha"},
+        {"/nothing", 404, "not found"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        QNetworkRequest request(QUrl(server.url(QString::fromUtf8(c.target))));
+        request.setRawHeader("X-Probe", "1");
+        QNetworkReply* reply = manager.get(request);
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        ASSERT_TRUE(finished.wait(5000));
+        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), c.status);
+        EXPECT_EQ(reply->readAll(), c.body);
+        reply->deleteLater();
+    }
+    EXPECT_EQ(server.requests().size(), 4);
+    EXPECT_EQ(server.requests().first().target, u"/a?x=1");
+    EXPECT_EQ(server.requests().first().headers.value("x-probe"), QByteArray("1"));
+    EXPECT_EQ(server.inFlight(), 0);
 }
 
 }  // namespace font_fetch_test
