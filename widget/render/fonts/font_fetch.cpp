@@ -89,12 +89,15 @@ bool systemNetworkIsMetered() {
 }
 
 // Connects the reply's checks: redirects by `allowed`, the size cap while reading, and the two
-// time limits.
+// time limits. The handlers hold the transfer weakly, so a late signal finds nothing to touch.
 template <typename Transfer, typename Allowed>
-void watchTransferWith(Transfer* transfer, Allowed allowed, std::chrono::milliseconds pause,
+void watchTransferWith(const std::shared_ptr<Transfer>& shared, Allowed allowed, std::chrono::milliseconds pause,
                        std::chrono::milliseconds whole) {
-    QNetworkReply* reply = transfer->reply;
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [transfer, allowed](const QUrl& target) {
+    const std::weak_ptr<Transfer> weak = shared;
+    QNetworkReply* reply = shared->reply;
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [weak, allowed](const QUrl& target) {
+        const std::shared_ptr<Transfer> transfer = weak.lock();
+        if (!transfer) return;
         if (allowed(target)) {
             Q_EMIT transfer->reply->redirectAllowed();
         } else {
@@ -102,17 +105,21 @@ void watchTransferWith(Transfer* transfer, Allowed allowed, std::chrono::millise
             transfer->reply->abort();
         }
     });
-    transfer->idle.setSingleShot(true);
-    transfer->idle.setInterval(pause);
-    transfer->overall.setSingleShot(true);
-    transfer->overall.setInterval(whole);
-    const auto expire = [transfer] {
-        transfer->timedOut = true;
-        transfer->reply->abort();
+    shared->idle.setSingleShot(true);
+    shared->idle.setInterval(pause);
+    shared->overall.setSingleShot(true);
+    shared->overall.setInterval(whole);
+    const auto expire = [weak] {
+        if (const std::shared_ptr<Transfer> transfer = weak.lock()) {
+            transfer->timedOut = true;
+            transfer->reply->abort();
+        }
     };
-    QObject::connect(&transfer->idle, &QTimer::timeout, reply, expire);
-    QObject::connect(&transfer->overall, &QTimer::timeout, reply, expire);
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [transfer] {
+    QObject::connect(&shared->idle, &QTimer::timeout, reply, expire);
+    QObject::connect(&shared->overall, &QTimer::timeout, reply, expire);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [weak] {
+        const std::shared_ptr<Transfer> transfer = weak.lock();
+        if (!transfer) return;
         transfer->idle.start();
         transfer->body.append(transfer->reply->readAll());
         if (transfer->body.size() > GoogleFontsLimits::maximumCSSBytes) {
@@ -120,9 +127,11 @@ void watchTransferWith(Transfer* transfer, Allowed allowed, std::chrono::millise
             transfer->reply->abort();
         }
     });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [transfer] { transfer->idle.start(); });
-    transfer->idle.start();
-    transfer->overall.start();
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [weak] {
+        if (const std::shared_ptr<Transfer> transfer = weak.lock()) transfer->idle.start();
+    });
+    shared->idle.start();
+    shared->overall.start();
 }
 
 }  // namespace
@@ -182,7 +191,7 @@ QCoro::Task<Result<GoogleFontCache::Fetched>> GoogleFontCache::fetch(QUrl url, b
     QNetworkReply* reply = session_->get(request);
     transfer->reply = reply;
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) { r->deleteLater(); });
-    watchTransferWith(transfer.get(), [this](const QUrl& target) { return isAllowed(target); }, settings_.requestTimeout,
+    watchTransferWith(transfer, [this](const QUrl& target) { return isAllowed(target); }, settings_.requestTimeout,
                       settings_.resourceTimeout);
     const CancellationRegistration cancelRegistration(token, [guarded = QPointer<QNetworkReply>(reply)] {
         if (!guarded) return;
