@@ -4,7 +4,9 @@
 #include "tests/widget/render/font_store_support.h"
 #include "widget/render/fonts/font_read_lease.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTimer>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -104,6 +106,25 @@ TEST(FontLease, LockFileIsMadeAgainInTheRoot) {
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     EXPECT_FALSE(QFileInfo::exists(container.path(QStringLiteral("Fonts/font-cache.lock"))));
+}
+
+// The real wait on the continuous clock: a writer that lets go after 0.2 s gives a lease on a
+// later attempt; a cancel during a wait gives none.
+TEST(FontLease, RealWaitsOnTheContinuousClock) {
+    TemporaryContainer container;
+    Writer writer(container.root());
+    ASSERT_TRUE(writer.tryExclusive());
+    QTimer::singleShot(200, [&writer] { writer.release(); });
+    EXPECT_NE(runTask(GoogleFontCache::waitForReadLease()), nullptr);
+
+    ASSERT_TRUE(writer.tryExclusive());
+    CancellationToken token;
+    QTimer::singleShot(100, [token] { token.cancel(); });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(runTask(GoogleFontCache::waitForReadLease(token)), nullptr);
+    // Twelve full waits would take 1.8 s.
+    EXPECT_LT(elapsed.elapsed(), 1500);
 }
 
 }  // namespace font_lease_test

@@ -41,7 +41,11 @@ QCoro::Task<std::shared_ptr<GoogleFontReadLease>> GoogleFontCache::waitForReadLe
     constexpr ContinuousClock::Duration pause = std::chrono::milliseconds(150);
     if (std::shared_ptr<GoogleFontReadLease> lease = attemptReadLease()) co_return lease;
     for (int wait = 1; wait <= waits; ++wait) {
-        const Result<void> slept = sleep ? co_await sleep(pause, token) : co_await ContinuousClock::sleep(pause, token);
+        Result<void> slept;
+        if (sleep)
+            slept = co_await sleep(pause, token);
+        else
+            slept = co_await ContinuousClock::sleep(pause, token);
         if (!slept || token.isCancelled()) co_return std::shared_ptr<GoogleFontReadLease>();
         if (std::shared_ptr<GoogleFontReadLease> lease = attemptReadLease()) co_return lease;
     }
