@@ -1,4 +1,5 @@
 #include "platform/foundation/hashes.h"
+#include "platform/foundation/shared_container.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/run_task.h"
 #include "tests/support/temporary_container.h"
