@@ -90,12 +90,15 @@ TEST(FontFetch, ConnectionErrors) {
     LoopbackServer server(LoopbackServer::Scheme::https);
     server.setRoute(QStringLiteral("/slow"), {200, "late", -1, 2000});
     server.setRoute(QStringLiteral("/ok"), {200, "body"});
+    GoogleFontCacheSettings impatient = serviceAt(server);
+    impatient.requestTimeout = std::chrono::milliseconds(200);
+    GoogleFontCache impatientCache(impatient);
     GoogleFontCacheSettings settings = serviceAt(server);
-    settings.requestTimeout = std::chrono::milliseconds(200);
     settings.isMetered = [] { return true; };
     GoogleFontCache cache(settings);
 
-    const Result<GoogleFontCache::Fetched> slow = runTask(cache.fetch(QUrl(server.url(QStringLiteral("/slow"))), false));
+    const Result<GoogleFontCache::Fetched> slow =
+        runTask(impatientCache.fetch(QUrl(server.url(QStringLiteral("/slow"))), false));
     ASSERT_FALSE(slow.has_value());
     EXPECT_EQ(slow.error().code, u"network.timedOut");
     EXPECT_TRUE(GoogleFontCache::isConnectionError(slow.error()));
