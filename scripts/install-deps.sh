@@ -9,7 +9,7 @@ packages=(
   qt6-webengine-dev qt6-webchannel-dev fonts-dejavu-core fonts-noto-color-emoji fonts-quicksand
   libicu-dev libical-dev tzdata
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  dbus-daemon
+  dbus-daemon openssl
 )
 
 # npm reads the pinned page-side packages. Some machines ship a Node.js that conflicts with
