@@ -72,7 +72,8 @@ protected:
         g_clear_object(&registry);
     }
 
-    // A calendar and a task list under a made-up account source, opened for writing.
+    // A calendar and a task list under a made-up account source, opened for writing (local
+    // calendars need no wait for a connection).
     void makeAccount() {
         GError* error = nullptr;
         ESource* account = e_source_new(nullptr, nullptr, &error);
@@ -90,13 +91,29 @@ protected:
         ESource* calendar = child("Made-up Calendar", E_SOURCE_EXTENSION_CALENDAR, "#3366cc");
         ESource* list = child("Made-up Tasks", E_SOURCE_EXTENSION_TASK_LIST, "#cc6633");
         GList* sources = g_list_append(g_list_append(g_list_append(nullptr, account), calendar), list);
-        ASSERT_TRUE(e_source_registry_create_sources_sync(registry, sources, nullptr, &error))
-            << takeError(error).toStdString();
+        // The synchronous form waits for the registry's signals on this thread's main context,
+        // which only the Qt event loop runs.
+        struct Creation {
+            bool done = false;
+            bool created = false;
+            GError* error = nullptr;
+        } creation;
+        e_source_registry_create_sources(
+            registry, sources, nullptr,
+            [](GObject* object, GAsyncResult* result, gpointer data) {
+                auto* state = static_cast<Creation*>(data);
+                state->created =
+                    e_source_registry_create_sources_finish(E_SOURCE_REGISTRY(object), result, &state->error);
+                state->done = true;
+            },
+            &creation);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return creation.done; }, 30000));
+        ASSERT_TRUE(creation.created) << takeError(creation.error).toStdString();
         calendarId = QStringLiteral("eds:") + QString::fromUtf8(e_source_get_uid(calendar));
         listId = QStringLiteral("eds:") + QString::fromUtf8(e_source_get_uid(list));
-        events = E_CAL_CLIENT(e_cal_client_connect_sync(calendar, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 30, nullptr, &error));
+        events = E_CAL_CLIENT(e_cal_client_connect_sync(calendar, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, -1, nullptr, &error));
         ASSERT_TRUE(events) << takeError(error).toStdString();
-        tasks = E_CAL_CLIENT(e_cal_client_connect_sync(list, E_CAL_CLIENT_SOURCE_TYPE_TASKS, 30, nullptr, &error));
+        tasks = E_CAL_CLIENT(e_cal_client_connect_sync(list, E_CAL_CLIENT_SOURCE_TYPE_TASKS, -1, nullptr, &error));
         ASSERT_TRUE(tasks) << takeError(error).toStdString();
         g_list_free_full(sources, g_object_unref);
     }
