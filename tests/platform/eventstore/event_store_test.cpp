@@ -214,6 +214,32 @@ TEST_F(EventStoreTest, ChangesOnDiskAreAnsweredAndAnnouncedOnce) {
     EXPECT_EQ(notices(), 1);
 }
 
+TEST_F(EventStoreTest, ToDosOfTheFolderAreReadAndWrittenBack) {
+    store->setAuthorizationStatus(EventStoreEntityType::reminder, EventStoreAccess::fullAccess);
+    const QString milk = "folder:" + shortHash(QStringLiteral("reminders.ics")) + "/milk";
+    auto reminders = runTask(store->reminders());
+    ASSERT_EQ(reminders.size(), 1);
+    EXPECT_EQ(reminders[0].calendarItemIdentifier, milk);
+    EXPECT_EQ(reminders[0].calendar.title, "Errands");
+    EXPECT_FALSE(reminders[0].isCompleted);
+
+    ASSERT_TRUE(runTask(store->setReminderCompleted(milk, true)).has_value());
+    QFile file(QDir(folder.path()).filePath(QStringLiteral("reminders.ics")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    // The calendar's own properties stay.
+    EXPECT_TRUE(written.contains("X-WR-CALNAME:Errands"));
+    EXPECT_TRUE(written.contains("STATUS:COMPLETED"));
+    reminders = runTask(store->reminders());
+    ASSERT_EQ(reminders.size(), 1);
+    EXPECT_TRUE(reminders[0].isCompleted);
+    // An event is no to-do.
+    const auto event = runTask(store->setReminderCompleted(
+        "folder:" + shortHash(QStringLiteral("family.ics")) + "/birthday-anna", true));
+    ASSERT_FALSE(event.has_value());
+    EXPECT_EQ(event.error().message, "reminder folder:" + shortHash(QStringLiteral("family.ics")) + "/birthday-anna");
+}
+
 TEST(EventStoreFileTest, FloatingTimesExtraDatesAndMissingIdentifiers) {
     QTemporaryDir folder;
     QFile file(QDir(folder.path()).filePath(QStringLiteral("extra.ics")));

@@ -171,6 +171,13 @@ TEST_F(EvolutionTest, CalendarsEventsAndToDosOfAnAccount) {
                                        [](const auto& c) { return c.groupOrder == 0; });
     ASSERT_NE(personal, calendars.end());
     EXPECT_EQ(personal->group, "On This Computer");
+    EXPECT_EQ(personal->calendarIdentifier, "eds:system-calendar");
+    const auto birthdays = std::find_if(calendars.begin(), calendars.end(),
+                                        [](const auto& c) { return c.calendarIdentifier == "eds:birthdays"; });
+    if (birthdays != calendars.end()) {
+        EXPECT_EQ(birthdays->group, "Other");
+        EXPECT_EQ(birthdays->groupOrder, 3);
+    }
 
     const auto lists = runTask(store->calendars(EventStoreEntityType::reminder));
     const auto list = find(lists, listId);

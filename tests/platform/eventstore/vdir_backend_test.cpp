@@ -192,7 +192,12 @@ TEST_F(VdirTest, WritesThatCannotHappenChangeNothing) {
         if (QLatin1String(c.code) == QLatin1String("notFound"))
             EXPECT_EQ(result.error().message, "reminder " + c.identifier);
     }
-    // A read-only item is refused.
+    EXPECT_EQ(contents(report), before);
+}
+
+TEST_F(VdirTest, AReadOnlyItemIsRefused) {
+    const QString report = calendarPath("Nextcloud/tasks/report.ics");
+    const QByteArray before = contents(report);
     QFile::setPermissions(report, QFileDevice::ReadOwner);
     if (QFileInfo(report).isWritable()) GTEST_SKIP() << "running as a user who may write any file";
     const auto result = runTask(store->setReminderCompleted(idOf("Nextcloud/tasks") + "/report", false));
