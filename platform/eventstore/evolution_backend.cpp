@@ -80,8 +80,6 @@ public:
         g_clear_object(&registry_);
     }
 
-    bool isAvailable() const { return registry_ != nullptr; }
-
     QList<EventStoreCalendar> calendars() {
         QList<EventStoreCalendar> calendars;
         if (!registry_) return calendars;
@@ -408,10 +406,6 @@ EvolutionBackend::~EvolutionBackend() {
     thread->quit();
     thread->wait();
     session_.reset();
-}
-
-bool EvolutionBackend::isAvailable() {
-    return session_->call([session = session_.get()] { return session->isAvailable(); });
 }
 
 QList<EventStoreCalendar> EvolutionBackend::calendars() {

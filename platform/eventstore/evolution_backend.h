@@ -21,9 +21,6 @@ public:
     explicit EvolutionBackend(QTimeZone floatingZone, QObject* parent = nullptr);
     ~EvolutionBackend() override;
 
-    // Whether the registry answered (waits for the first connection).
-    bool isAvailable();
-
     QList<EventStoreCalendar> calendars() override;
     QList<EventStoreEvent> events(Instant start, Instant end,
                                   const std::optional<QStringList>& calendarIdentifiers) override;
