@@ -67,6 +67,9 @@ Result<QByteArray> withTodoCompletion(const QByteArray& ical, const QString& uid
     const icalcomponent_kind kind = icalcomponent_isa(root.get());
     if (kind != ICAL_VCALENDAR_COMPONENT && kind != ICAL_XROOT_COMPONENT && kind != ICAL_VTODO_COMPONENT)
         return failure(EventStoreErrors::unreadable(calendarItemIdentifier));
+    // libical keeps lines it could not read as X-LIC-ERROR properties; writing those back would
+    // change what the file says.
+    if (icalcomponent_count_errors(root.get()) > 0) return failure(EventStoreErrors::unreadable(calendarItemIdentifier));
 
     const QByteArray wanted = uid.toUtf8();
     icalcomponent* todo = nullptr;

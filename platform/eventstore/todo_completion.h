@@ -11,8 +11,8 @@
 // The text with the VTODO of this UID (the one without RECURRENCE-ID) marked: done sets
 // STATUS:COMPLETED, COMPLETED (UTC) and PERCENT-COMPLETE:100; not done sets STATUS:NEEDS-ACTION
 // and removes COMPLETED and PERCENT-COMPLETE. DTSTAMP and LAST-MODIFIED become `now`. Every
-// other component and property is kept. "unreadable" when the text does not parse, "notFound"
-// when it holds no such to-do.
+// other component and property is kept. "unreadable" when the text does not parse or has lines
+// libical cannot read, "notFound" when it holds no such to-do.
 Result<QByteArray> withTodoCompletion(const QByteArray& ical, const QString& uid, bool completed, Instant now,
                                       const QString& calendarItemIdentifier);
 

@@ -48,6 +48,8 @@ TEST(TodoCompletionTest, NothingToChangeIsAnError) {
     };
     const Case cases[] = {
         {"not iCalendar", "hello", "milk", "unreadable"},
+        {"a line libical cannot read", QByteArray(calendar).replace("X-OWN:kept", "DTSTART:yesterday"), "milk",
+         "unreadable"},
         {"an event's UID", calendar, "party", "notFound"},
         {"no such UID", calendar, "eggs", "notFound"},
     };
