@@ -11,6 +11,13 @@
 #include <QSet>
 #include <algorithm>
 
+std::optional<RGBAColor> calendarColorFromHex(const QString& text) {
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("#?([0-9A-Fa-f]{3}|[0-9A-Fa-f]{6}|[0-9A-Fa-f]{8})")));
+    if (!pattern.match(text.trimmed()).hasMatch()) return std::nullopt;
+    return colorFromHex(text.trimmed());
+}
+
 namespace {
 
 // A series is scanned from its first start up to the end of the window; this bounds the work
@@ -133,12 +140,7 @@ QString xPropertyText(icalproperty* property) {
     return textOf(icalproperty_get_value_as_string(property));
 }
 
-std::optional<RGBAColor> hexColor(const QString& text) {
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral("#?([0-9A-Fa-f]{3}|[0-9A-Fa-f]{6}|[0-9A-Fa-f]{8})")));
-    if (!pattern.match(text.trimmed()).hasMatch()) return std::nullopt;
-    return colorFromHex(text.trimmed());
-}
+std::optional<RGBAColor> hexColor(const QString& text) { return calendarColorFromHex(text); }
 
 // COLOR holds a CSS colour name; a "#" text is read as our own hex form.
 std::optional<RGBAColor> namedColor(const QString& text) {
@@ -202,6 +204,11 @@ std::shared_ptr<const CalendarFile> CalendarFile::parse(const QByteArray& bytes,
     }
 
     file->hasTodos_ = icalcomponent_get_first_component(vcalendar, ICAL_VTODO_COMPONENT) != nullptr;
+    for (icalcomponent* todo = icalcomponent_get_first_component(vcalendar, ICAL_VTODO_COMPONENT); todo;
+         todo = icalcomponent_get_next_component(vcalendar, ICAL_VTODO_COMPONENT)) {
+        if (icalcomponent_get_first_property(todo, ICAL_RECURRENCEID_PROPERTY)) continue;
+        file->todos_.append({uidOf(todo), todo});
+    }
     for (icalcomponent* event = icalcomponent_get_first_component(vcalendar, ICAL_VEVENT_COMPONENT); event;
          event = icalcomponent_get_next_component(vcalendar, ICAL_VEVENT_COMPONENT)) {
         file->hasEvents_ = true;
@@ -404,4 +411,38 @@ std::optional<EventStoreEvent> CalendarFile::event(const QString& uid, const Eve
         event.isDetached = true;
     }
     return event;
+}
+
+QList<EventStoreReminder> CalendarFile::todos(const EventStoreCalendar& calendar) const {
+    QMutexLocker lock(&icalMutex());
+    QList<EventStoreReminder> reminders;
+    for (const auto& [uid, todo] : todos_) {
+        EventStoreReminder reminder;
+        reminder.calendarItemIdentifier = calendar.calendarIdentifier + QLatin1Char('/') + uid;
+        reminder.calendar = calendar;
+        reminder.title = propertyText(todo, ICAL_SUMMARY_PROPERTY);
+        if (icalproperty* due = icalcomponent_get_first_property(todo, ICAL_DUE_PROPERTY)) {
+            const ResolvedTime time = resolveTime(due, icalproperty_get_due(due), root_, floatingZone_);
+            if (!time.isNull()) {
+                reminder.dueDate = instantOf(time);
+                reminder.hasDueTime = !time.isDate();
+            }
+        }
+        if (icalproperty* completed = icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY)) {
+            const ResolvedTime time =
+                resolveTime(completed, icalproperty_get_completed(completed), root_, floatingZone_);
+            if (!time.isNull()) reminder.completionDate = instantOf(time);
+        }
+        reminder.isCompleted = reminder.completionDate.has_value() ||
+                               (icalcomponent_get_first_property(todo, ICAL_STATUS_PROPERTY) &&
+                                icalcomponent_get_status(todo) == ICAL_STATUS_COMPLETED);
+        if (icalproperty* priority = icalcomponent_get_first_property(todo, ICAL_PRIORITY_PROPERTY))
+            reminder.priority = icalproperty_get_priority(priority);
+        reminders.append(reminder);
+    }
+    return reminders;
+}
+
+bool CalendarFile::containsTodo(const QString& uid) const {
+    return std::any_of(todos_.begin(), todos_.end(), [&](const auto& pair) { return pair.first == uid; });
 }

@@ -6,6 +6,7 @@
 
 #include "platform/eventstore/event_store_calendar.h"
 #include "platform/eventstore/event_store_event.h"
+#include "platform/eventstore/event_store_reminder.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -16,6 +17,10 @@
 #include <optional>
 
 struct icalcomponent_impl;
+
+// A calendar colour written "#RGB", "#RRGGBB" or "#RRGGBBAA" (alpha last; "#" optional); none
+// for any other text.
+std::optional<RGBAColor> calendarColorFromHex(const QString& text);
 
 class CalendarFile {
 public:
@@ -41,6 +46,9 @@ public:
     // The single event or the series with this UID (a series as its first occurrence).
     std::optional<EventStoreEvent> event(const QString& uid, const EventStoreCalendar& calendar) const;
     bool containsEvent(const QString& uid) const { return series_.contains(uid); }
+    // The to-dos (VTODO without RECURRENCE-ID), in file order.
+    QList<EventStoreReminder> todos(const EventStoreCalendar& calendar) const;
+    bool containsTodo(const QString& uid) const;
 
 private:
     struct Series;
@@ -57,4 +65,5 @@ private:
     bool hasTodos_ = false;
     QList<QString> order_;
     QHash<QString, std::shared_ptr<Series>> series_;
+    QList<std::pair<QString, icalcomponent_impl*>> todos_;
 };

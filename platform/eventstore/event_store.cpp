@@ -1,6 +1,7 @@
 #include "platform/eventstore/event_store.h"
 
-#include "platform/eventstore/calendar_library.h"
+#include "platform/eventstore/evolution_backend.h"
+#include "platform/eventstore/file_calendar_backend.h"
 #include "platform/foundation/notification_bus.h"
 #include "platform/foundation/shared_container.h"
 
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -31,22 +33,55 @@ auto onWorker(Function function) {
 
 }  // namespace
 
+namespace {
+
+// Backends are QObjects of the GUI thread; a worker that drops the last reference hands the
+// deletion back to that thread.
+std::shared_ptr<EventStoreBackend> sharedBackend(EventStoreBackend* backend) {
+    return std::shared_ptr<EventStoreBackend>(backend, [](EventStoreBackend* owned) {
+        if (owned->thread() == QThread::currentThread()) delete owned;
+        else owned->deleteLater();
+    });
+}
+
+}  // namespace
+
 EventStore::EventStore(QString calendarsFolder, QTimeZone floatingZone, QObject* parent)
-    : QObject(parent),
-      library_(std::make_shared<CalendarLibrary>(QDir(calendarsFolder).absolutePath(), std::move(floatingZone))) {
-    (void)makeFolder(library_->folder());
+    : EventStore(QList<EventStoreBackend*>{}, parent) {
+    const QString folder = QDir(calendarsFolder).absolutePath();
+    (void)makeFolder(folder);
+    calendarsFolder_ = folder;
+    auto* backend = new FileCalendarBackend(CalendarLayout::privateFolder, {folder}, std::move(floatingZone));
+    connect(backend, &EventStoreBackend::changed, this, &EventStore::noteChange);
+    backends_.append(sharedBackend(backend));
+}
+
+EventStore::EventStore(QList<EventStoreBackend*> backends, QObject* parent) : QObject(parent) {
     coalescing_.setSingleShot(true);
     coalescing_.setInterval(changeCoalescingMilliseconds);
     connect(&coalescing_, &QTimer::timeout, this, &EventStore::announceChange);
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &EventStore::noteChange);
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &EventStore::noteChange);
-    watchFolder();
+    for (EventStoreBackend* backend : backends) {
+        backend->setParent(nullptr);
+        if (auto* files = qobject_cast<FileCalendarBackend*>(backend);
+            files && calendarsFolder_.isEmpty() && files->library().layout() == CalendarLayout::privateFolder)
+            calendarsFolder_ = files->library().folder();
+        connect(backend, &EventStoreBackend::changed, this, &EventStore::noteChange);
+        backends_.append(sharedBackend(backend));
+    }
 }
 
 EventStore::~EventStore() = default;
 
 EventStore& EventStore::shared() {
-    static EventStore* store = new EventStore(defaultCalendarsFolder());
+    static EventStore* store = [] {
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        QList<EventStoreBackend*> backends;
+        if (EventStoreBackend* evolution = makeEvolutionBackend(zone)) backends.append(evolution);
+        backends.append(new FileCalendarBackend(CalendarLayout::vdir, defaultVdirRoots(), zone));
+        (void)makeFolder(defaultCalendarsFolder());
+        backends.append(new FileCalendarBackend(CalendarLayout::privateFolder, {defaultCalendarsFolder()}, zone));
+        return new EventStore(backends);
+    }();
     return *store;
 }
 
@@ -55,7 +90,12 @@ QString EventStore::defaultCalendarsFolder() {
         .filePath(QStringLiteral("Calendars"));
 }
 
-QString EventStore::calendarsFolder() const { return library_->folder(); }
+QStringList EventStore::defaultVdirRoots() {
+    return {QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                .filePath(QStringLiteral("calendars"))};
+}
+
+QString EventStore::calendarsFolder() const { return calendarsFolder_; }
 
 EventStoreAccess EventStore::authorizationStatus(EventStoreEntityType type) const {
     return type == EventStoreEntityType::event ? eventAccess_.load() : reminderAccess_.load();
@@ -79,10 +119,11 @@ QCoro::Task<EventStoreAccess> EventStore::requestFullAccess(EventStoreEntityType
 
 QCoro::Task<QList<EventStoreCalendar>> EventStore::calendars(EventStoreEntityType type) {
     if (authorizationStatus(type) != EventStoreAccess::fullAccess) co_return {};
-    auto future = onWorker([library = library_, type] {
+    auto future = onWorker([backends = backends_, type] {
         QList<EventStoreCalendar> calendars;
-        for (const EventStoreCalendar& calendar : library->calendars())
-            if (calendar.allows(type)) calendars.append(calendar);
+        for (const auto& backend : backends)
+            for (const EventStoreCalendar& calendar : backend->calendars())
+                if (calendar.allows(type)) calendars.append(calendar);
         return calendars;
     });
     // The future is made in its own statement: lambdas inside a co_await expression are
@@ -94,11 +135,13 @@ QCoro::Task<std::optional<EventStoreCalendar>> EventStore::calendar(QString cale
     const bool events = authorizationStatus(EventStoreEntityType::event) == EventStoreAccess::fullAccess;
     const bool reminders = authorizationStatus(EventStoreEntityType::reminder) == EventStoreAccess::fullAccess;
     if (!events && !reminders) co_return std::nullopt;
-    auto future = onWorker([library = library_, calendarIdentifier, events, reminders]
+    auto future = onWorker([backends = backends_, calendarIdentifier, events, reminders]
                                 -> std::optional<EventStoreCalendar> {
-        for (const EventStoreCalendar& calendar : library->calendars()) {
-            if (calendar.calendarIdentifier != calendarIdentifier) continue;
-            if ((events && calendar.allowsEvents) || (reminders && calendar.allowsReminders)) return calendar;
+        for (const auto& backend : backends) {
+            for (const EventStoreCalendar& calendar : backend->calendars()) {
+                if (calendar.calendarIdentifier != calendarIdentifier) continue;
+                if ((events && calendar.allowsEvents) || (reminders && calendar.allowsReminders)) return calendar;
+            }
         }
         return std::nullopt;
     });
@@ -109,22 +152,55 @@ QCoro::Task<QList<EventStoreEvent>> EventStore::events(Instant start, Instant en
                                                         std::optional<QStringList> calendarIdentifiers) {
     if (authorizationStatus(EventStoreEntityType::event) != EventStoreAccess::fullAccess) co_return {};
     if (!(start < end)) co_return {};
-    auto future = onWorker([library = library_, start, end, calendarIdentifiers] {
-        return library->events(start, end, calendarIdentifiers);
+    if (calendarIdentifiers && calendarIdentifiers->isEmpty()) co_return {};
+    auto future = onWorker([backends = backends_, start, end, calendarIdentifiers] {
+        QList<EventStoreEvent> events;
+        for (const auto& backend : backends) events.append(backend->events(start, end, calendarIdentifiers));
+        return events;
     });
     co_return co_await future;
 }
 
 QCoro::Task<std::optional<EventStoreEvent>> EventStore::event(QString eventIdentifier) {
     if (authorizationStatus(EventStoreEntityType::event) != EventStoreAccess::fullAccess) co_return std::nullopt;
-    auto future = onWorker([library = library_, eventIdentifier] { return library->event(eventIdentifier); });
+    auto future = onWorker([backends = backends_, eventIdentifier] -> std::optional<EventStoreEvent> {
+        for (const auto& backend : backends)
+            if (auto event = backend->event(eventIdentifier)) return event;
+        return std::nullopt;
+    });
     co_return co_await future;
 }
 
 QCoro::Task<QList<EventStoreEvent>> EventStore::eventsWithExternalIdentifier(QString externalIdentifier) {
     if (authorizationStatus(EventStoreEntityType::event) != EventStoreAccess::fullAccess) co_return {};
-    auto future = onWorker([library = library_, externalIdentifier] {
-        return library->eventsWithExternalIdentifier(externalIdentifier);
+    auto future = onWorker([backends = backends_, externalIdentifier] {
+        QList<EventStoreEvent> events;
+        for (const auto& backend : backends) events.append(backend->eventsWithExternalIdentifier(externalIdentifier));
+        return events;
+    });
+    co_return co_await future;
+}
+
+QCoro::Task<QList<EventStoreReminder>> EventStore::reminders(std::optional<QStringList> calendarIdentifiers) {
+    if (authorizationStatus(EventStoreEntityType::reminder) != EventStoreAccess::fullAccess) co_return {};
+    if (calendarIdentifiers && calendarIdentifiers->isEmpty()) co_return {};
+    auto future = onWorker([backends = backends_, calendarIdentifiers] {
+        QList<EventStoreReminder> reminders;
+        for (const auto& backend : backends) reminders.append(backend->reminders(calendarIdentifiers));
+        return reminders;
+    });
+    co_return co_await future;
+}
+
+QCoro::Task<Result<void>> EventStore::setReminderCompleted(QString calendarItemIdentifier, bool completed) {
+    if (authorizationStatus(EventStoreEntityType::reminder) != EventStoreAccess::fullAccess)
+        co_return failure(Error(QStringLiteral("accessDenied"), QStringLiteral("No access to reminders.")));
+    auto future = onWorker([backends = backends_, calendarItemIdentifier, completed] -> Result<void> {
+        for (const auto& backend : backends) {
+            Result<void> result = backend->setReminderCompleted(calendarItemIdentifier, completed);
+            if (result || result.error().code != QLatin1String("notFound")) return result;
+        }
+        return failure(EventStoreErrors::notFound(calendarItemIdentifier));
     });
     co_return co_await future;
 }
@@ -134,21 +210,4 @@ void EventStore::noteChange() {
     if (!coalescing_.isActive()) coalescing_.start();
 }
 
-void EventStore::announceChange() {
-    watchFolder();
-    NotificationBus::instance().post(QString::fromLatin1(changedNotification));
-}
-
-void EventStore::watchFolder() {
-    // A file replaced by an atomic write is a new file: watch the current set again.
-    const QStringList wanted = CalendarLibrary::watchedPaths(library_->folder());
-    QStringList stale;
-    for (const QString& path : watcher_.files() + watcher_.directories())
-        if (!wanted.contains(path)) stale.append(path);
-    if (!stale.isEmpty()) watcher_.removePaths(stale);
-    QStringList fresh;
-    const QStringList watched = watcher_.files() + watcher_.directories();
-    for (const QString& path : wanted)
-        if (!watched.contains(path)) fresh.append(path);
-    if (!fresh.isEmpty()) watcher_.addPaths(fresh);
-}
+void EventStore::announceChange() { NotificationBus::instance().post(QString::fromLatin1(changedNotification)); }

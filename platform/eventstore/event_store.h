@@ -1,20 +1,21 @@
-// The event store: the user's calendars and reminder lists as iCalendar files in a calendars
-// folder, read off the GUI thread, with the user's grant per entity type and one coalesced
-// change notice on the notification bus.
+// The event store: the user's calendars and reminder lists from every backend (Evolution Data
+// Server, vdir folders, the application's own calendars folder), read off the GUI thread, with
+// the user's grant per entity type and one coalesced change notice on the notification bus.
 //
-// Layout: files directly in the folder belong to this computer; each sub-folder is an account
-// (see calendar_account.h). A file is one calendar; its identifier is the shortHash of its
-// path relative to the folder. Without full access to an entity type, its calendars and items
-// are never read: queries answer empty lists and none.
+// Calendar identifiers carry their backend's prefix (event_store_backend.h); event identifiers
+// are the UID. Without full access to an entity type, its calendars and items are never read
+// and nothing is written: queries answer empty lists and none.
 #pragma once
 
 #include "platform/eventstore/event_store_access.h"
 #include "platform/eventstore/event_store_calendar.h"
 #include "platform/eventstore/event_store_event.h"
+#include "platform/eventstore/event_store_reminder.h"
 #include "platform/foundation/instant.h"
+#include "platform/foundation/result.h"
 
 #include <QCoroTask>
-#include <QFileSystemWatcher>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 #include <QTimeZone>
@@ -24,7 +25,7 @@
 #include <memory>
 #include <optional>
 
-class CalendarLibrary;
+class EventStoreBackend;
 
 class EventStore : public QObject {
     Q_OBJECT
@@ -33,18 +34,23 @@ public:
     static constexpr auto changedNotification = "EventStoreChanged";
     static constexpr int changeCoalescingMilliseconds = 200;
 
-    // A store over `calendarsFolder` (created when missing). Floating times and all-day
-    // events are read in `floatingZone`.
+    // A store over the application's own `calendarsFolder` alone (created when missing).
+    // Floating times and all-day events are read in `floatingZone`.
     explicit EventStore(QString calendarsFolder, QTimeZone floatingZone = QTimeZone::systemTimeZone(),
                         QObject* parent = nullptr);
+    // A store over these backends, merged in this order; the store owns them.
+    explicit EventStore(QList<EventStoreBackend*> backends, QObject* parent = nullptr);
     ~EventStore() override;
 
-    // The application's one store, over defaultCalendarsFolder(), made on first use on the
-    // GUI thread.
+    // The application's one store, made on first use on the GUI thread: Evolution Data Server
+    // (when it runs), the vdir roots of defaultVdirRoots() and defaultCalendarsFolder().
     static EventStore& shared();
     // "<application data>/Calendars".
     static QString defaultCalendarsFolder();
+    // "$XDG_DATA_HOME/calendars".
+    static QStringList defaultVdirRoots();
 
+    // The application's own folder, empty when the store has none.
     QString calendarsFolder() const;
 
     // The user's grant; notDetermined until the application sets it. Safe from any thread.
@@ -58,7 +64,7 @@ public:
     // Asks the user through the prompt, records the answer and returns the state read after.
     QCoro::Task<EventStoreAccess> requestFullAccess(EventStoreEntityType type);
 
-    // The calendars (events) or reminder lists (reminders), in the order of their files' paths.
+    // The calendars (events) or reminder lists (reminders), backend by backend.
     QCoro::Task<QList<EventStoreCalendar>> calendars(EventStoreEntityType type);
     QCoro::Task<std::optional<EventStoreCalendar>> calendar(QString calendarIdentifier);
     // The event occurrences overlapping [start, end) in the named calendars: every event
@@ -70,13 +76,21 @@ public:
     // The events carrying this external identifier, one per calendar that holds it.
     QCoro::Task<QList<EventStoreEvent>> eventsWithExternalIdentifier(QString externalIdentifier);
 
+    // The to-dos of the reminder lists named (every list when none are named), done or not.
+    QCoro::Task<QList<EventStoreReminder>> reminders(std::optional<QStringList> calendarIdentifiers = std::nullopt);
+    // Marks one to-do done or not done through the backend that holds it: "notFound" ("reminder
+    // <id>") when no backend has it, "readOnly" when its list cannot be written, "accessDenied"
+    // without full access to reminders.
+    QCoro::Task<Result<void>> setReminderCompleted(QString calendarItemIdentifier, bool completed);
+
 private:
+    using Backends = QList<std::shared_ptr<EventStoreBackend>>;
+
     void noteChange();
     void announceChange();
-    void watchFolder();
 
-    std::shared_ptr<CalendarLibrary> library_;
-    QFileSystemWatcher watcher_;
+    Backends backends_;
+    QString calendarsFolder_;
     QTimer coalescing_;
     std::atomic<EventStoreAccess> eventAccess_{EventStoreAccess::notDetermined};
     std::atomic<EventStoreAccess> reminderAccess_{EventStoreAccess::notDetermined};

@@ -4,32 +4,40 @@
 
 namespace {
 
-QByteArray configuration(const QString& socketFolder) {
+QByteArray configuration(const QString& socketFolder, const QStringList& serviceFolders) {
+    QString services;
+    for (const QString& folder : serviceFolders)
+        services += QStringLiteral("  <servicedir>%1</servicedir>\n").arg(folder.toHtmlEscaped());
     return QStringLiteral(
                "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
                "<busconfig>\n"
                "  <type>session</type>\n"
                "  <listen>unix:dir=%1</listen>\n"
-               "  <auth>EXTERNAL</auth>\n"
+               "  <auth>EXTERNAL</auth>\n%2"
                "  <policy context=\"default\">\n"
                "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
                "    <allow eavesdrop=\"true\"/>\n"
                "    <allow own=\"*\"/>\n"
                "  </policy>\n"
                "</busconfig>\n")
-        .arg(socketFolder.toHtmlEscaped())
+        .arg(socketFolder.toHtmlEscaped(), services)
         .toUtf8();
 }
 
 }  // namespace
 
-PrivateSessionBus::PrivateSessionBus() {
+PrivateSessionBus::PrivateSessionBus() : PrivateSessionBus(Activation{}) {}
+
+PrivateSessionBus::PrivateSessionBus(const Activation& activation) {
     if (!folder_.isValid()) return;
     const QString config = folder_.filePath(QStringLiteral("session.conf"));
     QFile file(config);
-    if (!file.open(QIODevice::WriteOnly) || file.write(configuration(folder_.path())) < 0) return;
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(configuration(folder_.path(), activation.serviceFolders)) < 0)
+        return;
     file.close();
+    if (!activation.environment.isEmpty()) daemon_.setProcessEnvironment(activation.environment);
     daemon_.setProgram(QStringLiteral("dbus-daemon"));
     daemon_.setArguments({QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
                           QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});

@@ -90,7 +90,7 @@ TEST_F(EventStoreTest, CalendarsComeFromFilesWithTheirAccounts) {
     };
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(expected[i].relativePath.toStdString());
-        EXPECT_EQ(calendars[i].calendarIdentifier, shortHash(expected[i].relativePath));
+        EXPECT_EQ(calendars[i].calendarIdentifier, "folder:" + shortHash(expected[i].relativePath));
         EXPECT_EQ(calendars[i].title, expected[i].title);
         EXPECT_EQ(hexFromColor(calendars[i].color), expected[i].color);
         EXPECT_EQ(calendars[i].group, expected[i].group);
@@ -112,7 +112,7 @@ TEST_F(EventStoreTest, RecurringSeriesShareTheirIdentifiers) {
     ASSERT_EQ(birthdays.size(), 2);
     for (const auto& birthday : birthdays) {
         EXPECT_EQ(birthday.externalIdentifier, "birthday-anna");
-        EXPECT_EQ(birthday.calendarItemIdentifier, shortHash(QStringLiteral("family.ics")) + "/birthday-anna");
+        EXPECT_EQ(birthday.calendarItemIdentifier, "folder:" + shortHash(QStringLiteral("family.ics")) + "/birthday-anna");
         EXPECT_TRUE(birthday.isAllDay);
         EXPECT_TRUE(birthday.hasRecurrenceRules());
         EXPECT_EQ(birthday.recurrenceRules[0].frequency, RecurrenceFrequency::yearly);
@@ -173,7 +173,7 @@ TEST_F(EventStoreTest, WeeklySeriesKeepsItsWallTimeAcrossTheDaylightSavingChange
 }
 
 TEST_F(EventStoreTest, ZonesWithoutADefinitionInTheFileAreTheSystemsOwn) {
-    const QString work = shortHash(QStringLiteral("Work Account/work.ics"));
+    const QString work = "folder:" + shortHash(QStringLiteral("Work Account/work.ics"));
     const auto events =
         runTask(store->events(at("2026-11-01T00:00:00Z"), at("2026-12-01T00:00:00Z"), QStringList{work}));
     const auto review = eventsNamed(events, QStringLiteral("review-1"));
@@ -212,6 +212,32 @@ TEST_F(EventStoreTest, ChangesOnDiskAreAnsweredAndAnnouncedOnce) {
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return notices() > 0; }, 5000));
     EXPECT_EQ(notices(), 1);
+}
+
+TEST_F(EventStoreTest, ToDosOfTheFolderAreReadAndWrittenBack) {
+    store->setAuthorizationStatus(EventStoreEntityType::reminder, EventStoreAccess::fullAccess);
+    const QString milk = "folder:" + shortHash(QStringLiteral("reminders.ics")) + "/milk";
+    auto reminders = runTask(store->reminders());
+    ASSERT_EQ(reminders.size(), 1);
+    EXPECT_EQ(reminders[0].calendarItemIdentifier, milk);
+    EXPECT_EQ(reminders[0].calendar.title, "Errands");
+    EXPECT_FALSE(reminders[0].isCompleted);
+
+    ASSERT_TRUE(runTask(store->setReminderCompleted(milk, true)).has_value());
+    QFile file(QDir(folder.path()).filePath(QStringLiteral("reminders.ics")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    // The calendar's own properties stay.
+    EXPECT_TRUE(written.contains("X-WR-CALNAME:Errands"));
+    EXPECT_TRUE(written.contains("STATUS:COMPLETED"));
+    reminders = runTask(store->reminders());
+    ASSERT_EQ(reminders.size(), 1);
+    EXPECT_TRUE(reminders[0].isCompleted);
+    // An event is no to-do.
+    const auto event = runTask(store->setReminderCompleted(
+        "folder:" + shortHash(QStringLiteral("family.ics")) + "/birthday-anna", true));
+    ASSERT_FALSE(event.has_value());
+    EXPECT_EQ(event.error().message, "reminder folder:" + shortHash(QStringLiteral("family.ics")) + "/birthday-anna");
 }
 
 TEST(EventStoreFileTest, FloatingTimesExtraDatesAndMissingIdentifiers) {
