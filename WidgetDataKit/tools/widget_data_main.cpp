@@ -1,5 +1,5 @@
 // widget-data: the reference document of W.data for the application's sources, and one source's entry loaded now or sampled.
-#include "WidgetDataKit/tools/application_data_hub.h"
+#include "WidgetDataKit/application/application_data_hub.h"
 #include "WidgetDataKit/tools/widget_data_tool.h"
 
 #include <QCoreApplication>

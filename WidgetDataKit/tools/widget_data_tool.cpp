@@ -1,7 +1,7 @@
 #include "WidgetDataKit/tools/widget_data_tool.h"
 
 #include "WidgetDataKit/data_catalog.h"
-#include "WidgetDataKit/tools/application_data_hub.h"
+#include "WidgetDataKit/application/application_data_hub.h"
 #include "platform/foundation/json_writer.h"
 #include "platform/foundation/shared_container.h"
 

@@ -1,5 +1,6 @@
 #include "platform/defaults/defaults_store.h"
 
+#include "platform/foundation/file_lock.h"
 #include "platform/foundation/json_writer.h"
 #include "platform/foundation/logging.h"
 #include "platform/foundation/numbers.h"
@@ -13,10 +14,6 @@
 #include <QJsonParseError>
 #include <QMutex>
 #include <QStandardPaths>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 WIDGET_LOGGING_CATEGORY(lcDefaults, "defaults")
 
@@ -61,35 +58,6 @@ QJsonValue launchValue(const QString& text) {
     }
     return text;
 }
-
-// An exclusive flock on the lock file beside the suite, released when destroyed.
-class FileLock {
-public:
-    explicit FileLock(const QString& path) {
-        const QByteArray native = QFile::encodeName(path);
-        fd_ = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ < 0) return;
-        while (::flock(fd_, LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                ::close(fd_);
-                fd_ = -1;
-                return;
-            }
-        }
-    }
-    ~FileLock() {
-        if (fd_ >= 0) {
-            ::flock(fd_, LOCK_UN);
-            ::close(fd_);
-        }
-    }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-    bool held() const { return fd_ >= 0; }
-
-private:
-    int fd_ = -1;
-};
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 #include "WidgetDataKit/tools/widget_data_tool.h"
 
 #include "WidgetDataKit/data_catalog.h"
-#include "WidgetDataKit/tools/application_data_hub.h"
+#include "WidgetDataKit/application/application_data_hub.h"
 #include "platform/foundation/shared_container.h"
 #include "tests/WidgetDataKit/catalog_test_hub.h"
 

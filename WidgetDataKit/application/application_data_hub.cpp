@@ -1,11 +1,22 @@
-#include "WidgetDataKit/tools/application_data_hub.h"
+#include "WidgetDataKit/application/application_data_hub.h"
 
 #include "WidgetDataDevice/device_source.h"
 #include "WidgetDataKit/file_cache.h"
 #include "platform/foundation/logging.h"
 #include "platform/foundation/shared_container.h"
 
+#include <QMutex>
+#include <QMutexLocker>
+
 #include <chrono>
+#include <utility>
+
+namespace {
+
+QMutex hubOverrideMutex;
+std::optional<WidgetDataHub> hubOverride;
+
+}  // namespace
 
 QList<AnyWidgetDataSource> applicationDataSources() {
     // Hub order: calendar, reminders, weather, location, health, photos, device, specialDays,
@@ -23,7 +34,22 @@ AnyWidgetDataSource applicationDeviceSource(const HostRoots& roots) {
 }
 
 WidgetDataHub applicationDataHub() {
+    {
+        const QMutexLocker locker(&hubOverrideMutex);
+        if (hubOverride) return *hubOverride;
+    }
     using namespace std::chrono_literals;
-    return WidgetDataHub(applicationDataSources(), TimelinePolicy::application(), 8s,
-                         [](const QString& line) { qCWarning(lcData, "%s", qUtf8Printable(line)); });
+    static const WidgetDataHub shared(applicationDataSources(), TimelinePolicy::application(), 8s,
+                                      [](const QString& line) { qCInfo(lcPages, "%s", qUtf8Printable(line)); });
+    return shared;
+}
+
+ScopedApplicationDataHub::ScopedApplicationDataHub(WidgetDataHub hub) {
+    const QMutexLocker locker(&hubOverrideMutex);
+    previous_ = std::exchange(hubOverride, std::move(hub));
+}
+
+ScopedApplicationDataHub::~ScopedApplicationDataHub() {
+    const QMutexLocker locker(&hubOverrideMutex);
+    hubOverride = std::move(previous_);
 }
