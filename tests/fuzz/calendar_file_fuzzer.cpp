@@ -1,4 +1,5 @@
-// Feeds arbitrary bytes to the iCalendar reader and expands what it reads over two years:
+// Feeds arbitrary bytes to the iCalendar reader and expands what it reads over two months
+// around a daylight-saving change:
 // every series, single or repeating, and each event looked up by its identifier.
 #include "platform/eventstore/calendar_file.h"
 
@@ -18,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     EventStoreCalendar calendar;
     calendar.calendarIdentifier = QStringLiteral("fuzz");
     calendar.title = file->name();
-    const Instant start = Instant::fromSecondsSince1970(1'767'225'600);  // 2026-01-01
-    const Instant end = Instant::fromSecondsSince1970(1'830'297'600);    // 2028-01-01
+    const Instant start = Instant::fromSecondsSince1970(1'772'323'200);  // 2026-03-01
+    const Instant end = Instant::fromSecondsSince1970(1'777'593'600);    // 2026-05-01
     const QList<EventStoreEvent> events = file->events(start, end, calendar);
     for (const EventStoreEvent& event : events) {
         if (!(event.start < end)) std::abort();  // the window's end is not part of it

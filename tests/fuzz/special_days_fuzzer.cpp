@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the special-days file reader, then reads each day's date and clock
 // and brings it up to date. Whatever the reader keeps, written and read again is the same list.
 #include "WidgetDataKit/special_day.h"
+#include "WidgetDataKit/special_day_occurrence.h"
 #include "WidgetDataKit/special_day_store.h"
 
 #include <QByteArray>
