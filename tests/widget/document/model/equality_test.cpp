@@ -164,10 +164,11 @@ TEST(DocumentEquality, MapsWithEquivalentKeysCompareAsMultisetsBothWays) {
     }
 }
 
-// The reported case: documents read from stored text, both ways round, and as JSON values.
+// The reported case: documents read from stored text, both ways round, and as JSON values; the
+// one-sided lookup found the precomposed key for both forms and took these as equal one way.
 TEST(DocumentEquality, ReadDocumentsWithEquivalentPhotoKeysCompareSymmetrically) {
-    const QByteArray twoForms = QByteArray("{\"photos\":{\"caf\u00e9\":\"data:image/png;base64,QQ==\",\"cafe\u0301\":\"data:image/png;base64,Qg==\"}}");
-    const QByteArray oneForm = QByteArray("{\"photos\":{\"caf\u00e9\":\"data:image/png;base64,QQ==\",\"x\":\"data:image/png;base64,Qg==\"}}");
+    const QByteArray twoForms = QByteArray("{\"photos\":{\"caf\u00e9\":\"data:image/png;base64,QQ==\",\"cafe\u0301\":\"data:image/png;base64,QQ==\"}}");
+    const QByteArray oneForm = QByteArray("{\"photos\":{\"caf\u00e9\":\"data:image/png;base64,QQ==\",\"x\":\"data:image/png;base64,QQ==\"}}");
     const Result<Doc> a = document::readDocument(twoForms);
     const Result<Doc> b = document::readDocument(oneForm);
     ASSERT_TRUE(a && b);
