@@ -18,6 +18,9 @@ template <class... Cases>
 struct Overloaded : Cases... {
     using Cases::operator()...;
 };
+// clang 16 does not deduce aggregate template arguments by itself.
+template <class... Cases>
+Overloaded(Cases...) -> Overloaded<Cases...>;
 
 QString foundKind(const QJsonValue& value) {
     switch (value.type()) {

@@ -63,7 +63,7 @@ QList<Instant> TimelinePolicy::moments(Instant now, const WidgetCalendar& calend
     // Elapsed minutes since the start of the day, so they differ from the clock's reading on a
     // day whose clock was moved.
     const qint64 minutesIntoDay =
-        qint64(std::trunc(base.secondsSince(calendar.startOfDay(base)) / 60.0));
+        int64FromDouble(std::trunc(base.secondsSince(calendar.startOfDay(base)) / 60.0)).value_or(0);
 
     for (const Cadence& cadence : cadences) {
         if (!(cadence.every >= 60))

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <QDateTime>
+#include <QtGlobal>
 #include <compare>
 #include <cmath>
+#include <optional>
 
 struct Instant {
     double secondsSince1970 = 0;
@@ -26,6 +28,10 @@ struct Instant {
     double secondsSince2001() const { return secondsSince1970 - secondsFrom1970To2001; }
     // Seconds x 1000, rounded to the nearest whole number with halves away from zero; stays a double.
     double millisecondsSince1970() const { return std::round(secondsSince1970 * 1000.0); }
+    // Whole milliseconds since 1970 (toward minus infinity) when they fit in 64 bits: the range
+    // of instants that become dates and times. None for NaN, infinities and instants beyond it.
+    std::optional<qint64> wholeMillisecondsSince1970() const;
+    // The instant in UTC at millisecond precision; an invalid QDateTime outside that range.
     QDateTime toDateTime() const;
 
     Instant addingSeconds(double seconds) const { return Instant{secondsSince1970 + seconds}; }

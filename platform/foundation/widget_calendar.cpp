@@ -2,7 +2,10 @@
 
 #include <QLocale>
 #include <QMutex>
+#include <QtNumeric>
+
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -20,6 +23,15 @@ qint64 floorDiv(qint64 a, qint64 b) {
 // Offset from UTC in seconds at a UTC instant.
 int offsetAt(const QTimeZone& zone, qint64 utcSeconds) {
     return zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(utcSeconds, QTimeZone::utc()));
+}
+
+// Whole seconds since 1970 of the instant read as a wall-clock time in the zone ("as if UTC"),
+// or none outside the instant's representable range.
+std::optional<qint64> wallSecondsOf(const QTimeZone& zone, Instant instant) {
+    const std::optional<qint64> milliseconds = instant.wholeMillisecondsSince1970();
+    if (!milliseconds) return std::nullopt;
+    const qint64 utc = floorDiv(*milliseconds, 1000);
+    return utc + offsetAt(zone, utc);
 }
 
 // The UTC instant of a wall-clock time given as seconds since 1970 "as if UTC". Of two instants
@@ -75,19 +87,17 @@ WidgetCalendar WidgetCalendar::withFirstWeekday(int weekday) const {
 
 DateComponents WidgetCalendar::components(Instant instant) const {
     DateComponents parts;
-    if (!std::isfinite(instant.secondsSince1970)) return parts;
+    const std::optional<qint64> wall = wallSecondsOf(timeZone_, instant);
+    if (!wall) return parts;
     const double whole = std::floor(instant.secondsSince1970);
-    const qint64 utc = static_cast<qint64>(whole);
-    const qint64 wall = utc + offsetAt(timeZone_, utc);
-    const qint64 days = floorDiv(wall, secondsPerDay);
-    const qint64 secondOfDay = wall - days * secondsPerDay;
+    const qint64 days = floorDiv(*wall, secondsPerDay);
+    const qint64 secondOfDay = *wall - days * secondsPerDay;
     const QDate date = QDate(1970, 1, 1).addDays(days);
     const QCalendar::YearMonthDay ymd = system_.partsFromDate(date);
-    if (ymd.isValid()) {
-        parts.year = ymd.year;
-        parts.month = ymd.month;
-        parts.day = ymd.day;
-    }
+    if (!ymd.isValid()) return parts;
+    parts.year = ymd.year;
+    parts.month = ymd.month;
+    parts.day = ymd.day;
     parts.hour = static_cast<int>(secondOfDay / 3600);
     parts.minute = static_cast<int>((secondOfDay / 60) % 60);
     parts.second = static_cast<int>(secondOfDay % 60);
@@ -128,8 +138,7 @@ Instant WidgetCalendar::startOfDay(Instant instant) const {
 
 std::optional<Instant> WidgetCalendar::addingDays(Instant instant, int days) const {
     DateComponents parts = components(instant);
-    if (!parts.day) return std::nullopt;
-    parts.day = *parts.day + days;
+    if (!parts.day || qAddOverflow(*parts.day, days, &*parts.day)) return std::nullopt;
     parts.weekday.reset();
     return date(parts);
 }
@@ -140,6 +149,7 @@ std::optional<Instant> WidgetCalendar::addingMonths(Instant instant, int months)
     const qint64 monthIndex = qint64(*parts.month) - 1 + months;
     const qint64 year = qint64(*parts.year) + floorDiv(monthIndex, 12);
     const int month = int(monthIndex - floorDiv(monthIndex, 12) * 12) + 1;
+    if (year < std::numeric_limits<int>::min() || year > std::numeric_limits<int>::max()) return std::nullopt;
     // The day is kept where the month has it, else the month's last day (31 Jan + 1 month = 28/29 Feb).
     parts.year = int(year);
     parts.month = month;
@@ -156,11 +166,10 @@ bool WidgetCalendar::isSameDay(Instant a, Instant b) const {
 
 int WidgetCalendar::weekday(Instant instant) const { return components(instant).weekday.value_or(1); }
 
-qint64 WidgetCalendar::eraDayOrdinal(Instant instant) const {
-    const double whole = std::floor(instant.secondsSince1970);
-    const qint64 utc = static_cast<qint64>(whole);
-    const qint64 wall = utc + offsetAt(timeZone_, utc);
-    return QDate(1970, 1, 1).toJulianDay() + floorDiv(wall, secondsPerDay) - 1721423;
+std::optional<qint64> WidgetCalendar::eraDayOrdinal(Instant instant) const {
+    const std::optional<qint64> wall = wallSecondsOf(timeZone_, instant);
+    if (!wall) return std::nullopt;
+    return QDate(1970, 1, 1).toJulianDay() + floorDiv(*wall, secondsPerDay) - 1721423;
 }
 
 int WidgetCalendar::weekdayFromQt(int qtDayOfWeek) { return qtDayOfWeek % 7 + 1; }

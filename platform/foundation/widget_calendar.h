@@ -39,7 +39,8 @@ public:
     WidgetCalendar withFirstWeekday(int weekday) const;
 
     // Year, month, day, hour, minute, second, nanosecond and weekday of the instant in this
-    // calendar and time zone.
+    // calendar and time zone; no components at all for an instant outside the range of
+    // Instant::wholeMillisecondsSince1970 or whose day the calendar cannot name.
     DateComponents components(Instant instant) const;
     // The instant of the given wall-clock components (missing ones count as their lowest value).
     // A wall time inside a daylight-saving gap resolves to the end of the gap (02:30 on a
@@ -56,8 +57,9 @@ public:
     int weekday(Instant instant) const;  // 1 = Sunday
 
     // Era-day ordinal of the instant's day (day 1 = 0001-01-01 of the proleptic Gregorian
-    // calendar), which is the Julian day number minus 1721423.
-    qint64 eraDayOrdinal(Instant instant) const;
+    // calendar), which is the Julian day number minus 1721423. None for an instant outside the
+    // range of Instant::wholeMillisecondsSince1970.
+    std::optional<qint64> eraDayOrdinal(Instant instant) const;
 
     static int weekdayFromQt(int qtDayOfWeek);   // Qt 1 = Monday ... 7 = Sunday -> 1 = Sunday
     static int qtDayOfWeek(int weekday);          // inverse

@@ -58,7 +58,8 @@ struct GoogleFontCatalog {
     // The first family whose name equals `name` (case matters), or null.
     static const GoogleFontFamily* family(const QString& name, const QList<GoogleFontFamily>& families);
 
-    friend bool operator==(const GoogleFontCatalog&, const GoogleFontCatalog&) = default;
+    // Defaulted below, where GoogleFontFamily is complete.
+    friend bool operator==(const GoogleFontCatalog&, const GoogleFontCatalog&);
 };
 
 struct GoogleFontFamily {
@@ -108,3 +109,5 @@ struct GoogleFontFamily {
 
     friend bool operator==(const GoogleFontFamily&, const GoogleFontFamily&) = default;
 };
+
+inline bool operator==(const GoogleFontCatalog&, const GoogleFontCatalog&) = default;

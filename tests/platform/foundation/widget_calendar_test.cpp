@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace widget_calendar_test {
 
 namespace {
@@ -121,6 +124,55 @@ TEST(Instant, ConversionsBetweenStoredForms) {
     EXPECT_EQ(Instant{0.0625}.millisecondsSince1970(), 63.0);
     EXPECT_EQ(Instant{-0.0625}.millisecondsSince1970(), -63.0);
     EXPECT_EQ(Instant::fromMillisecondsSince1970(1500).secondsSince1970, 1.5);
+}
+
+// Every conversion of an instant to whole numbers has one range: whole milliseconds since 1970
+// that fit in 64 bits. Outside it there are no components, no era-day ordinal and no date-time.
+TEST(WidgetCalendar, ConversionsOutsideTheRepresentableRangeGiveNone) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* what;
+        double seconds;
+        bool representable;
+    } cases[] = {
+        {"NaN", std::numeric_limits<double>::quiet_NaN(), false},
+        {"infinity", inf, false},
+        {"minus infinity", -inf, false},
+        {"1e300", 1e300, false},
+        {"-1e300", -1e300, false},
+        {"2^63 seconds", 9223372036854775808.0, false},
+        {"milliseconds past 2^63", 9.3e15, false},
+        {"milliseconds below -2^63", -9.3e15, false},
+        {"1970", 0, true},
+        {"year 33658", 1e12, true},
+        {"before the era", -1e11, true},
+        {"last second of the range, about", 9.2e15, true},
+    };
+    for (const WidgetCalendar& calendar : {calendarIn("UTC"), calendarIn("Pacific/Auckland")}) {
+        for (const auto& c : cases) {
+            const Instant instant = Instant::fromSecondsSince1970(c.seconds);
+            const DateComponents parts = calendar.components(instant);
+            EXPECT_EQ(parts.year.has_value(), c.representable) << c.what;
+            EXPECT_EQ(calendar.eraDayOrdinal(instant).has_value(), c.representable) << c.what;
+            EXPECT_EQ(instant.toDateTime().isValid(), c.representable) << c.what;
+            if (!c.representable) {
+                EXPECT_EQ(parts, DateComponents{}) << c.what;
+                EXPECT_FALSE(instant.wholeMillisecondsSince1970()) << c.what;
+                EXPECT_FALSE(calendar.addingDays(instant, 1)) << c.what;
+                EXPECT_EQ(calendar.startOfDay(instant).secondsSince1970 == c.seconds, !std::isnan(c.seconds)) << c.what;
+            } else {
+                EXPECT_EQ(instant.toDateTime().toMSecsSinceEpoch(), qint64(std::floor(c.seconds * 1000))) << c.what;
+                EXPECT_TRUE(parts.hour && parts.weekday) << c.what;
+            }
+        }
+    }
+}
+
+TEST(WidgetCalendar, AddingBeyondTheIntegerRangeGivesNone) {
+    const WidgetCalendar calendar = calendarIn("UTC");
+    EXPECT_FALSE(calendar.addingDays(utc(2026, 1, 31), std::numeric_limits<int>::max()));
+    EXPECT_FALSE(calendar.addingMonths(utc(2026, 1, 31), std::numeric_limits<int>::max()));
+    EXPECT_EQ(calendar.addingDays(utc(2026, 1, 31), 1), utc(2026, 2, 1));
 }
 
 }  // namespace widget_calendar_test

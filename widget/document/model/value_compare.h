@@ -4,7 +4,8 @@
 // doubles compare numerically (NaN equals nothing, 0 equals -0) and hash with -0 folded to 0;
 // optionals compare both-absent or both-present-and-equal and hash a presence mark first;
 // lists compare element by element in order and hash their length first; maps keyed by text
-// compare as maps and hash independently of member order; enumerations hash by raw text.
+// compare as multisets of (NFC key, value) members (see below) and hash independently of member
+// order; enumerations hash by raw text.
 //
 // A record lists its fields once:
 //
@@ -21,6 +22,7 @@
 #include <QMap>
 #include <QString>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <optional>
@@ -143,6 +145,10 @@ private:
     }
 };
 
+// Two maps are equal when their members, each taken as (NFC form of the key, value), are equal
+// as multisets. A map may hold canonically equivalent keys ("é" precomposed and decomposed);
+// such members pair with members of the other map under the same NFC key, each used once.
+// The member hash sums over (NFC key, value), so it agrees.
 template <typename V>
 struct ValueOps<QMap<QString, V>> {
     using Map = QMap<QString, V>;
@@ -150,14 +156,13 @@ struct ValueOps<QMap<QString, V>> {
     static bool equal(const Map& a, const Map& b) {
         if (a.size() != b.size())
             return false;
-        for (auto it = a.cbegin(); it != a.cend(); ++it) {
-            auto found = b.constFind(it.key());
-            if (found == b.cend())
-                found = findCanonical(b, it.key());
-            if (found == b.cend() || !valueEquals(it.value(), found.value()))
-                return false;
+        // Distinct keys found exactly with equal values pair every member once.
+        bool exact = true;
+        for (auto it = a.cbegin(); it != a.cend() && exact; ++it) {
+            const auto found = b.constFind(it.key());
+            exact = found != b.cend() && valueEquals(it.value(), found.value());
         }
-        return true;
+        return exact || canonicalMembersEqual(a, b);
     }
     static void hash(ValueHasher& hasher, const Map& value) {
         size_t members = 0;
@@ -168,12 +173,50 @@ struct ValueOps<QMap<QString, V>> {
     }
 
 private:
-    static typename Map::const_iterator findCanonical(const Map& map, const QString& key) {
-        for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            if (textEquals(it.key(), key))
-                return it;
+    using Member = std::pair<QString, const V*>;
+
+    static QList<Member> canonicalMembers(const Map& map) {
+        QList<Member> members;
+        members.reserve(map.size());
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            members.append({nfc(it.key()), &it.value()});
+        std::stable_sort(members.begin(), members.end(),
+                         [](const Member& l, const Member& r) { return l.first < r.first; });
+        return members;
+    }
+
+    // Walks both maps group by group of equal NFC keys; within a group every member of one side
+    // takes the first unused equal member of the other (value equality is an equivalence, so
+    // this finds a pairing whenever one exists).
+    static bool canonicalMembersEqual(const Map& a, const Map& b) {
+        const QList<Member> left = canonicalMembers(a);
+        const QList<Member> right = canonicalMembers(b);
+        qsizetype start = 0;
+        while (start < left.size()) {
+            qsizetype end = start + 1;
+            while (end < left.size() && left.at(end).first == left.at(start).first)
+                ++end;
+            for (qsizetype index = start; index < end; ++index) {
+                if (right.at(index).first != left.at(start).first)
+                    return false;
+            }
+            if (end < right.size() && right.at(end).first == left.at(start).first)
+                return false;
+            QList<bool> used(end - start, false);
+            for (qsizetype index = start; index < end; ++index) {
+                bool paired = false;
+                for (qsizetype other = start; other < end && !paired; ++other) {
+                    if (used.at(other - start) || !valueEquals(*left.at(index).second, *right.at(other).second))
+                        continue;
+                    used[other - start] = true;
+                    paired = true;
+                }
+                if (!paired)
+                    return false;
+            }
+            start = end;
         }
-        return map.cend();
+        return true;
     }
 };
 

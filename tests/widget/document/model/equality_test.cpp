@@ -1,3 +1,5 @@
+#include "widget/document/coding/document_reader.h"
+#include "widget/document/model/json_value.h"
 #include "widget/document/model/visual_widget_document.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +129,59 @@ TEST(DocumentEquality, MapKeysCompareCanonically) {
     Doc b = Doc::makeEmpty();
     b.photoNames.insert(decomposed, QStringLiteral("Cafe"));
     EXPECT_EQ(a, b);
+}
+
+// Members pair by the NFC forms of their keys, each used once: a map holding two canonically
+// equivalent keys equals only a map holding the same NFC keys with the same values.
+TEST(DocumentEquality, MapsWithEquivalentKeysCompareAsMultisetsBothWays) {
+    const QString x = QStringLiteral("x");
+    const QString e = QString::fromUtf16(u"\u00E9");
+    const QString eAccent = QString::fromUtf16(u"e\u0301");
+    using Names = QMap<QString, QString>;
+    const auto v = [](const char* text) { return QString::fromLatin1(text); };
+    const struct {
+        const char* what;
+        Names left;
+        Names right;
+        bool equal;
+    } cases[] = {
+        {"both forms against one form and another key", {{composed, v("1")}, {decomposed, v("2")}}, {{composed, v("1")}, {x, v("2")}}, false},
+        {"both forms against the same key twice over", {{composed, v("1")}, {decomposed, v("1")}}, {{composed, v("1")}, {x, v("1")}}, false},
+        {"both forms, values swapped", {{composed, v("1")}, {decomposed, v("2")}}, {{composed, v("2")}, {decomposed, v("1")}}, true},
+        {"both forms, different values", {{composed, v("1")}, {decomposed, v("2")}}, {{composed, v("1")}, {decomposed, v("1")}}, false},
+        {"one form each side", {{composed, v("1")}, {x, v("2")}}, {{decomposed, v("1")}, {x, v("2")}}, true},
+        {"three equivalent keys", {{e, v("1")}, {eAccent, v("2")}, {x, v("3")}}, {{eAccent, v("1")}, {e, v("2")}, {x, v("3")}}, true},
+        {"equivalent group of different sizes", {{e, v("1")}, {eAccent, v("1")}, {x, v("1")}}, {{e, v("1")}, {x, v("1")}, {v("y"), v("1")}}, false},
+    };
+    for (const auto& c : cases) {
+        Doc left = Doc::makeEmpty();
+        left.photoNames = c.left;
+        Doc right = Doc::makeEmpty();
+        right.photoNames = c.right;
+        EXPECT_EQ(left == right, c.equal) << c.what;
+        EXPECT_EQ(right == left, c.equal) << c.what << " (reversed)";
+        if (c.equal) EXPECT_EQ(ValueHasher().add(c.left).result(), ValueHasher().add(c.right).result()) << c.what;
+    }
+}
+
+// The reported case: documents read from stored text, both ways round, and as JSON values; the
+// one-sided lookup found the precomposed key for both forms and took these as equal one way.
+TEST(DocumentEquality, ReadDocumentsWithEquivalentPhotoKeysCompareSymmetrically) {
+    const QByteArray twoForms = QByteArray("{\"photos\":{\"caf\u00e9\":\"data:image/png;base64,QQ==\",\"cafe\u0301\":\"data:image/png;base64,QQ==\"}}");
+    const QByteArray oneForm = QByteArray("{\"photos\":{\"caf\u00e9\":\"data:image/png;base64,QQ==\",\"x\":\"data:image/png;base64,QQ==\"}}");
+    const Result<Doc> a = document::readDocument(twoForms);
+    const Result<Doc> b = document::readDocument(oneForm);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->photos.size(), 2);
+    EXPECT_NE(*a, *b);
+    EXPECT_NE(*b, *a);
+
+    const Result<JSONValue> j1 = JSONValue::fromData(twoForms);
+    const Result<JSONValue> j2 = JSONValue::fromData(oneForm);
+    ASSERT_TRUE(j1 && j2);
+    EXPECT_NE(*j1, *j2);
+    EXPECT_NE(*j2, *j1);
+    EXPECT_EQ(*j1, *j1);
 }
 
 TEST(BackgroundEquality, LightAbsentDiffersFromLightEqualToDark) {
