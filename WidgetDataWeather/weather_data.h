@@ -12,6 +12,13 @@
 #include <optional>
 
 struct Schema;
+struct WidgetDataContext;
+struct WeatherReportAttribution;
+struct WeatherReportCurrent;
+struct WeatherReportDay;
+struct WeatherReportDayPart;
+struct WeatherReportHour;
+enum class WeatherTemperatureUnit;
 
 // The forecast for a part of a day; every measurement is an unrounded number.
 struct WeatherDayPart {
@@ -47,6 +54,8 @@ struct WeatherDayPart {
 
     QJsonObject toJson() const;
     static Result<WeatherDayPart> fromJson(const QJsonValue& value);
+    // Every value unrounded; only the gust may be absent.
+    static WeatherDayPart build(const WeatherReportDayPart& part, WeatherTemperatureUnit unit);
     static const Schema& schema();
     friend bool operator==(const WeatherDayPart&, const WeatherDayPart&) = default;
 };
@@ -105,6 +114,8 @@ struct WeatherDay {
 
     QJsonObject toJson() const;
     static Result<WeatherDay> fromJson(const QJsonValue& value);
+    // The required fields with sunrise and sunset; WeatherData::build fills in the rest.
+    static WeatherDay build(const WeatherReportDay& day, const WidgetDataContext& context, WeatherTemperatureUnit unit);
     static const Schema& schema();
     friend bool operator==(const WeatherDay&, const WeatherDay&) = default;
 };
@@ -185,6 +196,8 @@ struct WeatherHour {
 
     QJsonObject toJson() const;
     static Result<WeatherHour> fromJson(const QJsonValue& value);
+    // The required fields; WeatherData::build fills in the rest.
+    static WeatherHour build(const WeatherReportHour& hour, WeatherTemperatureUnit unit);
     static const Schema& schema();
     friend bool operator==(const WeatherHour&, const WeatherHour&) = default;
 };
@@ -200,6 +213,13 @@ struct WeatherData {
 
     QJsonObject toJson() const;
     static Result<WeatherData> fromJson(const QJsonValue& value);
+    // The payload of one fetch: every hour and day in the provider's order, temperatures in the
+    // unit the context's locale prefers for weather. Without an attribution, the default
+    // provider's credit.
+    static WeatherData build(const WeatherReportCurrent& current, const QList<WeatherReportHour>& hours,
+                             const QList<WeatherReportDay>& days,
+                             const std::optional<WeatherReportAttribution>& attribution,
+                             const WidgetDataContext& context);
     static const Schema& schema();
     friend bool operator==(const WeatherData&, const WeatherData&) = default;
 };
