@@ -1,6 +1,6 @@
 #include "WidgetDataDevice/device_data.h"
 
-#include "WidgetDataDevice/device_json.h"
+#include "WidgetDataKit/payload_json.h"
 #include "platform/foundation/numbers.h"
 
 #include <QJsonArray>
@@ -31,7 +31,7 @@ QJsonObject DeviceBattery::toJson() const {
 }
 
 Result<DeviceBattery> DeviceBattery::fromJson(const QJsonValue& value) {
-    DeviceJsonReader reader(value);
+    PayloadJsonReader reader(value);
     DeviceBattery battery;
     battery.level = reader.integer(QStringLiteral("level"));
     battery.state = reader.text(QStringLiteral("state"));
@@ -48,7 +48,7 @@ QJsonObject DeviceNetworkInterface::toJson() const {
 }
 
 Result<DeviceNetworkInterface> DeviceNetworkInterface::fromJson(const QJsonValue& value) {
-    DeviceJsonReader reader(value);
+    PayloadJsonReader reader(value);
     DeviceNetworkInterface entry;
     entry.name = reader.text(QStringLiteral("name"));
     entry.type = reader.text(QStringLiteral("type"));
@@ -74,7 +74,7 @@ QJsonObject DeviceNetwork::toJson() const {
 }
 
 Result<DeviceNetwork> DeviceNetwork::fromJson(const QJsonValue& value) {
-    DeviceJsonReader reader(value);
+    PayloadJsonReader reader(value);
     DeviceNetwork network;
     network.connected = reader.flag(QStringLiteral("connected"));
     network.type = reader.text(QStringLiteral("type"));
@@ -108,7 +108,7 @@ QJsonObject DeviceStorage::toJson() const {
 }
 
 Result<DeviceStorage> DeviceStorage::fromJson(const QJsonValue& value) {
-    DeviceJsonReader reader(value);
+    PayloadJsonReader reader(value);
     DeviceStorage storage;
     storage.totalGB = reader.real(QStringLiteral("totalGB"));
     storage.availableGB = reader.real(QStringLiteral("availableGB"));
@@ -123,7 +123,7 @@ QJsonObject DeviceMemory::toJson() const {
 }
 
 Result<DeviceMemory> DeviceMemory::fromJson(const QJsonValue& value) {
-    DeviceJsonReader reader(value);
+    PayloadJsonReader reader(value);
     DeviceMemory memory;
     memory.totalGB = reader.real(QStringLiteral("totalGB"));
     memory.usedGB = reader.real(QStringLiteral("usedGB"));
@@ -151,7 +151,7 @@ QJsonObject DeviceCPU::toJson() const {
 }
 
 Result<DeviceCPU> DeviceCPU::fromJson(const QJsonValue& value) {
-    DeviceJsonReader reader(value);
+    PayloadJsonReader reader(value);
     DeviceCPU cpu;
     cpu.cores = reader.integer(QStringLiteral("cores"));
     cpu.usage = reader.optionalInteger(QStringLiteral("usage"));
@@ -168,7 +168,7 @@ QJsonObject DeviceInfo::toJson() const {
 }
 
 Result<DeviceInfo> DeviceInfo::fromJson(const QJsonValue& value) {
-    DeviceJsonReader reader(value);
+    PayloadJsonReader reader(value);
     DeviceInfo info;
     info.model = reader.text(QStringLiteral("model"));
     info.identifier = reader.text(QStringLiteral("identifier"));
@@ -183,7 +183,7 @@ QJsonObject DeviceScreen::toJson() const {
 }
 
 Result<DeviceScreen> DeviceScreen::fromJson(const QJsonValue& value) {
-    DeviceJsonReader reader(value);
+    PayloadJsonReader reader(value);
     DeviceScreen screen;
     screen.width = reader.real(QStringLiteral("width"));
     screen.height = reader.real(QStringLiteral("height"));
@@ -199,7 +199,7 @@ QJsonObject DeviceAudioPort::toJson() const {
 }
 
 Result<DeviceAudioPort> DeviceAudioPort::fromJson(const QJsonValue& value) {
-    DeviceJsonReader reader(value);
+    PayloadJsonReader reader(value);
     DeviceAudioPort port;
     port.name = reader.text(QStringLiteral("name"));
     port.type = reader.text(QStringLiteral("type"));
@@ -221,7 +221,7 @@ QJsonObject DeviceAudio::toJson() const {
 }
 
 Result<DeviceAudio> DeviceAudio::fromJson(const QJsonValue& value) {
-    DeviceJsonReader reader(value);
+    PayloadJsonReader reader(value);
     DeviceAudio audio;
     audio.volume = reader.integer(QStringLiteral("volume"));
     audio.outputs = reader.records<DeviceAudioPort>(QStringLiteral("outputs"));
@@ -254,7 +254,7 @@ QJsonObject DeviceData::toJson() const {
 }
 
 Result<DeviceData> DeviceData::fromJson(const QJsonValue& value) {
-    DeviceJsonReader reader(value);
+    PayloadJsonReader reader(value);
     DeviceData data;
     data.asOf = reader.real(QStringLiteral("asOf"));
     data.battery = reader.optionalRecord<DeviceBattery>(QStringLiteral("battery"));

@@ -1,6 +1,6 @@
 // The device readings: one complete reading of this computer's state, each value from one
 // host reading, the processor load against the sample stored by the previous reading.
-#include "WidgetDataDevice/device_json.h"
+#include "WidgetDataKit/payload_json.h"
 #include "WidgetDataDevice/device_source.h"
 
 #include "platform/foundation/continuous_clock.h"
@@ -50,7 +50,7 @@ Result<DeviceSource::CPUReading> DeviceSource::CPUReading::fromJson(const QJsonV
         if (!tick || *tick < 0) return failure(wrongType);
         reading.ticks.append(quint64(*tick));
     }
-    DeviceJsonReader reader(value);
+    PayloadJsonReader reader(value);
     reading.usage = reader.optionalInteger(QStringLiteral("usage"));
     reading.usageSince = reader.optionalReal(QStringLiteral("usageSince"));
     return reader.finish(std::move(reading));

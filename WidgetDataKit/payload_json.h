@@ -1,4 +1,4 @@
-// Strict reading of the device records' JSON: a required key must hold a value of its type, an
+// Strict reading of payload records' JSON: a required key must hold a value of its type, an
 // optional key may be missing or null, other keys are ignored. The first failure is kept with
 // its key path and fails the record.
 #pragma once
@@ -13,36 +13,36 @@
 #include <QStringList>
 #include <optional>
 
-class DeviceJsonReader {
+class PayloadJsonReader {
 public:
-    explicit DeviceJsonReader(const QJsonValue& value);
+    explicit PayloadJsonReader(const QJsonValue& value);
 
-    QString text(const QString& key) { return required(key, &DeviceJsonReader::textValue); }
-    std::optional<QString> optionalText(const QString& key) { return optional(key, &DeviceJsonReader::textValue); }
-    qint64 integer(const QString& key) { return required(key, &DeviceJsonReader::integerValue); }
-    std::optional<qint64> optionalInteger(const QString& key) { return optional(key, &DeviceJsonReader::integerValue); }
-    double real(const QString& key) { return required(key, &DeviceJsonReader::realValue); }
-    std::optional<double> optionalReal(const QString& key) { return optional(key, &DeviceJsonReader::realValue); }
-    bool flag(const QString& key) { return required(key, &DeviceJsonReader::flagValue); }
-    std::optional<bool> optionalFlag(const QString& key) { return optional(key, &DeviceJsonReader::flagValue); }
+    QString text(const QString& key) { return required(key, &PayloadJsonReader::textValue); }
+    std::optional<QString> optionalText(const QString& key) { return optional(key, &PayloadJsonReader::textValue); }
+    qint64 integer(const QString& key) { return required(key, &PayloadJsonReader::integerValue); }
+    std::optional<qint64> optionalInteger(const QString& key) { return optional(key, &PayloadJsonReader::integerValue); }
+    double real(const QString& key) { return required(key, &PayloadJsonReader::realValue); }
+    std::optional<double> optionalReal(const QString& key) { return optional(key, &PayloadJsonReader::realValue); }
+    bool flag(const QString& key) { return required(key, &PayloadJsonReader::flagValue); }
+    std::optional<bool> optionalFlag(const QString& key) { return optional(key, &PayloadJsonReader::flagValue); }
     QStringList texts(const QString& key);
 
     // A nested record read by T::fromJson.
     template <typename T>
     T record(const QString& key) {
-        return required(key, &DeviceJsonReader::recordValue<T>);
+        return required(key, &PayloadJsonReader::recordValue<T>);
     }
     template <typename T>
     std::optional<T> optionalRecord(const QString& key) {
-        return optional(key, &DeviceJsonReader::recordValue<T>);
+        return optional(key, &PayloadJsonReader::recordValue<T>);
     }
     template <typename T>
     QList<T> records(const QString& key) {
-        return required(key, &DeviceJsonReader::recordsValue<T>);
+        return required(key, &PayloadJsonReader::recordsValue<T>);
     }
     template <typename T>
     std::optional<QList<T>> optionalRecords(const QString& key) {
-        return optional(key, &DeviceJsonReader::recordsValue<T>);
+        return optional(key, &PayloadJsonReader::recordsValue<T>);
     }
 
     // The value when every read so far succeeded, else the first failure.
@@ -54,7 +54,7 @@ public:
 
 private:
     template <typename T>
-    using Converter = std::optional<T> (DeviceJsonReader::*)(const QJsonValue&, const QString&);
+    using Converter = std::optional<T> (PayloadJsonReader::*)(const QJsonValue&, const QString&);
 
     template <typename T>
     T required(const QString& key, Converter<T> convert) {

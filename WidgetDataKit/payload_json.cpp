@@ -1,38 +1,38 @@
-#include "WidgetDataDevice/device_json.h"
+#include "WidgetDataKit/payload_json.h"
 
 #include "platform/foundation/json_values.h"
 
-DeviceJsonReader::DeviceJsonReader(const QJsonValue& value) {
+PayloadJsonReader::PayloadJsonReader(const QJsonValue& value) {
     if (value.isObject())
         object_ = value.toObject();
     else
         fail(Error::decoding(QStringLiteral("The value has the wrong type."), QString()));
 }
 
-QStringList DeviceJsonReader::texts(const QString& key) { return required(key, &DeviceJsonReader::textsValue); }
+QStringList PayloadJsonReader::texts(const QString& key) { return required(key, &PayloadJsonReader::textsValue); }
 
-std::optional<QString> DeviceJsonReader::textValue(const QJsonValue& value, const QString& key) {
+std::optional<QString> PayloadJsonReader::textValue(const QJsonValue& value, const QString& key) {
     if (!value.isString()) return mismatch<QString>(key);
     return value.toString();
 }
 
-std::optional<qint64> DeviceJsonReader::integerValue(const QJsonValue& value, const QString& key) {
+std::optional<qint64> PayloadJsonReader::integerValue(const QJsonValue& value, const QString& key) {
     const auto integer = jsonInteger(value);
     if (!integer) return mismatch<qint64>(key);
     return integer;
 }
 
-std::optional<double> DeviceJsonReader::realValue(const QJsonValue& value, const QString& key) {
+std::optional<double> PayloadJsonReader::realValue(const QJsonValue& value, const QString& key) {
     if (!value.isDouble()) return mismatch<double>(key);
     return value.toDouble();
 }
 
-std::optional<bool> DeviceJsonReader::flagValue(const QJsonValue& value, const QString& key) {
+std::optional<bool> PayloadJsonReader::flagValue(const QJsonValue& value, const QString& key) {
     if (!value.isBool()) return mismatch<bool>(key);
     return value.toBool();
 }
 
-std::optional<QStringList> DeviceJsonReader::textsValue(const QJsonValue& value, const QString& key) {
+std::optional<QStringList> PayloadJsonReader::textsValue(const QJsonValue& value, const QString& key) {
     if (!value.isArray()) return mismatch<QStringList>(key);
     QStringList list;
     const QJsonArray array = value.toArray();

@@ -1,0 +1,370 @@
+#include "WidgetDataWeather/weather_data.h"
+
+#include "WidgetDataKit/payload_json.h"
+
+#include <QJsonArray>
+
+// Members are inserted in each record's field order; the JSON writer sets the order of the text.
+
+namespace {
+
+template <typename T>
+void putWeatherOptional(QJsonObject& object, const QString& key, const std::optional<T>& value) {
+    if (!value) return;
+    if constexpr (requires { value->toJson(); })
+        object.insert(key, value->toJson());
+    else
+        object.insert(key, *value);
+}
+
+template <typename T>
+QJsonArray weatherRecordArray(const QList<T>& records) {
+    QJsonArray array;
+    for (const T& record : records) array.append(record.toJson());
+    return array;
+}
+
+}  // namespace
+
+QJsonObject WeatherDayPart::toJson() const {
+    QJsonObject object;
+    putWeatherOptional(object, QStringLiteral("high"), high);
+    putWeatherOptional(object, QStringLiteral("low"), low);
+    putWeatherOptional(object, QStringLiteral("condition"), condition);
+    putWeatherOptional(object, QStringLiteral("cloudCover"), cloudCover);
+    putWeatherOptional(object, QStringLiteral("cloudLow"), cloudLow);
+    putWeatherOptional(object, QStringLiteral("cloudMedium"), cloudMedium);
+    putWeatherOptional(object, QStringLiteral("cloudHigh"), cloudHigh);
+    putWeatherOptional(object, QStringLiteral("precipitationChance"), precipitationChance);
+    putWeatherOptional(object, QStringLiteral("windSpeed"), windSpeed);
+    putWeatherOptional(object, QStringLiteral("windGust"), windGust);
+    putWeatherOptional(object, QStringLiteral("windDirection"), windDirection);
+    putWeatherOptional(object, QStringLiteral("windCompass"), windCompass);
+    putWeatherOptional(object, QStringLiteral("humidityHigh"), humidityHigh);
+    putWeatherOptional(object, QStringLiteral("humidityLow"), humidityLow);
+    putWeatherOptional(object, QStringLiteral("visibilityHigh"), visibilityHigh);
+    putWeatherOptional(object, QStringLiteral("visibilityLow"), visibilityLow);
+    putWeatherOptional(object, QStringLiteral("windHigh"), windHigh);
+    putWeatherOptional(object, QStringLiteral("precipitationType"), precipitationType);
+    putWeatherOptional(object, QStringLiteral("precipitationAmount"), precipitationAmount);
+    putWeatherOptional(object, QStringLiteral("rainfall"), rainfall);
+    putWeatherOptional(object, QStringLiteral("snowfall"), snowfall);
+    putWeatherOptional(object, QStringLiteral("snowfallMin"), snowfallMin);
+    putWeatherOptional(object, QStringLiteral("snowfallMax"), snowfallMax);
+    putWeatherOptional(object, QStringLiteral("snowfallLiquidEquivalent"), snowfallLiquidEquivalent);
+    putWeatherOptional(object, QStringLiteral("sleet"), sleet);
+    putWeatherOptional(object, QStringLiteral("hail"), hail);
+    putWeatherOptional(object, QStringLiteral("mixedPrecipitation"), mixedPrecipitation);
+    putWeatherOptional(object, QStringLiteral("snowfallLiquidMin"), snowfallLiquidMin);
+    putWeatherOptional(object, QStringLiteral("snowfallLiquidMax"), snowfallLiquidMax);
+    return object;
+}
+
+Result<WeatherDayPart> WeatherDayPart::fromJson(const QJsonValue& value) {
+    PayloadJsonReader reader(value);
+    WeatherDayPart record;
+    record.high = reader.optionalReal(QStringLiteral("high"));
+    record.low = reader.optionalReal(QStringLiteral("low"));
+    record.condition = reader.optionalText(QStringLiteral("condition"));
+    record.cloudCover = reader.optionalReal(QStringLiteral("cloudCover"));
+    record.cloudLow = reader.optionalReal(QStringLiteral("cloudLow"));
+    record.cloudMedium = reader.optionalReal(QStringLiteral("cloudMedium"));
+    record.cloudHigh = reader.optionalReal(QStringLiteral("cloudHigh"));
+    record.precipitationChance = reader.optionalReal(QStringLiteral("precipitationChance"));
+    record.windSpeed = reader.optionalReal(QStringLiteral("windSpeed"));
+    record.windGust = reader.optionalReal(QStringLiteral("windGust"));
+    record.windDirection = reader.optionalReal(QStringLiteral("windDirection"));
+    record.windCompass = reader.optionalText(QStringLiteral("windCompass"));
+    record.humidityHigh = reader.optionalReal(QStringLiteral("humidityHigh"));
+    record.humidityLow = reader.optionalReal(QStringLiteral("humidityLow"));
+    record.visibilityHigh = reader.optionalReal(QStringLiteral("visibilityHigh"));
+    record.visibilityLow = reader.optionalReal(QStringLiteral("visibilityLow"));
+    record.windHigh = reader.optionalReal(QStringLiteral("windHigh"));
+    record.precipitationType = reader.optionalText(QStringLiteral("precipitationType"));
+    record.precipitationAmount = reader.optionalReal(QStringLiteral("precipitationAmount"));
+    record.rainfall = reader.optionalReal(QStringLiteral("rainfall"));
+    record.snowfall = reader.optionalReal(QStringLiteral("snowfall"));
+    record.snowfallMin = reader.optionalReal(QStringLiteral("snowfallMin"));
+    record.snowfallMax = reader.optionalReal(QStringLiteral("snowfallMax"));
+    record.snowfallLiquidEquivalent = reader.optionalReal(QStringLiteral("snowfallLiquidEquivalent"));
+    record.sleet = reader.optionalReal(QStringLiteral("sleet"));
+    record.hail = reader.optionalReal(QStringLiteral("hail"));
+    record.mixedPrecipitation = reader.optionalReal(QStringLiteral("mixedPrecipitation"));
+    record.snowfallLiquidMin = reader.optionalReal(QStringLiteral("snowfallLiquidMin"));
+    record.snowfallLiquidMax = reader.optionalReal(QStringLiteral("snowfallLiquidMax"));
+    return reader.finish(std::move(record));
+}
+
+QJsonObject WeatherDay::toJson() const {
+    QJsonObject object;
+    object.insert(QStringLiteral("day"), day);
+    putWeatherOptional(object, QStringLiteral("daytime"), daytime);
+    putWeatherOptional(object, QStringLiteral("overnight"), overnight);
+    putWeatherOptional(object, QStringLiteral("restOfDay"), restOfDay);
+    object.insert(QStringLiteral("high"), high);
+    object.insert(QStringLiteral("low"), low);
+    object.insert(QStringLiteral("condition"), condition);
+    object.insert(QStringLiteral("text"), text);
+    object.insert(QStringLiteral("symbol"), symbol);
+    object.insert(QStringLiteral("emoji"), emoji);
+    object.insert(QStringLiteral("precipitationChance"), precipitationChance);
+    putWeatherOptional(object, QStringLiteral("sunrise"), sunrise);
+    putWeatherOptional(object, QStringLiteral("sunset"), sunset);
+    putWeatherOptional(object, QStringLiteral("uvIndex"), uvIndex);
+    putWeatherOptional(object, QStringLiteral("uvCategory"), uvCategory);
+    putWeatherOptional(object, QStringLiteral("windSpeed"), windSpeed);
+    putWeatherOptional(object, QStringLiteral("windGust"), windGust);
+    putWeatherOptional(object, QStringLiteral("windDirection"), windDirection);
+    putWeatherOptional(object, QStringLiteral("windCompass"), windCompass);
+    putWeatherOptional(object, QStringLiteral("highTime"), highTime);
+    putWeatherOptional(object, QStringLiteral("lowTime"), lowTime);
+    putWeatherOptional(object, QStringLiteral("humidityHigh"), humidityHigh);
+    putWeatherOptional(object, QStringLiteral("humidityLow"), humidityLow);
+    putWeatherOptional(object, QStringLiteral("visibilityHigh"), visibilityHigh);
+    putWeatherOptional(object, QStringLiteral("visibilityLow"), visibilityLow);
+    putWeatherOptional(object, QStringLiteral("windHigh"), windHigh);
+    putWeatherOptional(object, QStringLiteral("precipitationType"), precipitationType);
+    putWeatherOptional(object, QStringLiteral("precipitationAmount"), precipitationAmount);
+    putWeatherOptional(object, QStringLiteral("rainfall"), rainfall);
+    putWeatherOptional(object, QStringLiteral("snowfall"), snowfall);
+    putWeatherOptional(object, QStringLiteral("snowfallMin"), snowfallMin);
+    putWeatherOptional(object, QStringLiteral("snowfallMax"), snowfallMax);
+    putWeatherOptional(object, QStringLiteral("snowfallLiquidEquivalent"), snowfallLiquidEquivalent);
+    putWeatherOptional(object, QStringLiteral("sleet"), sleet);
+    putWeatherOptional(object, QStringLiteral("hail"), hail);
+    putWeatherOptional(object, QStringLiteral("snowfallLiquidMin"), snowfallLiquidMin);
+    putWeatherOptional(object, QStringLiteral("snowfallLiquidMax"), snowfallLiquidMax);
+    putWeatherOptional(object, QStringLiteral("mixedPrecipitation"), mixedPrecipitation);
+    putWeatherOptional(object, QStringLiteral("moonPhase"), moonPhase);
+    putWeatherOptional(object, QStringLiteral("moonrise"), moonrise);
+    putWeatherOptional(object, QStringLiteral("moonset"), moonset);
+    putWeatherOptional(object, QStringLiteral("astronomicalDawn"), astronomicalDawn);
+    putWeatherOptional(object, QStringLiteral("nauticalDawn"), nauticalDawn);
+    putWeatherOptional(object, QStringLiteral("civilDawn"), civilDawn);
+    putWeatherOptional(object, QStringLiteral("solarNoon"), solarNoon);
+    putWeatherOptional(object, QStringLiteral("civilDusk"), civilDusk);
+    putWeatherOptional(object, QStringLiteral("nauticalDusk"), nauticalDusk);
+    putWeatherOptional(object, QStringLiteral("astronomicalDusk"), astronomicalDusk);
+    putWeatherOptional(object, QStringLiteral("solarMidnight"), solarMidnight);
+    return object;
+}
+
+Result<WeatherDay> WeatherDay::fromJson(const QJsonValue& value) {
+    PayloadJsonReader reader(value);
+    WeatherDay record;
+    record.day = reader.text(QStringLiteral("day"));
+    record.daytime = reader.optionalRecord<WeatherDayPart>(QStringLiteral("daytime"));
+    record.overnight = reader.optionalRecord<WeatherDayPart>(QStringLiteral("overnight"));
+    record.restOfDay = reader.optionalRecord<WeatherDayPart>(QStringLiteral("restOfDay"));
+    record.high = reader.integer(QStringLiteral("high"));
+    record.low = reader.integer(QStringLiteral("low"));
+    record.condition = reader.text(QStringLiteral("condition"));
+    record.text = reader.text(QStringLiteral("text"));
+    record.symbol = reader.text(QStringLiteral("symbol"));
+    record.emoji = reader.text(QStringLiteral("emoji"));
+    record.precipitationChance = reader.integer(QStringLiteral("precipitationChance"));
+    record.sunrise = reader.optionalReal(QStringLiteral("sunrise"));
+    record.sunset = reader.optionalReal(QStringLiteral("sunset"));
+    record.uvIndex = reader.optionalInteger(QStringLiteral("uvIndex"));
+    record.uvCategory = reader.optionalText(QStringLiteral("uvCategory"));
+    record.windSpeed = reader.optionalReal(QStringLiteral("windSpeed"));
+    record.windGust = reader.optionalReal(QStringLiteral("windGust"));
+    record.windDirection = reader.optionalReal(QStringLiteral("windDirection"));
+    record.windCompass = reader.optionalText(QStringLiteral("windCompass"));
+    record.highTime = reader.optionalReal(QStringLiteral("highTime"));
+    record.lowTime = reader.optionalReal(QStringLiteral("lowTime"));
+    record.humidityHigh = reader.optionalInteger(QStringLiteral("humidityHigh"));
+    record.humidityLow = reader.optionalInteger(QStringLiteral("humidityLow"));
+    record.visibilityHigh = reader.optionalReal(QStringLiteral("visibilityHigh"));
+    record.visibilityLow = reader.optionalReal(QStringLiteral("visibilityLow"));
+    record.windHigh = reader.optionalReal(QStringLiteral("windHigh"));
+    record.precipitationType = reader.optionalText(QStringLiteral("precipitationType"));
+    record.precipitationAmount = reader.optionalReal(QStringLiteral("precipitationAmount"));
+    record.rainfall = reader.optionalReal(QStringLiteral("rainfall"));
+    record.snowfall = reader.optionalReal(QStringLiteral("snowfall"));
+    record.snowfallMin = reader.optionalReal(QStringLiteral("snowfallMin"));
+    record.snowfallMax = reader.optionalReal(QStringLiteral("snowfallMax"));
+    record.snowfallLiquidEquivalent = reader.optionalReal(QStringLiteral("snowfallLiquidEquivalent"));
+    record.sleet = reader.optionalReal(QStringLiteral("sleet"));
+    record.hail = reader.optionalReal(QStringLiteral("hail"));
+    record.snowfallLiquidMin = reader.optionalReal(QStringLiteral("snowfallLiquidMin"));
+    record.snowfallLiquidMax = reader.optionalReal(QStringLiteral("snowfallLiquidMax"));
+    record.mixedPrecipitation = reader.optionalReal(QStringLiteral("mixedPrecipitation"));
+    record.moonPhase = reader.optionalText(QStringLiteral("moonPhase"));
+    record.moonrise = reader.optionalReal(QStringLiteral("moonrise"));
+    record.moonset = reader.optionalReal(QStringLiteral("moonset"));
+    record.astronomicalDawn = reader.optionalReal(QStringLiteral("astronomicalDawn"));
+    record.nauticalDawn = reader.optionalReal(QStringLiteral("nauticalDawn"));
+    record.civilDawn = reader.optionalReal(QStringLiteral("civilDawn"));
+    record.solarNoon = reader.optionalReal(QStringLiteral("solarNoon"));
+    record.civilDusk = reader.optionalReal(QStringLiteral("civilDusk"));
+    record.nauticalDusk = reader.optionalReal(QStringLiteral("nauticalDusk"));
+    record.astronomicalDusk = reader.optionalReal(QStringLiteral("astronomicalDusk"));
+    record.solarMidnight = reader.optionalReal(QStringLiteral("solarMidnight"));
+    return reader.finish(std::move(record));
+}
+
+QJsonObject WeatherAttributionInfo::toJson() const {
+    QJsonObject object;
+    object.insert(QStringLiteral("name"), name);
+    object.insert(QStringLiteral("legalURL"), legalURL);
+    putWeatherOptional(object, QStringLiteral("logoLight"), logoLight);
+    putWeatherOptional(object, QStringLiteral("logoDark"), logoDark);
+    return object;
+}
+
+Result<WeatherAttributionInfo> WeatherAttributionInfo::fromJson(const QJsonValue& value) {
+    PayloadJsonReader reader(value);
+    WeatherAttributionInfo record;
+    record.name = reader.text(QStringLiteral("name"));
+    record.legalURL = reader.text(QStringLiteral("legalURL"));
+    record.logoLight = reader.optionalText(QStringLiteral("logoLight"));
+    record.logoDark = reader.optionalText(QStringLiteral("logoDark"));
+    return reader.finish(std::move(record));
+}
+
+QJsonObject WeatherNow::toJson() const {
+    QJsonObject object;
+    object.insert(QStringLiteral("temperature"), temperature);
+    object.insert(QStringLiteral("feelsLike"), feelsLike);
+    object.insert(QStringLiteral("condition"), condition);
+    object.insert(QStringLiteral("text"), text);
+    object.insert(QStringLiteral("symbol"), symbol);
+    object.insert(QStringLiteral("emoji"), emoji);
+    object.insert(QStringLiteral("isDaylight"), isDaylight);
+    object.insert(QStringLiteral("humidity"), humidity);
+    putWeatherOptional(object, QStringLiteral("cloudCover"), cloudCover);
+    putWeatherOptional(object, QStringLiteral("cloudLow"), cloudLow);
+    putWeatherOptional(object, QStringLiteral("cloudMedium"), cloudMedium);
+    putWeatherOptional(object, QStringLiteral("cloudHigh"), cloudHigh);
+    putWeatherOptional(object, QStringLiteral("dewPoint"), dewPoint);
+    putWeatherOptional(object, QStringLiteral("pressure"), pressure);
+    putWeatherOptional(object, QStringLiteral("pressureTrend"), pressureTrend);
+    putWeatherOptional(object, QStringLiteral("uvIndex"), uvIndex);
+    putWeatherOptional(object, QStringLiteral("uvCategory"), uvCategory);
+    putWeatherOptional(object, QStringLiteral("visibility"), visibility);
+    putWeatherOptional(object, QStringLiteral("windSpeed"), windSpeed);
+    putWeatherOptional(object, QStringLiteral("windGust"), windGust);
+    putWeatherOptional(object, QStringLiteral("windDirection"), windDirection);
+    putWeatherOptional(object, QStringLiteral("windCompass"), windCompass);
+    putWeatherOptional(object, QStringLiteral("precipitationIntensity"), precipitationIntensity);
+    return object;
+}
+
+Result<WeatherNow> WeatherNow::fromJson(const QJsonValue& value) {
+    PayloadJsonReader reader(value);
+    WeatherNow record;
+    record.temperature = reader.integer(QStringLiteral("temperature"));
+    record.feelsLike = reader.integer(QStringLiteral("feelsLike"));
+    record.condition = reader.text(QStringLiteral("condition"));
+    record.text = reader.text(QStringLiteral("text"));
+    record.symbol = reader.text(QStringLiteral("symbol"));
+    record.emoji = reader.text(QStringLiteral("emoji"));
+    record.isDaylight = reader.flag(QStringLiteral("isDaylight"));
+    record.humidity = reader.integer(QStringLiteral("humidity"));
+    record.cloudCover = reader.optionalInteger(QStringLiteral("cloudCover"));
+    record.cloudLow = reader.optionalInteger(QStringLiteral("cloudLow"));
+    record.cloudMedium = reader.optionalInteger(QStringLiteral("cloudMedium"));
+    record.cloudHigh = reader.optionalInteger(QStringLiteral("cloudHigh"));
+    record.dewPoint = reader.optionalInteger(QStringLiteral("dewPoint"));
+    record.pressure = reader.optionalReal(QStringLiteral("pressure"));
+    record.pressureTrend = reader.optionalText(QStringLiteral("pressureTrend"));
+    record.uvIndex = reader.optionalInteger(QStringLiteral("uvIndex"));
+    record.uvCategory = reader.optionalText(QStringLiteral("uvCategory"));
+    record.visibility = reader.optionalReal(QStringLiteral("visibility"));
+    record.windSpeed = reader.optionalReal(QStringLiteral("windSpeed"));
+    record.windGust = reader.optionalReal(QStringLiteral("windGust"));
+    record.windDirection = reader.optionalReal(QStringLiteral("windDirection"));
+    record.windCompass = reader.optionalText(QStringLiteral("windCompass"));
+    record.precipitationIntensity = reader.optionalReal(QStringLiteral("precipitationIntensity"));
+    return reader.finish(std::move(record));
+}
+
+QJsonObject WeatherHour::toJson() const {
+    QJsonObject object;
+    object.insert(QStringLiteral("time"), time);
+    object.insert(QStringLiteral("temperature"), temperature);
+    object.insert(QStringLiteral("condition"), condition);
+    object.insert(QStringLiteral("symbol"), symbol);
+    object.insert(QStringLiteral("emoji"), emoji);
+    object.insert(QStringLiteral("isDaylight"), isDaylight);
+    object.insert(QStringLiteral("precipitationChance"), precipitationChance);
+    putWeatherOptional(object, QStringLiteral("cloudCover"), cloudCover);
+    putWeatherOptional(object, QStringLiteral("cloudLow"), cloudLow);
+    putWeatherOptional(object, QStringLiteral("cloudMedium"), cloudMedium);
+    putWeatherOptional(object, QStringLiteral("cloudHigh"), cloudHigh);
+    putWeatherOptional(object, QStringLiteral("dewPoint"), dewPoint);
+    putWeatherOptional(object, QStringLiteral("pressure"), pressure);
+    putWeatherOptional(object, QStringLiteral("pressureTrend"), pressureTrend);
+    putWeatherOptional(object, QStringLiteral("uvIndex"), uvIndex);
+    putWeatherOptional(object, QStringLiteral("uvCategory"), uvCategory);
+    putWeatherOptional(object, QStringLiteral("visibility"), visibility);
+    putWeatherOptional(object, QStringLiteral("windSpeed"), windSpeed);
+    putWeatherOptional(object, QStringLiteral("windGust"), windGust);
+    putWeatherOptional(object, QStringLiteral("windDirection"), windDirection);
+    putWeatherOptional(object, QStringLiteral("windCompass"), windCompass);
+    putWeatherOptional(object, QStringLiteral("feelsLike"), feelsLike);
+    putWeatherOptional(object, QStringLiteral("humidity"), humidity);
+    putWeatherOptional(object, QStringLiteral("text"), text);
+    putWeatherOptional(object, QStringLiteral("precipitationType"), precipitationType);
+    putWeatherOptional(object, QStringLiteral("precipitationAmount"), precipitationAmount);
+    putWeatherOptional(object, QStringLiteral("snowfall"), snowfall);
+    return object;
+}
+
+Result<WeatherHour> WeatherHour::fromJson(const QJsonValue& value) {
+    PayloadJsonReader reader(value);
+    WeatherHour record;
+    record.time = reader.real(QStringLiteral("time"));
+    record.temperature = reader.integer(QStringLiteral("temperature"));
+    record.condition = reader.text(QStringLiteral("condition"));
+    record.symbol = reader.text(QStringLiteral("symbol"));
+    record.emoji = reader.text(QStringLiteral("emoji"));
+    record.isDaylight = reader.flag(QStringLiteral("isDaylight"));
+    record.precipitationChance = reader.integer(QStringLiteral("precipitationChance"));
+    record.cloudCover = reader.optionalInteger(QStringLiteral("cloudCover"));
+    record.cloudLow = reader.optionalInteger(QStringLiteral("cloudLow"));
+    record.cloudMedium = reader.optionalInteger(QStringLiteral("cloudMedium"));
+    record.cloudHigh = reader.optionalInteger(QStringLiteral("cloudHigh"));
+    record.dewPoint = reader.optionalInteger(QStringLiteral("dewPoint"));
+    record.pressure = reader.optionalReal(QStringLiteral("pressure"));
+    record.pressureTrend = reader.optionalText(QStringLiteral("pressureTrend"));
+    record.uvIndex = reader.optionalInteger(QStringLiteral("uvIndex"));
+    record.uvCategory = reader.optionalText(QStringLiteral("uvCategory"));
+    record.visibility = reader.optionalReal(QStringLiteral("visibility"));
+    record.windSpeed = reader.optionalReal(QStringLiteral("windSpeed"));
+    record.windGust = reader.optionalReal(QStringLiteral("windGust"));
+    record.windDirection = reader.optionalReal(QStringLiteral("windDirection"));
+    record.windCompass = reader.optionalText(QStringLiteral("windCompass"));
+    record.feelsLike = reader.optionalInteger(QStringLiteral("feelsLike"));
+    record.humidity = reader.optionalInteger(QStringLiteral("humidity"));
+    record.text = reader.optionalText(QStringLiteral("text"));
+    record.precipitationType = reader.optionalText(QStringLiteral("precipitationType"));
+    record.precipitationAmount = reader.optionalReal(QStringLiteral("precipitationAmount"));
+    record.snowfall = reader.optionalReal(QStringLiteral("snowfall"));
+    return reader.finish(std::move(record));
+}
+
+QJsonObject WeatherData::toJson() const {
+    QJsonObject object;
+    object.insert(QStringLiteral("asOf"), asOf);
+    object.insert(QStringLiteral("unit"), unit);
+    object.insert(QStringLiteral("current"), current.toJson());
+    object.insert(QStringLiteral("hours"), weatherRecordArray(hours));
+    object.insert(QStringLiteral("days"), weatherRecordArray(days));
+    object.insert(QStringLiteral("attribution"), attribution.toJson());
+    return object;
+}
+
+Result<WeatherData> WeatherData::fromJson(const QJsonValue& value) {
+    PayloadJsonReader reader(value);
+    WeatherData record;
+    record.asOf = reader.real(QStringLiteral("asOf"));
+    record.unit = reader.text(QStringLiteral("unit"));
+    record.current = reader.record<WeatherNow>(QStringLiteral("current"));
+    record.hours = reader.records<WeatherHour>(QStringLiteral("hours"));
+    record.days = reader.records<WeatherDay>(QStringLiteral("days"));
+    record.attribution = reader.record<WeatherAttributionInfo>(QStringLiteral("attribution"));
+    return reader.finish(std::move(record));
+}
+
