@@ -58,8 +58,7 @@ TEST(FontKeep, ASecondRunDuringARunDoesNothing) {
     KeptStore t;
     t.service.holdFamily(QStringLiteral("Alpha"));
     QCoro::Task<void> first = t.cache.keepOffline(t.fonts({"Alpha", "Beta"}));
-    for (int i = 0; i < 20 && !t.service.server->requestCount(t.service.target(QStringLiteral("Alpha"))); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(t.service.waitForRequest(QStringLiteral("Alpha")));
     EXPECT_TRUE(t.cache.isKeeping());
     QCoro::Task<void> second = t.cache.keepOffline(t.fonts({"Beta"}));
     EXPECT_TRUE(second.isReady());
@@ -95,9 +94,10 @@ TEST(FontKeep, KeptCommitsQueueBehindASave) {
     QCoro::Task<Result<WidgetPage>> save = t.cache.save(
         std::nullopt, QStringLiteral("A"), FontFamiliesService::page(FontFamiliesService::document({"Alpha"})));
     QCoro::Task<void> keep = t.cache.keepOffline(t.fonts({"Beta"}));
-    for (int i = 0; i < 50; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(t.service.waitForRequest(QStringLiteral("Alpha")));
     // Beta's download ran while the save waited, but its commit waits behind the save.
-    EXPECT_EQ(t.service.cssRequests(QStringLiteral("Beta")), 1);
+    ASSERT_TRUE(t.service.waitForRequest(QStringLiteral("Beta")));
+    waitUntil([] { return false; }, 200);
     EXPECT_FALSE(keep.isReady());
     EXPECT_FALSE(QFile::exists(storedPath(t.container.root(), QStringLiteral("index.json"))));
     t.service.server->releaseHeld();

@@ -198,7 +198,8 @@ TEST(FontSave, QueuedSavesAndCleanUpRunInOrderAndAFailureDoesNotStopTheNext) {
     QCoro::Task<void> tidy = t.cache.tidy();
     QCoro::Task<Result<WidgetPage>> next =
         t.cache.save(std::nullopt, QStringLiteral("C"), FontFamiliesService::page(FontFamiliesService::document({"Beta"})));
-    for (int i = 0; i < 50; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(t.fonts.waitForRequest(QStringLiteral("Alpha")));
+    waitUntil([] { return false; }, 200);
     // Everything waits behind the held save; Beta's CSS was never asked for.
     EXPECT_FALSE(failing.isReady());
     EXPECT_FALSE(tidy.isReady());

@@ -7,11 +7,21 @@
 #include "widget/fonts/font_requests.h"
 #include "widget/fonts/page_fonts.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
 #include <memory>
+
+// Runs the event loop until `done` holds or `ms` passed; whether it holds.
+inline bool waitUntil(const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
 
 class FontFamiliesService {
 public:
@@ -62,6 +72,11 @@ public:
         LoopbackServer::Route route = {200, QByteArray("@font-face{src:url(x)}")};
         route.held = true;
         server->setRoute(target(family), route);
+    }
+
+    // Waits for the held request of the family to arrive.
+    bool waitForRequest(const QString& family) const {
+        return waitUntil([&] { return cssRequests(family) > 0; });
     }
 
     int cssRequests(const QString& family) const { return server ? server->requestCount(target(family)) : 0; }

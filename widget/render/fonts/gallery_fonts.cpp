@@ -30,11 +30,12 @@ QCoro::Task<void> GalleryFontsOffline::keep() {
     running_ = false;
 }
 
+// Results are returned as copies: QCoro's forwarding return_value would move from an lvalue.
 QCoro::Task<GoogleFontCache::KeptFonts> GalleryFontsOffline::offlineGalleryFonts() {
-    if (gathered_) co_return *gathered_;
+    if (gathered_) co_return GoogleFontCache::KeptFonts(*gathered_);
     const QMap<QString, GalleryIndexFonts::Font> fonts = co_await index_->fonts();
     // Another call may have finished the gathering while this one waited.
-    if (gathered_) co_return *gathered_;
+    if (gathered_) co_return GoogleFontCache::KeptFonts(*gathered_);
     const QList<GoogleFontFamily>& families = families_ ? *families_ : GoogleFontCatalog::main().families;
     GoogleFontCache::KeptFonts gathered;
     for (auto it = fonts.cbegin(); it != fonts.cend(); ++it) {
@@ -42,7 +43,7 @@ QCoro::Task<GoogleFontCache::KeptFonts> GalleryFontsOffline::offlineGalleryFonts
         if (family) gathered.insert(it.key(), {*family, it.value().text});
     }
     gathered_ = gathered;
-    co_return gathered;
+    co_return GoogleFontCache::KeptFonts(gathered);
 }
 
 QString buildStamp(const QString& version, const QString& buildNumber, std::optional<double> modified) {
