@@ -9,6 +9,7 @@
 #include "platform/foundation/shared_result.h"
 #include "widget/fonts/google_font_catalog.h"
 #include "widget/fonts/google_fonts_service.h"
+#include "widget/pages/widget_page.h"
 #include "widget/render/fonts/font_read_lease.h"
 
 #include <QByteArray>
@@ -28,8 +29,6 @@
 
 class QNetworkAccessManager;
 
-// What a cache object is made with; the shared instance uses the build's service and the
-// fixed limits. Tests point the service at a loopback server.
 // What a font cache is made with; the shared instance uses the build's service and the fixed
 // limits. Tests point the service at a loopback server.
 struct GoogleFontCacheSettings {
@@ -41,6 +40,10 @@ struct GoogleFontCacheSettings {
     std::chrono::milliseconds resourceTimeout{90'000};
     // Whether the current network is metered; none asks the system.
     std::function<bool()> isMetered;
+    // The families that page fonts resolve against; none takes GoogleFontCatalog::main().
+    std::optional<QList<GoogleFontFamily>> families;
+    // The user's preferred languages for subset negotiation; none asks the system.
+    std::optional<QStringList> preferredLanguages;
 };
 
 class GoogleFontCache : public QObject {
@@ -149,6 +152,27 @@ public:
         co_return std::move(**kept);
     }
 
+    // --- Writers, run one after another on the task chain.
+    // Stores a page with its fonts: the page's font block made complete and offline (reusing
+    // intact offline CSS, downloading the rest), then the new files, the index and the page
+    // written together under the exclusive lock. The only way pages are stored.
+    QCoro::Task<Result<WidgetPage>> save(std::optional<QString> pageID, QString name, QString html,
+                                         CancellationToken token = {});
+
+    // Brings the fonts (key → family and the text they must show) into the store and lists
+    // them as kept. One run at a time: a call during a run returns at once.
+    using KeptFonts = QMap<QString, std::pair<GoogleFontFamily, QString>>;
+    QCoro::Task<void> keepOffline(KeptFonts fonts, CancellationToken token = {});
+    bool isKeeping() const { return keeping_; }
+
+    // Queues one clean-up pass; when a reader holds the lock, a retry follows 0.5 s later.
+    QCoro::Task<void> tidy();
+    // One clean-up pass under the exclusive, non-blocking lock; false only when the lock is busy.
+    bool removeUnusedFiles();
+    // Starts the delayed retry of the clean-up unless one is pending.
+    void scheduleRetry();
+    bool isRetryPending() const { return retryCleanup_; }
+
     // A copy of a page stored outside the container, in "Drafts" with a font block made from
     // the index, or none (load the page as it is). Any thread; takes no lock.
     static std::optional<QString> preparePage(const QString& pagePath);
@@ -198,8 +222,15 @@ private:
     void queue(std::function<QCoro::Task<void>()> piece);
 
     bool isAllowed(const QUrl& url) const;
+    QCoro::Task<Result<WidgetPage>> savePage(std::optional<QString> pageID, QString name, QString html,
+                                             CancellationToken token);
+    QCoro::Task<bool> commitKept(QString container, QString key, Entry entry, QMap<QString, QByteArray> files);
+    const QList<GoogleFontFamily>& families() const;
+    QStringList preferredLanguages() const;
 
     Settings settings_;
     std::optional<SharedResult<bool>> tail_;
     QNetworkAccessManager* session_ = nullptr;
+    bool keeping_ = false;
+    bool retryCleanup_ = false;
 };
