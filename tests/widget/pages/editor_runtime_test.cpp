@@ -173,6 +173,26 @@ TEST_F(WebPageTest, SeeThroughPublishesItsPaintsAndMasksFrostedElements) {
     ASSERT_TRUE(page.grab(QStringLiteral("editor-runtime-see-through")));
 }
 
+// A page with its own design: the first element covering the viewport takes the background, the
+// others covering it turn transparent, smaller ones keep theirs.
+TEST_F(WebPageTest, BasePageBackgroundGoesToTheFirstElementCoveringTheViewport) {
+    VisualWidgetDocument document = withBackground(PageBackground{Paint::solid(QStringLiteral("#336699")), {}, false});
+    document.base = document::Base{};
+    const QString base = QStringLiteral(
+        "<!doctype html><html><head><style>html,body{margin:0;height:100%}"
+        "#outer,#inner{position:absolute;inset:0;background:#aa0000}#small{width:40px;height:40px;background:#00aa00}"
+        "</style></head><body><div id=\"outer\"><div id=\"inner\"><div id=\"small\"></div></div></div>"
+        "<script>window.renderWidget = function (W) {};</script></body></html>");
+    ASSERT_TRUE(page.load(pages::pageHTML(document, QStringLiteral("Base"), base, pages::PageContributors{}).toUtf8()));
+    const Result<QJsonValue> painted = page.probe(QStringLiteral(
+        "(async () => { await window.renderWidget({appearance: 'dark'});"
+        " const bg = id => getComputedStyle(document.getElementById(id)).backgroundColor;"
+        " return [bg('outer'), bg('inner'), bg('small'), getComputedStyle(document.body).backgroundColor]; })()"));
+    ASSERT_TRUE(painted) << painted.error().message.toStdString();
+    EXPECT_EQ(*painted, QJsonValue(QJsonArray{"rgb(51, 102, 153)", "rgba(0, 0, 0, 0)", "rgb(0, 170, 0)",
+                                              "rgb(51, 102, 153)"}));
+}
+
 TEST_F(WebPageTest, OwnEventsAndRemindersAreOnlyThePickedCalendarsAndLists) {
     VisualWidgetDocument document = VisualWidgetDocument::makeNew();
     document.calendars = {QStringLiteral("  Café Work ")};
