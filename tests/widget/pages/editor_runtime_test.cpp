@@ -288,4 +288,31 @@ TEST_F(EditorRuntimeFonts, FontFailuresRejectTheDrawWithTheirSentence) {
     }
 }
 
+// Loads are shared by the draws that ask for the same request, and a failed load is started
+// again by the next draw.
+TEST_F(EditorRuntimeFonts, LoadsAreSharedPerRequestAndRetriedAfterAFailure) {
+    ASSERT_TRUE(page.load(compiled(VisualWidgetDocument::makeNew(), recordingRenderer)));
+    const QString css = QStringLiteral("@font-face { font-family: 'Test Sans'; font-weight: 400; src: url(file://%1); }")
+                            .arg(fontPath);
+    const Result<QJsonValue> drawn = page.probe(
+        QStringLiteral("window.fetches = 0, window.fetch = async () => { window.fetches++;"
+                       " if (window.fetches === 1) return new Response('', {status: 503});"
+                       " return new Response(%1, {status: 200}); }, ")
+            .arg(QString::fromUtf8(JsonWriter::scriptJSON(QJsonValue(css)).value())) +
+        configure(QStringLiteral("https://fonts.example/css2?family=Test")) +
+        QStringLiteral("(async () => { const first = await window.renderWidget({appearance: 'dark'})"
+                       "   .then(() => 'drawn', e => e.message);"
+                       " const fetchesAfterFailure = window.fetches;"
+                       " const both = await Promise.all([window.renderWidget({appearance: 'dark'}),"
+                       "                                 window.__vePrepareFonts({appearance: 'dark'})]);"
+                       " return {first, fetchesAfterFailure, fetches: window.fetches, result: both[0],"
+                       "   fonts: Array.from(document.fonts).filter(f => f.status === 'loaded').map(f => f.family)}; })()"));
+    ASSERT_TRUE(drawn) << drawn.error().message.toStdString();
+    EXPECT_EQ(*drawn, QJsonValue(QJsonObject{{"first", "Could not load Test Sans. Check your connection and retry."},
+                                             {"fetchesAfterFailure", 1},
+                                             {"fetches", 2},
+                                             {"result", "drawn"},
+                                             {"fonts", QJsonArray{"VEGtest"}}}));
+}
+
 }  // namespace editor_runtime_test
