@@ -171,6 +171,12 @@ TEST_F(WebPageTest, SeeThroughPublishesItsPaintsAndMasksFrostedElements) {
                           {"body", "rgba(0, 0, 0, 0)"},
                       }));
     ASSERT_TRUE(page.grab(QStringLiteral("editor-runtime-see-through")));
+    // The mask the host pictures: the frosted card in black, everything else hidden.
+    const Result<QJsonValue> masking = page.probe(QStringLiteral(
+        "(document.getElementById('card').setAttribute('data-ve-frost', ''), window.__veFrostMask(true))"));
+    ASSERT_TRUE(masking);
+    EXPECT_EQ(*masking, QJsonValue(1));
+    ASSERT_TRUE(page.grab(QStringLiteral("editor-runtime-frost-mask")));
 }
 
 // A page with its own design: the first element covering the viewport takes the background, the
