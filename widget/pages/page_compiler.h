@@ -8,6 +8,7 @@
 
 #include "widget/catalog/data_needs.h"
 #include "widget/document/model/layer.h"
+#include "widget/pages/editor_runtime.h"
 #include "widget/pages/page_manifest_merge.h"
 
 #include <QJsonObject>
@@ -80,8 +81,8 @@ struct PageContributors {
     const PhotoListParts* photoLists = nullptr;
     const WebRequestParts* webRequests = nullptr;
     const document::SymbolSources* symbols = nullptr;
-    // The editor runtime script.
-    QString editorRuntime;
+    // The editor runtime script; tests put their own text here.
+    QString editorRuntime = editorRuntimeScript();
 };
 
 // `VisualWidgetDocument.pageHTML`: the page text. An absent base page text counts as empty.

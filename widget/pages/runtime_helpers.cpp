@@ -9,7 +9,6 @@
 #include <algorithm>
 
 namespace pages {
-namespace {
 
 QString runtimeFile(const QString& name) {
     QFile file(QStringLiteral(":/pages/runtime/") + name);
@@ -18,8 +17,6 @@ QString runtimeFile(const QString& name) {
         qFatal("Missing page runtime resource %s", qPrintable(name));
     return QString::fromUtf8(file.readAll());
 }
-
-}  // namespace
 
 const QString& runtimeHelpersFixedText() {
     static const QString text = runtimeFile(QStringLiteral("helpers.js")) + runtimeFile(QStringLiteral("web.js")) +

@@ -11,6 +11,9 @@ class FieldPageEntries;
 
 namespace pages {
 
+// The text of one compiled-in page runtime script (":/pages/runtime/<name>").
+QString runtimeFile(const QString& name);
+
 // The fixed helper text (values, Health, conditions, photos, web values and the list of
 // functions put on `window`), ending with "const veFields = {" and a line break.
 const QString& runtimeHelpersFixedText();

@@ -1,0 +1,2 @@
+(() => {
+const VE_CHART_LAYOUT = 
