@@ -44,7 +44,9 @@ QCoro::Task<QList<EventCalendar>> EventCalendar::all(EventStoreEntityType type, 
 }
 
 void EventCalendar::sort(QList<EventCalendar>& calendars) {
-    QCollator collator{QLocale()};
+    // The C locale's collation compares code units and has no numeric mode.
+    const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale();
+    QCollator collator{locale};
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(calendars.begin(), calendars.end(), [&](const EventCalendar& a, const EventCalendar& b) {
