@@ -1,6 +1,7 @@
 #include "WidgetDataKit/application/application_data_hub.h"
 
 #include "WidgetDataDevice/device_source.h"
+#include "WidgetDataEventKit/calendar_source.h"
 #include "WidgetDataKit/file_cache.h"
 #include "platform/foundation/logging.h"
 #include "platform/foundation/shared_container.h"
@@ -21,7 +22,9 @@ std::optional<WidgetDataHub> hubOverride;
 QList<AnyWidgetDataSource> applicationDataSources() {
     // Hub order: calendar, reminders, weather, location, health, photos, device, specialDays,
     // web. Each data module puts its source at its place as it is built.
-    return {applicationDeviceSource()};
+    installCalendarSourceOptions();
+    return {AnyWidgetDataSource(std::shared_ptr<const WidgetDataSource<CalendarData>>(CalendarSource::shared())),
+            applicationDeviceSource()};
 }
 
 AnyWidgetDataSource applicationDeviceSource(const HostRoots& roots) {

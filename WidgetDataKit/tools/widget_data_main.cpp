@@ -1,6 +1,7 @@
 // widget-data: the reference document of W.data for the application's sources, and one source's entry loaded now or sampled.
 #include "WidgetDataKit/application/application_data_hub.h"
 #include "WidgetDataKit/tools/widget_data_tool.h"
+#include "platform/foundation/shared_container.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -10,5 +11,9 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return runWidgetDataTool(application.arguments().mid(1), applicationDataHub(), out, err);
+    // The container is fixed before the hub makes its caches.
+    const QStringList arguments = application.arguments().mid(1);
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--container")); at >= 2 && at + 1 < arguments.size())
+        SharedContainer::setRootForTesting(arguments.at(at + 1));
+    return runWidgetDataTool(arguments, applicationDataHub(), out, err);
 }

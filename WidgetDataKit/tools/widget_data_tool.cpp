@@ -1,26 +1,44 @@
 #include "WidgetDataKit/tools/widget_data_tool.h"
 
+#include "WidgetDataEventKit/calendar_source.h"
 #include "WidgetDataKit/data_catalog.h"
 #include "WidgetDataKit/application/application_data_hub.h"
 #include "platform/foundation/json_writer.h"
 #include "platform/foundation/shared_container.h"
 
+#include "platform/defaults/access_grants.h"
+#include "platform/eventstore/event_store.h"
+
 #include <QCoroTask>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QTimeZone>
 
 namespace {
 
 const char usage[] =
     "usage: widget-data catalog\n"
     "       widget-data render TEMPLATE\n"
-    "       widget-data load KEY [--proc DIR] [--sys DIR] [--etc DIR]\n"
-    "       widget-data sample KEY\n"
+    "       widget-data load KEY [OPTIONS]\n"
+    "       widget-data sample KEY [OPTIONS]\n"
     "\n"
     "catalog          writes the reference document of W.data\n"
     "render TEMPLATE  writes TEMPLATE with its widget-data markers and includes filled\n"
     "load KEY         loads the source now and writes its entry of W.data\n"
-    "                 (--proc, --sys, --etc: other roots for the device readings)\n"
-    "sample KEY       writes the source's sample entry\n";
+    "sample KEY       writes the source's sample entry\n"
+    "\n"
+    "options of load and sample:\n"
+    "  --now ISO-DATE        the draw's instant (default: now)\n"
+    "  --tz ZONE             the calendar's time zone (default: the system's)\n"
+    "  --first-weekday N     1 = Sunday ... 7 = Saturday\n"
+    "  --locale TAG          such as en-US\n"
+    "  --grant KIND          access of that kind (\"calendar\") for this run only\n"
+    "  --container DIR       the container whose caches and files the sources use\n"
+    "  --calendars DIR       the calendar source reads this calendars folder alone\n"
+    "  --manifest FILE       the calendar source carries the lists and day summaries of the\n"
+    "                        manifest's \"calendar\" value\n"
+    "  --proc, --sys, --etc DIR   other roots for the device readings\n";
 
 // The entry indented, keys sorted; the hub writes the same object compactly.
 void writeEntry(QTextStream& out, const QJsonObject& entry) {
@@ -31,36 +49,111 @@ void writeEntry(QTextStream& out, const QJsonObject& entry) {
     out.flush();
 }
 
-WidgetDataContext currentContext() {
-    return WidgetDataContext(Instant::now(), WidgetCalendar::current(), QStringLiteral("en-US"));
-}
-
-// "load KEY" with its options; none when the command line is not understood.
-struct LoadCommand {
+// "load KEY" or "sample KEY" with its options.
+struct SourceCommand {
+    bool sample = false;
     QString key;
+    WidgetDataContext context{Instant::now(), WidgetCalendar::current(), QStringLiteral("en-US")};
     HostRoots roots;
     bool otherRoots = false;
+    QStringList grants;
+    std::optional<QString> calendarsFolder;
+    std::optional<QString> manifestPath;
 };
 
-std::optional<LoadCommand> loadCommand(const QStringList& arguments) {
-    if (arguments.size() < 2 || arguments.first() != QLatin1String("load")) return std::nullopt;
-    LoadCommand command;
+// None when the command line is not understood; `problem` says why when an option's value is bad.
+std::optional<SourceCommand> sourceCommand(const QStringList& arguments, QString& problem) {
+    if (arguments.size() < 2) return std::nullopt;
+    SourceCommand command;
+    if (arguments.first() == QLatin1String("sample"))
+        command.sample = true;
+    else if (arguments.first() != QLatin1String("load"))
+        return std::nullopt;
     command.key = arguments.at(1);
+    std::optional<QTimeZone> zone;
+    std::optional<int> firstWeekday;
     for (qsizetype index = 2; index < arguments.size(); index += 2) {
         if (index + 1 >= arguments.size()) return std::nullopt;
         const QString& option = arguments.at(index);
-        const QString& folder = arguments.at(index + 1);
-        if (option == QLatin1String("--proc"))
-            command.roots.proc = folder;
-        else if (option == QLatin1String("--sys"))
-            command.roots.sys = folder;
-        else if (option == QLatin1String("--etc"))
-            command.roots.etc = folder;
-        else
+        const QString& value = arguments.at(index + 1);
+        if (option == QLatin1String("--proc")) {
+            command.roots.proc = value;
+            command.otherRoots = true;
+        } else if (option == QLatin1String("--sys")) {
+            command.roots.sys = value;
+            command.otherRoots = true;
+        } else if (option == QLatin1String("--etc")) {
+            command.roots.etc = value;
+            command.otherRoots = true;
+        } else if (option == QLatin1String("--now")) {
+            const QDateTime now = QDateTime::fromString(value, Qt::ISODateWithMs);
+            if (!now.isValid()) {
+                problem = QStringLiteral("--now: not an ISO 8601 date and time: ") + value;
+                return std::nullopt;
+            }
+            command.context.now = Instant::fromDateTime(now);
+        } else if (option == QLatin1String("--tz")) {
+            zone = QTimeZone(value.toUtf8());
+            if (!zone->isValid()) {
+                problem = QStringLiteral("--tz: unknown time zone: ") + value;
+                return std::nullopt;
+            }
+        } else if (option == QLatin1String("--first-weekday")) {
+            bool ok = false;
+            firstWeekday = value.toInt(&ok);
+            if (!ok || *firstWeekday < 1 || *firstWeekday > 7) {
+                problem = QStringLiteral("--first-weekday: a number from 1 (Sunday) to 7 (Saturday): ") + value;
+                return std::nullopt;
+            }
+        } else if (option == QLatin1String("--locale")) {
+            command.context.locale = value;
+        } else if (option == QLatin1String("--grant")) {
+            command.grants.append(value);
+        } else if (option == QLatin1String("--container")) {
+            // Set before the hub is made (widget_data_main.cpp).
+        } else if (option == QLatin1String("--calendars")) {
+            command.calendarsFolder = value;
+        } else if (option == QLatin1String("--manifest")) {
+            command.manifestPath = value;
+        } else {
             return std::nullopt;
-        command.otherRoots = true;
+        }
     }
+    if (zone) command.context.calendar = command.context.calendar.withTimeZone(*zone);
+    if (firstWeekday) command.context.calendar = command.context.calendar.withFirstWeekday(*firstWeekday);
     return command;
+}
+
+// The calendar source of the run: over the calendars folder alone when one is given, with the
+// run's grant and the manifest's lists and day summaries. None when it stays the hub's.
+Result<std::optional<CalendarSource>> calendarSourceOfRun(const SourceCommand& command) {
+    const bool granted = command.grants.contains(QLatin1String(AccessGrants::calendarKind));
+    if (!command.calendarsFolder && !command.manifestPath && !granted) return std::optional<CalendarSource>();
+    const std::shared_ptr<const CalendarSource> shared = CalendarSource::shared();
+    CalendarSource source = *shared;
+    if (command.calendarsFolder) {
+        auto store = std::make_shared<EventStore>(*command.calendarsFolder, command.context.calendar.timeZone());
+        source = CalendarSource(shared->key(), shared->configuration(), std::move(store));
+    }
+    // An in-memory grant: only requestFullAccess writes the user's defaults.
+    if (granted) source.store()->setAuthorizationStatus(EventStoreEntityType::event, EventStoreAccess::fullAccess);
+    if (command.manifestPath) {
+        const Result<QByteArray> text = readFile(*command.manifestPath);
+        if (!text) return failure(text.error());
+        QJsonParseError parseError;
+        const QJsonDocument manifest = QJsonDocument::fromJson(*text, &parseError);
+        if (parseError.error != QJsonParseError::NoError || !manifest.isObject())
+            return failure(Error(QStringLiteral("badManifest"), *command.manifestPath + QStringLiteral(": not a JSON object")));
+        const QJsonValue calendar = manifest.object().value(QStringLiteral("calendar"));
+        source = source.withQueries(CalendarListQuery::manifestLists(calendar).queries,
+                                    CalendarDaysQuery::manifestDays(calendar).queries);
+    }
+    return std::optional<CalendarSource>(std::move(source));
+}
+
+void writeUnknownSource(QTextStream& err, const QString& key, const WidgetDataHub& hub) {
+    err << "Unknown data source: " << key << ". Available: " << hub.keys().join(QStringLiteral(", ")) << ".\n";
+    err.flush();
 }
 
 }  // namespace
@@ -89,31 +182,35 @@ int runWidgetDataTool(const QStringList& arguments, const WidgetDataHub& hub, QT
         out.flush();
         return 0;
     }
-    if (const auto command = loadCommand(arguments)) {
-        WidgetDataHub loadingHub = hub;
+    QString problem;
+    if (const auto command = sourceCommand(arguments, problem)) {
+        WidgetDataHub runHub = hub;
         if (command->otherRoots && command->key == QLatin1String("device"))
-            loadingHub = hub.replacing(applicationDeviceSource(command->roots));
-        const auto source = loadingHub.source(command->key);
+            runHub = runHub.replacing(applicationDeviceSource(command->roots));
+        if (runHub.source(QStringLiteral("calendar"))) {
+            Result<std::optional<CalendarSource>> calendar = calendarSourceOfRun(*command);
+            if (!calendar) {
+                err << calendar.error().message << '\n';
+                err.flush();
+                return 1;
+            }
+            if (*calendar) runHub = runHub.replacing(makeDataSource<CalendarSource>(std::move(**calendar)));
+        }
+        const auto source = runHub.source(command->key);
         if (!source) {
-            err << "Unknown data source: " << command->key << ". Available: " << hub.keys().join(QStringLiteral(", "))
-                << ".\n";
-            err.flush();
+            writeUnknownSource(err, command->key, hub);
             return 2;
         }
-        const SourceResult result = QCoro::waitFor(loadingHub.loadWhole(*source, currentContext()));
+        const SourceResult result = command->sample
+                                        ? runHub.sampleResult(*source, command->context)
+                                        : QCoro::waitFor(runHub.loadWhole(*source, command->context));
         writeEntry(out, result.json());
         return 0;
     }
-    if (arguments.size() == 2 && arguments.first() == QLatin1String("sample")) {
-        const auto source = hub.source(arguments.at(1));
-        if (!source) {
-            err << "Unknown data source: " << arguments.at(1) << ". Available: "
-                << hub.keys().join(QStringLiteral(", ")) << ".\n";
-            err.flush();
-            return 2;
-        }
-        writeEntry(out, hub.sampleResult(*source, currentContext()).json());
-        return 0;
+    if (!problem.isEmpty()) {
+        err << problem << '\n';
+        err.flush();
+        return 2;
     }
     err << usage;
     err.flush();

@@ -80,7 +80,9 @@ EventStore& EventStore::shared() {
         backends.append(new FileCalendarBackend(CalendarLayout::vdir, defaultVdirRoots(), zone));
         (void)makeFolder(defaultCalendarsFolder());
         backends.append(new FileCalendarBackend(CalendarLayout::privateFolder, {defaultCalendarsFolder()}, zone));
-        return new EventStore(backends);
+        auto* shared = new EventStore(backends);
+        shared->keepGrantsIn(AccessGrants::application());
+        return shared;
     }();
     return *store;
 }
@@ -105,6 +107,23 @@ void EventStore::setAuthorizationStatus(EventStoreEntityType type, EventStoreAcc
     (type == EventStoreEntityType::event ? eventAccess_ : reminderAccess_).store(access);
 }
 
+namespace {
+
+QString grantKind(EventStoreEntityType type) {
+    return QString::fromLatin1(type == EventStoreEntityType::event ? AccessGrants::calendarKind : AccessGrants::remindersKind);
+}
+
+}  // namespace
+
+void EventStore::keepGrantsIn(AccessGrants grants) {
+    for (const EventStoreEntityType type : {EventStoreEntityType::event, EventStoreEntityType::reminder}) {
+        const std::optional<QString> stored = grants.grant(grantKind(type));
+        if (!stored) continue;
+        if (const auto access = fromRawValue<EventStoreAccess>(*stored)) setAuthorizationStatus(type, *access);
+    }
+    grants_ = std::move(grants);
+}
+
 void EventStore::setAccessPrompt(AccessPrompt prompt) { prompt_ = std::move(prompt); }
 
 QCoro::Task<EventStoreAccess> EventStore::requestFullAccess(EventStoreEntityType type) {
@@ -114,6 +133,7 @@ QCoro::Task<EventStoreAccess> EventStore::requestFullAccess(EventStoreEntityType
     const EventStoreAccess answer = co_await prompt(type);
     if (!self) co_return answer;
     self->setAuthorizationStatus(type, answer);
+    if (self->grants_) self->grants_->setGrant(grantKind(type), rawValue(answer));
     co_return self->authorizationStatus(type);
 }
 

@@ -7,6 +7,7 @@
 // and nothing is written: queries answer empty lists and none.
 #pragma once
 
+#include "platform/defaults/access_grants.h"
 #include "platform/eventstore/event_store_access.h"
 #include "platform/eventstore/event_store_calendar.h"
 #include "platform/eventstore/event_store_event.h"
@@ -56,6 +57,9 @@ public:
     // The user's grant; notDetermined until the application sets it. Safe from any thread.
     EventStoreAccess authorizationStatus(EventStoreEntityType type) const;
     void setAuthorizationStatus(EventStoreEntityType type, EventStoreAccess access);
+    // Reads the calendar and reminder grants from the record now, and keeps every answer of
+    // `requestFullAccess` there. The shared store keeps them in the application's defaults.
+    void keepGrantsIn(AccessGrants grants);
 
     // How the application asks the user (its data-access page). Without a prompt, asking
     // changes nothing.
@@ -95,4 +99,5 @@ private:
     std::atomic<EventStoreAccess> eventAccess_{EventStoreAccess::notDetermined};
     std::atomic<EventStoreAccess> reminderAccess_{EventStoreAccess::notDetermined};
     AccessPrompt prompt_;
+    std::optional<AccessGrants> grants_;
 };

@@ -1,13 +1,34 @@
 #include "widget/pages/manifest_sections.h"
 
+#include "WidgetDataEventKit/calendar_days.h"
+#include "WidgetDataEventKit/calendar_list.h"
+
 #include <QMutex>
 
 namespace {
 
 QMutex sectionReadersMutex;
 
+template <typename Query>
+ManifestQueries codedManifestQueries(const NamedQueries<Query>& named) {
+    ManifestQueries coded;
+    for (auto entry = named.queries.cbegin(); entry != named.queries.cend(); ++entry)
+        coded.queries.insert(entry.key(), entry->toJson());
+    coded.problems = named.problems;
+    return coded;
+}
+
 ManifestSectionReaders& sectionReaderTable() {
-    static ManifestSectionReaders table;
+    static ManifestSectionReaders table = [] {
+        ManifestSectionReaders readers;
+        readers.calendarLists = [](const QJsonValue& section) {
+            return codedManifestQueries(CalendarListQuery::manifestLists(section));
+        };
+        readers.calendarDays = [](const QJsonValue& section) {
+            return codedManifestQueries(CalendarDaysQuery::manifestDays(section));
+        };
+        return readers;
+    }();
     return table;
 }
 
