@@ -220,5 +220,6 @@ QCoro::Task<Result<void>> HTMLWidgetRenderer::loadBlank() {
     QUrl blank(QStringLiteral("data:text/html;charset=utf-8,") +
                QString::fromLatin1(QByteArray(blankPage).toPercentEncoding()));
     navigate(wait, blank, 0);
-    co_return co_await awaitLoad(wait);
+    Result<void> outcome = co_await awaitLoad(wait);
+    co_return outcome;
 }

@@ -45,6 +45,8 @@ public:
     // QtWebEngine refuses zoom factors outside this range.
     static constexpr double maximumZoom = 5;
     static constexpr double minimumZoom = 0.25;
+    // How often a snapshot waits for frames until two grabs agree.
+    static constexpr int maximumGrabRounds = 4;
 
     struct RenderLoaded {
         QUrl url;

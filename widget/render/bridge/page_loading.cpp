@@ -60,6 +60,24 @@ int bitsPerComponent(const QImage& image) {
     return std::max<int>(format.redSize(), format.alphaSize());
 }
 
+struct FrameWait {
+    std::shared_ptr<PendingLoad> shown;
+};
+
+// Settles once two animation frames have run in the page (or the call failed).
+FrameWait waitForTwoFrames(PageScriptCalls& scripts) {
+    FrameWait wait{std::make_shared<PendingLoad>()};
+    scripts.evaluate(
+        QStringLiteral("new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true))))"),
+        [shown = wait.shown](Result<QString> result) {
+            if (result)
+                shown->settle({});
+            else
+                shown->settle(failure(result.error()));
+        });
+    return wait;
+}
+
 }  // namespace
 
 QString HTMLWidgetRenderer::imageSummary(const QImage& image) {
@@ -102,7 +120,8 @@ QCoro::Task<Result<void>> HTMLWidgetRenderer::load(QUrl pageURL) {
     if (!pendingFontLease)
         co_return failure(Error(QStringLiteral("fontsLocked"), QStringLiteral("Fonts are being saved. Try rendering again.")));
 
-    const QUrl url = co_await QtConcurrent::run([pageURL] { return pageURLWithFonts(pageURL); });
+    QFuture<QUrl> prepared = QtConcurrent::run(&HTMLWidgetRenderer::pageURLWithFonts, pageURL);
+    const QUrl url = co_await prepared;
     if (!self)
         co_return failure(cancellationError());
 
@@ -132,27 +151,23 @@ QCoro::Task<Result<QImage>> HTMLWidgetRenderer::snapshot(double width, double he
     // The view is the point size times the zoom, so the page's innerWidth is the point width.
     webView_->resize(int(std::lround(std::ceil(width) * zoom)), int(std::lround(std::ceil(height) * zoom)));
 
-    // Two animation frames, so the last layout has been presented.
-    Result<QString> frames = failure(Error(QStringLiteral("timedOut"), QStringLiteral("The request timed out.")));
-    {
-        auto done = std::make_shared<PendingLoad>();
-        auto answer = std::make_shared<std::optional<Result<QString>>>();
-        scripts_->evaluate(
-            QStringLiteral("new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true))))"),
-            [done, answer](Result<QString> result) {
-                *answer = std::move(result);
-                done->settle({});
-            });
-        co_await awaitLoad(done);
-        if (*answer)
-            frames = std::move(**answer);
+    // Two animation frames, so the last layout has been drawn; grab() gives the frame the view
+    // last presented, which can lag behind the page's (after a resize it is the bare background
+    // colour): the frames are waited for again until two grabs agree.
+    QImage picture;
+    for (int round = 0; round < maximumGrabRounds; ++round) {
+        const FrameWait frames = waitForTwoFrames(*scripts_);
+        Result<void> framesShown = co_await awaitLoad(frames.shown);
+        if (!self)
+            co_return failure(cancellationError());
+        if (!framesShown)
+            co_return failure(framesShown.error());
+        QImage grabbed = webView_->grab().toImage();
+        const bool settled = !picture.isNull() && grabbed == picture;
+        picture = std::move(grabbed);
+        if (settled)
+            break;
     }
-    if (!self)
-        co_return failure(cancellationError());
-    if (!frames)
-        co_return failure(frames.error());
-
-    QImage picture = webView_->grab().toImage();
     if (picture.isNull())
         co_return failure(Error(QStringLiteral("snapshotFailed"), QStringLiteral("The page's picture couldn't be taken.")));
     picture.setDevicePixelRatio(usedScale);
