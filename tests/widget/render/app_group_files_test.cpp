@@ -9,7 +9,13 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+
+#include <atomic>
 
 namespace app_group_files_test {
 
@@ -176,6 +182,40 @@ TEST(FileReadGuard, KeepsPagesToTheirReadRoot) {
     EXPECT_EQ(evaluateInPage(renderer, pictureLoads(photo)), QString("true"));
     EXPECT_EQ(evaluateInPage(renderer, pictureLoads(other)), QString("false"));
     EXPECT_EQ(evaluateInPage(renderer, pictureLoads(own)), QString("false"));
+}
+
+// A request the engine stops while its file is read gets no answer (its job is gone).
+TEST(AppGroupFiles, AStoppedRequestGetsNoAnswer) {
+    TemporaryContainer container;
+    writeTestFile(container.path("Pages/slow.html"), "<!doctype html><p>slow</p>");
+    QSemaphore entered;
+    QSemaphore release;
+    std::atomic<int> reads = 0;
+    auto* files = new AppGroupFiles(nullptr, [&](const QUrl& url) {
+        entered.release();
+        release.acquire();
+        ++reads;
+        return AppGroupFiles::readFile(url);
+    });
+    QWebEngineProfile profile;
+    files->setParent(&profile);
+    profile.installUrlSchemeHandler(AppGroupFiles::scheme, files);
+    QWebEnginePage page(&profile);
+    std::optional<bool> finished;
+    QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool ok) { finished = ok; });
+
+    page.load(QUrl("widgetfile://container/Pages/slow.html"));
+    for (int i = 0; i < 1000 && !entered.tryAcquire(); ++i)
+        QTest::qWait(10);
+    page.load(QUrl("data:text/html,<p>next</p>"));
+    for (int i = 0; i < 1000 && !finished; ++i)
+        QTest::qWait(10);
+    release.release();
+    for (int i = 0; i < 1000 && reads == 0; ++i)
+        QTest::qWait(10);
+    QTest::qWait(100);
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(page.url(), QUrl("data:text/html,<p>next</p>"));
 }
 
 }  // namespace app_group_files_test

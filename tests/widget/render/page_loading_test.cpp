@@ -51,7 +51,14 @@ TEST_F(PageLoading, AMissingPageFailsAndReleasesTheLease) {
 }
 
 TEST_F(PageLoading, ANewerLoadSupersedesTheWaitingOne) {
-    QCoro::Task<Result<void>> first = renderer.load(page("first.html", "<!doctype html><p>first</p>"));
+    // The first page takes a while to finish, so the second load overtakes it.
+    QCoro::Task<Result<void>> first = renderer.load(page(
+        "first.html", "<!doctype html><p>first</p><script>const t = Date.now(); while (Date.now() - t < 1500) {}</script>"));
+    bool started = false;
+    QObject::connect(renderer.webView()->page(), &QWebEnginePage::loadStarted, [&] { started = true; });
+    for (int i = 0; i < 1000 && !started; ++i)
+        QTest::qWait(5);
+    ASSERT_TRUE(started);
     QCoro::Task<Result<void>> second = renderer.load(page("second.html", "<!doctype html><p>second</p>"));
     const Result<void> firstOutcome = runTask(std::move(first));
     const Result<void> secondOutcome = runTask(std::move(second));

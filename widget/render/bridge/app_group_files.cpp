@@ -132,7 +132,8 @@ std::optional<AppGroupFiles::File> AppGroupFiles::readFile(const QUrl& requestUR
     return File{std::move(bytes), mimeType(*file)};
 }
 
-AppGroupFiles::AppGroupFiles(QObject* parent) : QWebEngineUrlSchemeHandler(parent) {}
+AppGroupFiles::AppGroupFiles(QObject* parent, Reader reader)
+    : QWebEngineUrlSchemeHandler(parent), reader_(std::move(reader)) {}
 
 void AppGroupFiles::requestStarted(QWebEngineUrlRequestJob* job) {
     const QPointer<QWebEngineUrlRequestJob> answerTo(job);
@@ -153,5 +154,5 @@ void AppGroupFiles::requestStarted(QWebEngineUrlRequestJob* job) {
         body->open(QIODevice::ReadOnly);
         answerTo->reply(file->mimeType.toUtf8(), body);
     });
-    watcher->setFuture(QtConcurrent::run([url] { return readFile(url); }));
+    watcher->setFuture(QtConcurrent::run(reader_, url));
 }

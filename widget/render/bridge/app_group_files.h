@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
 
+#include <functional>
 #include <optional>
 
 class QWebEngineUrlRequestJob;
@@ -43,7 +44,12 @@ public:
     };
     static std::optional<File> readFile(const QUrl& requestURL);
 
-    explicit AppGroupFiles(QObject* parent = nullptr);
+    // `reader` answers the requests on a worker thread (readFile; tests pass a slower one).
+    using Reader = std::function<std::optional<File>(const QUrl&)>;
+    explicit AppGroupFiles(QObject* parent = nullptr, Reader reader = &AppGroupFiles::readFile);
     // Reads off the GUI thread; a job the engine stopped meanwhile gets no answer.
     void requestStarted(QWebEngineUrlRequestJob* job) override;
+
+private:
+    Reader reader_;
 };
