@@ -8,6 +8,8 @@
 #include "widget/render/bridge/html_widget_renderer.h"
 
 #include <QJsonDocument>
+#include <QDir>
+#include <QFile>
 #include <QJsonObject>
 #include <QSemaphore>
 #include <QTemporaryDir>

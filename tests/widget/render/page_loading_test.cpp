@@ -7,12 +7,14 @@
 #include "widget/render/bridge/html_widget_renderer.h"
 
 #include <QTemporaryDir>
+#include <QColor>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
 #include <csignal>
+#include <cmath>
 
 namespace page_loading_test {
 

@@ -8,6 +8,7 @@
 #include "widget/render/bridge/page_script_calls.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>

@@ -9,9 +9,11 @@
 #include "widget/render/fonts/font_read_lease.h"
 
 #include <QCoroSignal>
+#include <QColor>
 #include <QFile>
 #include <QPalette>
 #include <QStringDecoder>
+#include <QStringList>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>

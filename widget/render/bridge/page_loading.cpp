@@ -1,5 +1,6 @@
 #include "widget/render/bridge/html_widget_renderer.h"
 
+#include "platform/foundation/cancellation.h"
 #include "platform/foundation/numbers.h"
 #include "widget/render/bridge/page_script_calls.h"
 #include "widget/render/bridge/pending_load.h"
