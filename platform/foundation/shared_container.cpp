@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QUrl>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -108,6 +109,16 @@ Result<QString> root() {
     }
     if (!makeFolder(path)) return failure(FileErrors::noContainer());
     return path;
+}
+
+std::optional<QString> fileURLPrefix() {
+    const Result<QString> base = root();
+    if (!base)
+        return std::nullopt;
+    QString path = QDir::cleanPath(QDir(*base).absolutePath());
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
 }
 
 Result<QString> folder(const QString& relativePath) {

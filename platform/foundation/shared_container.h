@@ -15,6 +15,9 @@ inline constexpr auto groupIdentifier = "group.com.pellavin.widget-ios";
 
 // The root folder, created on first use; the "unavailable" error when it cannot be had.
 Result<QString> root();
+// The root as a file URL prefix ("file:///…/", percent-encoded, ending in "/"); none without a
+// container. Container file URLs everywhere are built from and matched against this one text.
+std::optional<QString> fileURLPrefix();
 // A folder below the root ("Pages", "Renders/abc"), created with its parents.
 Result<QString> folder(const QString& relativePath);
 

@@ -1,6 +1,6 @@
 #include "tests/support/web_page_harness.h"
 
-#include "tests/support/page_script_calls.h"
+#include "widget/render/bridge/page_script_calls.h"
 
 #include <QDir>
 #include <QUrl>
@@ -103,7 +103,7 @@ Result<void> WebPageHarness::load(const QByteArray& html, int timeoutMs) {
 Result<QString> WebPageHarness::probeText(const QString& expression, int timeoutMs) {
     std::optional<Result<QString>> answer;
     // The call's own limit ends it; the wait only guards against a lost answer.
-    calls_->call(expression, timeoutMs, [&](Result<QString> result) { answer = std::move(result); });
+    calls_->evaluate(expression, [&](Result<QString> result) { answer = std::move(result); }, timeoutMs);
     waitUntil([&] { return answer.has_value(); }, timeoutMs + 5000);
     if (!answer)
         answer = failure(Error(QStringLiteral("timedOut"), QStringLiteral("The script did not answer in time.")));

@@ -1,6 +1,6 @@
 // The web-engine harness itself: a drawn page, awaited resolves and rejects, probes, pictures
 // and the console watch.
-#include "tests/support/page_script_calls.h"
+#include "widget/render/bridge/page_script_calls.h"
 #include "tests/support/web_page_harness.h"
 
 #include <QImage>
@@ -46,8 +46,9 @@ TEST_F(WebPageTest, DrawsAwaitsProbesAndGrabs) {
     EXPECT_EQ(thrown.error().message, QStringLiteral("ReferenceError: nothingHere is not defined"));
 
     // Arguments go in as JSON literals, and the page's own listeners never see the answers.
-    const Result<QJsonValue> echoed = page.probe(PageScriptCalls::callExpression(
-        QStringLiteral("later"), QJsonArray{QStringLiteral("</script> \"quoted\" \u2028")}));
+    const Result<QJsonValue> echoed = page.probe(PageScriptCalls::callText(
+        {QStringLiteral("value")}, QStringLiteral("return later(value);"),
+        QJsonArray{QStringLiteral("</script> \"quoted\" \u2028")}));
     ASSERT_TRUE(echoed);
     EXPECT_EQ(*echoed, QJsonValue(QStringLiteral("</script> \"quoted\" \u2028")));
     EXPECT_EQ(page.probe(QStringLiteral("heard.length")), QJsonValue(0));

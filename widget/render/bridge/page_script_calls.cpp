@@ -1,4 +1,4 @@
-#include "tests/support/page_script_calls.h"
+#include "widget/render/bridge/page_script_calls.h"
 
 #include "platform/foundation/json_writer.h"
 
@@ -42,7 +42,7 @@ QString webChannelScript() {
     return QString::fromUtf8(file.readAll());
 }
 
-QString literal(const QJsonValue& value) {
+QString scriptLiteral(const QJsonValue& value) {
     return QString::fromUtf8(JsonWriter::scriptJSON(value).value_or(QByteArrayLiteral("null")));
 }
 
@@ -71,14 +71,20 @@ PageScriptCalls::PageScriptCalls(QWebEnginePage* page) : QObject(page), page_(pa
 
 PageScriptCalls::~PageScriptCalls() = default;
 
-QString PageScriptCalls::callExpression(const QString& function, const QJsonArray& arguments) {
+QString PageScriptCalls::callText(const QStringList& names, const QString& body, const QJsonArray& arguments) {
     QStringList parts;
     for (const QJsonValue& argument : arguments)
-        parts.append(literal(argument));
-    return function + QLatin1Char('(') + parts.join(QLatin1Char(',')) + QLatin1Char(')');
+        parts.append(scriptLiteral(argument));
+    return QStringLiteral("(async function(%1){%2})(%3)")
+        .arg(names.join(QLatin1Char(',')), body, parts.join(QLatin1Char(',')));
 }
 
-void PageScriptCalls::call(const QString& expression, int timeoutMs, Done done) {
+void PageScriptCalls::evaluate(const QString& expression, Done done, int timeoutMs) {
+    call({}, QStringLiteral("return (\n%1\n);").arg(expression), {}, std::move(done), timeoutMs);
+}
+
+void PageScriptCalls::call(const QStringList& names, const QString& body, const QJsonArray& arguments, Done done,
+                           int timeoutMs) {
     const QString nonce = QUuid::createUuid().toString(QUuid::WithoutBraces);
     auto* timer = new QTimer(this);
     timer->setSingleShot(true);
@@ -88,18 +94,18 @@ void PageScriptCalls::call(const QString& expression, int timeoutMs, Done done) 
     pending_.insert(nonce, Pending{std::move(done), timer});
     timer->start(timeoutMs);
 
-    // The expression is evaluated inside the promise chain, so a throw is a rejection too.
+    // The async function turns a throw into a rejection.
     const QString script = QStringLiteral(
         "(function () {\n"
         "  const nonce = %1;\n"
         "  const post = (ok, text) => window.postMessage({ __pageScriptCall: nonce, ok: ok, text: text }, '*');\n"
-        "  Promise.resolve().then(() => (%2)).then((value) => {\n"
+        "  Promise.resolve().then(() => %2).then((value) => {\n"
         "    let text;\n"
         "    try { text = JSON.stringify(value === undefined ? null : value); } catch (e) { post(false, String(e)); return; }\n"
         "    post(true, text === undefined ? 'null' : text);\n"
         "  }, (e) => post(false, String(e)));\n"
         "})();")
-        .arg(literal(nonce), expression);
+        .arg(scriptLiteral(nonce), callText(names, body, arguments));
     page_->runJavaScript(script, QWebEngineScript::MainWorld);
 }
 
@@ -124,4 +130,10 @@ void PageScriptCalls::failAll(const Error& error) {
     const QStringList nonces = pending_.keys();
     for (const QString& nonce : nonces)
         finish(nonce, failure(error));
+}
+
+QString scriptErrorMessage(const Error& error) {
+    if (error.code == QLatin1String("javaScriptException"))
+        return QStringLiteral("The page's script failed: ") + error.message;
+    return error.message;
 }

@@ -1,0 +1,189 @@
+// Page loads and snapshots in the real engine: superseded and crashed loads, the charting
+// switch, and pictures of exactly the asked pixel size.
+#include "platform/foundation/cancellation.h"
+#include "tests/support/run_task.h"
+#include "tests/support/temporary_container.h"
+#include "tests/widget/render/bridge_support.h"
+#include "widget/render/bridge/html_widget_renderer.h"
+
+#include <QTemporaryDir>
+#include <QColor>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+#include <csignal>
+#include <cmath>
+
+namespace page_loading_test {
+
+const QByteArray kOpaquePage = R"HTML(<!doctype html><html><head><style>
+  html, body { margin: 0; height: 100%; background: #1E3A5F; }
+  .card { position: absolute; left: 20px; top: 20px; width: 60px; height: 60px; background: #F2A541; }
+</style></head><body><div class="card"></div></body></html>)HTML";
+
+const QByteArray kSeeThroughPage = R"HTML(<!doctype html><html><head><style>
+  html, body { margin: 0; height: 100%; background: transparent; }
+  .card { position: absolute; left: 10px; top: 10px; width: 40px; height: 40px; background: rgba(255, 0, 0, 0.5); }
+</style></head><body><div class="card"></div></body></html>)HTML";
+
+class PageLoading : public ::testing::Test {
+protected:
+    QUrl page(const QString& name, const QByteArray& html) { return writeTestFile(folder.filePath(name), html); }
+
+    TemporaryContainer container;
+    QTemporaryDir folder;
+    HTMLWidgetRenderer renderer;
+};
+
+TEST_F(PageLoading, ALoadKeepsItsLeaseForTheDraw) {
+    renderer.renderLoaded = HTMLWidgetRenderer::RenderLoaded{QUrl("file:///x"), "key", QSizeF(1, 1)};
+    ASSERT_TRUE(runTask(renderer.load(page("a.html", kOpaquePage))));
+    EXPECT_TRUE(renderer.pendingFontLease);
+    EXPECT_FALSE(renderer.renderLoaded);
+}
+
+TEST_F(PageLoading, AMissingPageFailsAndReleasesTheLease) {
+    const Result<void> loaded = runTask(renderer.load(QUrl::fromLocalFile(folder.filePath("missing.html"))));
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error().code, "loadFailed");
+    EXPECT_EQ(loaded.error().message, "The widget page couldn't be loaded.");
+    EXPECT_FALSE(renderer.pendingFontLease);
+}
+
+TEST_F(PageLoading, ANewerLoadSupersedesTheWaitingOne) {
+    // The first page takes a while to finish, so the second load overtakes it.
+    QCoro::Task<Result<void>> first = renderer.load(page(
+        "first.html", "<!doctype html><p>first</p><script>const t = Date.now(); while (Date.now() - t < 1500) {}</script>"));
+    bool started = false;
+    QObject::connect(renderer.webView()->page(), &QWebEnginePage::loadStarted, [&] { started = true; });
+    for (int i = 0; i < 1000 && !started; ++i)
+        QTest::qWait(5);
+    ASSERT_TRUE(started);
+    QCoro::Task<Result<void>> second = renderer.load(page("second.html", "<!doctype html><p>second</p>"));
+    const Result<void> firstOutcome = runTask(std::move(first));
+    const Result<void> secondOutcome = runTask(std::move(second));
+    ASSERT_FALSE(firstOutcome);
+    EXPECT_EQ(firstOutcome.error().code, cancellationErrorCode());
+    ASSERT_TRUE(secondOutcome) << secondOutcome.error().message.toStdString();
+    EXPECT_EQ(evaluateInPage(renderer, "document.body.textContent"), QString("\"second\""));
+}
+
+TEST_F(PageLoading, AnEndedContentProcessFailsTheLoadAndForgetsWhatWasLoaded) {
+    ASSERT_TRUE(runTask(renderer.load(page("a.html", kOpaquePage))));
+    // The page never finishes loading: its script never returns.
+    QCoro::Task<Result<void>> stuck = renderer.load(page("stuck.html", "<!doctype html><script>for(;;){}</script>"));
+    for (int i = 0; i < 50; ++i)
+        QTest::qWait(10);
+    renderer.renderLoaded = HTMLWidgetRenderer::RenderLoaded{QUrl("file:///x"), "key", QSizeF(1, 1)};
+    renderer.editorLoaded = HTMLWidgetRenderer::EditorLoaded{"key", QSizeF(1, 1)};
+    ::kill(renderer.webView()->page()->renderProcessPid(), SIGKILL);
+    const Result<void> outcome = runTask(std::move(stuck));
+    ASSERT_FALSE(outcome);
+    EXPECT_EQ(outcome.error().code, "contentProcessTerminated");
+    EXPECT_EQ(outcome.error().message, "The page's web content process ended.");
+    EXPECT_FALSE(renderer.renderLoaded);
+    EXPECT_FALSE(renderer.editorLoaded);
+    EXPECT_FALSE(renderer.pendingFontLease);
+    // The next load starts a new content process.
+    ASSERT_TRUE(runTask(renderer.load(page("b.html", kOpaquePage))));
+}
+
+TEST_F(PageLoading, TheChartsMarkerTogglesTheChartingScript) {
+    const QUrl charts = page("charts.html", "<!doctype html><div data-ve-echarts=\"6\"></div>");
+    const QUrl plain = page("plain.html", "<!doctype html>");
+    EXPECT_TRUE(HTMLWidgetRenderer::hasChartsMarker(charts));
+    EXPECT_FALSE(HTMLWidgetRenderer::hasChartsMarker(plain));
+    EXPECT_FALSE(HTMLWidgetRenderer::hasChartsMarker(QUrl::fromLocalFile(folder.filePath("missing.html"))));
+
+    const QWebEngineScriptCollection& scripts = renderer.webView()->page()->scripts();
+    ASSERT_TRUE(runTask(renderer.load(charts)));
+    EXPECT_TRUE(renderer.chartsInjected());
+    EXPECT_EQ(scripts.find(HTMLWidgetRenderer::hostFlagName).size(), 1);
+    EXPECT_EQ(scripts.find(HTMLWidgetRenderer::chartsName).size(), HTMLWidgetRenderer::chartsUserScript() ? 1 : 0);
+    EXPECT_EQ(evaluateInPage(renderer, "window.WIDGET_HOST"), QString("true"));
+
+    ASSERT_TRUE(runTask(renderer.load(plain)));
+    EXPECT_FALSE(renderer.chartsInjected());
+    EXPECT_EQ(scripts.find(HTMLWidgetRenderer::hostFlagName).size(), 1);
+    EXPECT_TRUE(scripts.find(HTMLWidgetRenderer::chartsName).isEmpty());
+    EXPECT_EQ(evaluateInPage(renderer, "window.WIDGET_HOST"), QString("true"));
+}
+
+TEST_F(PageLoading, ABlankLoadForgetsWhatWasLoaded) {
+    ASSERT_TRUE(runTask(renderer.load(page("a.html", kOpaquePage))));
+    renderer.editorLoaded = HTMLWidgetRenderer::EditorLoaded{"key", QSizeF(1, 1)};
+    ASSERT_TRUE(runTask(renderer.loadBlank()));
+    EXPECT_FALSE(renderer.editorLoaded);
+    EXPECT_EQ(evaluateInPage(renderer, "document.body.childElementCount"), QString("0"));
+}
+
+TEST(ImageSummary, NamesPixelsBitsAndAlpha) {
+    QImage premultiplied(680, 320, QImage::Format_ARGB32_Premultiplied);
+    premultiplied.setDevicePixelRatio(2);
+    EXPECT_EQ(HTMLWidgetRenderer::imageSummary(premultiplied), "680x320 8bit alpha 2");
+    EXPECT_EQ(HTMLWidgetRenderer::imageSummary(QImage(3, 2, QImage::Format_RGB32)), "3x2 8bit alpha 6");
+    EXPECT_EQ(HTMLWidgetRenderer::imageSummary(QImage()), "0x0 0bit alpha 0");
+}
+
+TEST_F(PageLoading, SnapshotsHaveTheAskedPixelSize) {
+    ASSERT_TRUE(runTask(renderer.load(page("opaque.html", kOpaquePage))));
+    const struct {
+        double width, height, scale;
+        QSize pixels;
+        bool redrawn;
+    } cases[] = {
+        {120, 80, 1, {120, 80}, false},
+        {155.5, 155.5, 2, {311, 311}, true},
+        {100, 50, 2, {200, 100}, false},
+        {100, 50, 4, {400, 200}, false},
+        {100, 50, 5, {500, 250}, false},
+        {100, 50, 6, {600, 300}, true},  // above the zoom cap
+    };
+    for (const auto& c : cases) {
+        const Result<QImage> picture = runTask(renderer.snapshot(c.width, c.height, c.scale));
+        ASSERT_TRUE(picture) << picture.error().message.toStdString();
+        EXPECT_EQ(picture->size(), c.pixels) << c.width << " at " << c.scale;
+        EXPECT_EQ(renderer.lastSnapshot.contains(" redrawn "), c.redrawn) << renderer.lastSnapshot.toStdString();
+        EXPECT_EQ(evaluateInPage(renderer, "innerWidth"), QString::number(int(std::ceil(c.width))));
+        // The card at (20, 20) points is drawn at the scale.
+        EXPECT_EQ(picture->pixelColor(int(30 * c.scale), int(30 * c.scale)), QColor(0xF2, 0xA5, 0x41))
+            << c.scale << " " << renderer.lastSnapshot.toStdString();
+        savePicture(*picture, QStringLiteral("bridge-scale-%1").arg(c.scale));
+        EXPECT_EQ(picture->pixelColor(int(5 * c.scale), int(5 * c.scale)), QColor(0x1E, 0x3A, 0x5F));
+    }
+    EXPECT_TRUE(renderer.lastSnapshot.contains(" at scale 5 ")) << renderer.lastSnapshot.toStdString();
+    EXPECT_TRUE(renderer.lastSnapshot.endsWith(" redrawn ", Qt::CaseSensitive) == false);
+}
+
+TEST_F(PageLoading, AChangedPageIsSnapshottedAtOnce) {
+    ASSERT_TRUE(runTask(renderer.load(page("opaque.html", kOpaquePage))));
+    ASSERT_TRUE(runTask(renderer.snapshot(100, 100, 1)));
+    ASSERT_TRUE(evaluateInPage(renderer, "document.body.style.background = '#00FF00'"));
+    const Result<QImage> picture = runTask(renderer.snapshot(100, 100, 1));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixelColor(5, 5), QColor(0x00, 0xFF, 0x00));
+}
+
+TEST_F(PageLoading, FixturePictures) {
+    ASSERT_TRUE(runTask(renderer.load(page("opaque.html", kOpaquePage))));
+    const Result<QImage> opaque = runTask(renderer.snapshot(160, 100, 2));
+    ASSERT_TRUE(opaque);
+    EXPECT_EQ(opaque->size(), QSize(320, 200));
+    savePicture(*opaque, "bridge-opaque");
+
+    renderer.setClear(true);
+    ASSERT_TRUE(runTask(renderer.load(page("clear.html", kSeeThroughPage))));
+    const Result<QImage> clear = runTask(renderer.snapshot(60.5, 60.5, 2));
+    ASSERT_TRUE(clear);
+    EXPECT_EQ(clear->size(), QSize(121, 121));
+    EXPECT_TRUE(clear->hasAlphaChannel());
+    EXPECT_EQ(clear->pixelColor(110, 110).alpha(), 0);
+    const QColor half = clear->pixelColor(40, 40);
+    EXPECT_NEAR(half.alpha(), 128, 2);
+    EXPECT_EQ(half.red(), 255);
+    savePicture(*clear, "bridge-see-through");
+}
+
+}  // namespace page_loading_test

@@ -1,0 +1,227 @@
+#include "widget/render/bridge/html_widget_renderer.h"
+
+#include "platform/foundation/cancellation.h"
+#include "platform/foundation/logging.h"
+#include "widget/render/bridge/app_group_files.h"
+#include "widget/render/bridge/file_read_guard.h"
+#include "widget/render/bridge/page_script_calls.h"
+#include "widget/render/bridge/pending_load.h"
+#include "widget/render/fonts/font_read_lease.h"
+
+#include <QCoroSignal>
+#include <QColor>
+#include <QFile>
+#include <QPalette>
+#include <QStringDecoder>
+#include <QStringList>
+#include <QTimer>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace {
+
+constexpr char kChartsResource[] = ":/widget/ve-echarts.js";
+
+Error loadFailedError() {
+    return Error(QStringLiteral("loadFailed"), QStringLiteral("The widget page couldn't be loaded."));
+}
+
+Error contentProcessEndedError() {
+    return Error(QStringLiteral("contentProcessTerminated"), QStringLiteral("The page's web content process ended."));
+}
+
+Error loadTimedOutError() {
+    return Error(QStringLiteral("timedOut"), QStringLiteral("The request timed out."));
+}
+
+QWebEngineScript hostFlagScript() {
+    QWebEngineScript script;
+    script.setName(QLatin1String(HTMLWidgetRenderer::hostFlagName));
+    script.setSourceCode(QLatin1String(HTMLWidgetRenderer::hostFlagSource));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    return script;
+}
+
+// Adds the flags to the engine's command line unless they are there already.
+void appendChromiumFlags(const QStringList& flags) {
+    QString line = QString::fromLocal8Bit(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"));
+    for (const QString& flag : flags) {
+        if (!line.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(flag))
+            line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + flag;
+    }
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", line.toLocal8Bit());
+}
+
+}  // namespace
+
+void prepareWebEngine() {
+    appendChromiumFlags({QStringLiteral("--disable-renderer-backgrounding"),
+                         QStringLiteral("--disable-background-timer-throttling")});
+    AppGroupFiles::registerScheme();
+}
+
+HTMLWidgetRenderer::HTMLWidgetRenderer(QObject* parent) : QObject(parent) {
+    // A profile without a storage name is off the record: nothing a page stores outlives it.
+    profile_ = new QWebEngineProfile(this);
+    profile_->setHttpUserAgent(QLatin1String(userAgent));
+    profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    files_ = new AppGroupFiles(this);
+    profile_->installUrlSchemeHandler(AppGroupFiles::scheme, files_);
+    readGuard_ = new FileReadGuard(this);
+    profile_->setUrlRequestInterceptor(readGuard_);
+
+    webView_ = new QWebEngineView();
+    page_ = new QWebEnginePage(profile_, webView_);
+    scripts_ = new PageScriptCalls(page_);
+    webView_->setPage(page_);
+    QWebEngineSettings* settings = page_->settings();
+    settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    installHostScripts();
+
+    // Never on screen, but shown, so that timers and animation frames run.
+    webView_->setAttribute(Qt::WA_DontShowOnScreen);
+    webView_->setAttribute(Qt::WA_TranslucentBackground);
+    webView_->resize(100, 100);
+    webView_->show();
+
+    loadLimit_ = new QTimer(this);
+    loadLimit_->setSingleShot(true);
+    connect(loadLimit_, &QTimer::timeout, this, [this] { settlePendingLoad(failure(loadTimedOutError())); });
+
+    connect(page_, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        if (!pendingNavigation_ || info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+            return;
+        // Qt has no navigation object: the pending load is the one whose URL ends first.
+        if (info.url() != pendingNavigation_->url)
+            return;
+        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+            settlePendingLoad({});
+        else
+            settlePendingLoad(failure(loadFailedError()));
+    });
+    connect(page_, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        editorLoaded.reset();
+        renderLoaded.reset();
+        settlePendingLoad(failure(contentProcessEndedError()));
+    });
+}
+
+HTMLWidgetRenderer::~HTMLWidgetRenderer() {
+    cancelPendingLoad();
+    // The page goes before its profile.
+    delete webView_;
+    delete profile_;
+}
+
+void HTMLWidgetRenderer::installHostScripts() {
+    QWebEngineScriptCollection& collection = page_->scripts();
+    for (const char* name : {hostFlagName, chartsName}) {
+        for (const QWebEngineScript& script : collection.find(QString::fromLatin1(name)))
+            collection.remove(script);
+    }
+    collection.insert(hostFlagScript());
+    if (chartsInjected_) {
+        if (const std::optional<QWebEngineScript>& charts = chartsUserScript())
+            collection.insert(*charts);
+    }
+}
+
+void HTMLWidgetRenderer::setChartsInjected(bool wanted) {
+    if (wanted == chartsInjected_)
+        return;
+    chartsInjected_ = wanted;
+    installHostScripts();
+}
+
+const std::optional<QWebEngineScript>& HTMLWidgetRenderer::chartsUserScript() {
+    static const std::optional<QWebEngineScript> script = []() -> std::optional<QWebEngineScript> {
+        QFile file{QString::fromLatin1(kChartsResource)};
+        std::optional<QString> text;
+        if (file.open(QIODevice::ReadOnly)) {
+            QStringDecoder decoder(QStringDecoder::Utf8);
+            QString decoded = decoder.decode(file.readAll());
+            if (!decoder.hasError())
+                text = std::move(decoded);
+        }
+        if (!text) {
+            qCCritical(lcRender) << "ve-echarts.js is missing from the bundle: charts can't draw";
+            return std::nullopt;
+        }
+        // Charts must exist when the page's own scripts run; at document creation the library
+        // throws before its init exists, so it goes in when the document is ready.
+        QWebEngineScript charts;
+        charts.setName(QLatin1String(chartsName));
+        charts.setSourceCode(*text);
+        charts.setInjectionPoint(QWebEngineScript::DocumentReady);
+        charts.setWorldId(QWebEngineScript::MainWorld);
+        charts.setRunsOnSubFrames(false);
+        return charts;
+    }();
+    return script;
+}
+
+void HTMLWidgetRenderer::setClear(bool wanted) {
+    if (wanted == clear_)
+        return;
+    clear_ = wanted;
+    page_->setBackgroundColor(wanted ? QColor(Qt::transparent) : webView_->palette().color(QPalette::Window));
+}
+
+void HTMLWidgetRenderer::cancelPendingLoad() {
+    settlePendingLoad(failure(cancellationError()));
+}
+
+void HTMLWidgetRenderer::settlePendingLoad(Result<void> outcome) {
+    loadLimit_->stop();
+    std::shared_ptr<PendingLoad> wait = std::move(pendingLoad_);
+    pendingLoad_.reset();
+    pendingNavigation_.reset();
+    if (wait)
+        wait->settle(std::move(outcome));
+}
+
+void HTMLWidgetRenderer::navigate(std::shared_ptr<PendingLoad> wait, const QUrl& url, int timeoutMs) {
+    pendingLoad_ = std::move(wait);
+    pendingNavigation_ = PendingNavigation{url};
+    if (timeoutMs > 0)
+        loadLimit_->start(timeoutMs);
+    page_->load(url);
+}
+
+void HTMLWidgetRenderer::startNavigation(std::shared_ptr<PendingLoad> wait, const QUrl& pageURL) {
+    if (const std::optional<QUrl> schemeURL = AppGroupFiles::schemeURL(pageURL)) {
+        readGuard_->setReadRoot(AppGroupFiles::containerURL());
+        navigate(std::move(wait), *schemeURL, schemeLoadTimeoutMs);
+        return;
+    }
+    readGuard_->setReadRoot(AppGroupFiles::readAccessURL(pageURL));
+    navigate(std::move(wait), pageURL, 0);
+}
+
+QCoro::Task<Result<void>> HTMLWidgetRenderer::awaitLoad(std::shared_ptr<PendingLoad> wait) {
+    if (!wait->outcome)
+        co_await qCoro(wait.get(), &PendingLoad::settled);
+    co_return *wait->outcome;
+}
+
+QCoro::Task<Result<void>> HTMLWidgetRenderer::loadBlank() {
+    editorLoaded.reset();
+    renderLoaded.reset();
+    cancelPendingLoad();
+    auto wait = std::make_shared<PendingLoad>();
+    readGuard_->setReadRoot(std::nullopt);
+    // A data: URL through load(), so that the end of loading reports a known URL.
+    QUrl blank(QStringLiteral("data:text/html;charset=utf-8,") +
+               QString::fromLatin1(QByteArray(blankPage).toPercentEncoding()));
+    navigate(wait, blank, 0);
+    Result<void> outcome = co_await awaitLoad(wait);
+    co_return outcome;
+}

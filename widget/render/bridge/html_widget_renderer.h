@@ -1,0 +1,122 @@
+// The off-screen drawer behind every screen that shows a widget. One class, split by file:
+// html_widget_renderer.cpp holds the web view and its navigation, page_loading.cpp the page
+// loads under the font lease and the snapshots.
+#pragma once
+
+#include "platform/foundation/result.h"
+
+#include <QCoroTask>
+#include <QImage>
+#include <QObject>
+#include <QSizeF>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class AppGroupFiles;
+class FileReadGuard;
+class PendingLoad;
+class GoogleFontReadLease;
+class PageScriptCalls;
+class QTimer;
+class QWebEnginePage;
+class QWebEngineProfile;
+class QWebEngineScript;
+class QWebEngineView;
+
+// Sets what the web engine reads once, before the application object: the container file
+// scheme and no background throttling of off-screen pages.
+void prepareWebEngine();
+
+class HTMLWidgetRenderer : public QObject {
+    Q_OBJECT
+public:
+    static constexpr char userAgent[] =
+        "Mozilla/5.0 (iPhone; CPU iPhone OS 18_0 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) "
+        "Version/18.0 Mobile/15E148 Safari/604.1";
+    static constexpr char hostFlagSource[] = "window.WIDGET_HOST = true;";
+    static constexpr char hostFlagName[] = "widget-host-flag";
+    static constexpr char chartsName[] = "ve-echarts";
+    static constexpr char blankPage[] = "<!doctype html><html><body></body></html>";
+    // The time a page load through the container scheme may take.
+    static constexpr int schemeLoadTimeoutMs = 60000;
+    // QtWebEngine refuses zoom factors outside this range.
+    static constexpr double maximumZoom = 5;
+    static constexpr double minimumZoom = 0.25;
+    // How often a snapshot waits for frames until two grabs agree.
+    static constexpr int maximumGrabRounds = 4;
+
+    struct RenderLoaded {
+        QUrl url;
+        QString key;
+        QSizeF size;
+        friend bool operator==(const RenderLoaded&, const RenderLoaded&) = default;
+    };
+    struct EditorLoaded {
+        QString key;
+        QSizeF size;
+        friend bool operator==(const EditorLoaded&, const EditorLoaded&) = default;
+    };
+
+    explicit HTMLWidgetRenderer(QObject* parent = nullptr);
+    ~HTMLWidgetRenderer() override;
+    HTMLWidgetRenderer(const HTMLWidgetRenderer&) = delete;
+    HTMLWidgetRenderer& operator=(const HTMLWidgetRenderer&) = delete;
+
+    QWebEngineView* webView() const { return webView_; }
+    // The one layer every script the renderer runs in its page goes through.
+    PageScriptCalls& scripts() const { return *scripts_; }
+
+    // Loads a page file under a font read lease, which stays in pendingFontLease for the draw.
+    QCoro::Task<Result<void>> load(QUrl pageURL);
+    // Navigates to an empty document.
+    QCoro::Task<Result<void>> loadBlank();
+    // The picture of the view at width × height points and the scale, exactly
+    // round(width × scale) × round(height × scale) pixels.
+    QCoro::Task<Result<QImage>> snapshot(double width, double height, double scale);
+
+    void setChartsInjected(bool wanted);
+    bool chartsInjected() const { return chartsInjected_; }
+    void setClear(bool wanted);
+    bool clear() const { return clear_; }
+
+    std::shared_ptr<GoogleFontReadLease> pendingFontLease;
+    std::optional<RenderLoaded> renderLoaded;
+    std::optional<EditorLoaded> editorLoaded;
+    QString lastSnapshot;
+
+    // The charting user script, read once per process; none when the resource is missing.
+    static const std::optional<QWebEngineScript>& chartsUserScript();
+    // The page copy that uses the offline fonts, or the page itself. Any thread.
+    static QUrl pageURLWithFonts(const QUrl& pageURL);
+    // "<width>x<height> <bits>bit alpha <alpha>".
+    static QString imageSummary(const QImage& image);
+    // Whether the page file holds "data-ve-echarts="; false when it cannot be read.
+    static bool hasChartsMarker(const QUrl& pageURL);
+
+private:
+    struct PendingNavigation {
+        QUrl url;
+    };
+
+    void startNavigation(std::shared_ptr<PendingLoad> wait, const QUrl& pageURL);
+    void navigate(std::shared_ptr<PendingLoad> wait, const QUrl& url, int timeoutMs);
+    void cancelPendingLoad();
+    void settlePendingLoad(Result<void> outcome);
+    void installHostScripts();
+    static QCoro::Task<Result<void>> awaitLoad(std::shared_ptr<PendingLoad> wait);
+
+    QWebEngineProfile* profile_ = nullptr;
+    AppGroupFiles* files_ = nullptr;
+    FileReadGuard* readGuard_ = nullptr;
+    QWebEngineView* webView_ = nullptr;
+    QWebEnginePage* page_ = nullptr;
+    PageScriptCalls* scripts_ = nullptr;
+    QTimer* loadLimit_ = nullptr;
+    std::shared_ptr<PendingLoad> pendingLoad_;
+    std::optional<PendingNavigation> pendingNavigation_;
+    bool clear_ = false;
+    bool chartsInjected_ = false;
+};

@@ -1,0 +1,63 @@
+// The one layer every script the bridge runs in a page goes through. runJavaScript does not
+// await: the call runs in the page's main world and posts {nonce, ok, JSON text or message} to the
+// window; a capture listener of an isolated world, installed at document creation, stops that
+// message (page listeners never see it) and hands it to a QWebChannel that lives only in that
+// world.
+#pragma once
+
+#include "platform/foundation/result.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QTimer;
+class QWebEnginePage;
+
+class PageScriptCalls : public QObject {
+    Q_OBJECT
+public:
+    using Done = std::function<void(Result<QString>)>;
+
+    // Installs the listener and the channel on the page; call before the page loads.
+    explicit PageScriptCalls(QWebEnginePage* page);
+    ~PageScriptCalls() override;
+
+    static constexpr int defaultTimeoutMs = 30000;
+
+    // Runs `(async function(<names>){<body>})(<arguments>)`, each argument a script-safe JSON
+    // literal, and hands over the JSON text of what the body returns (undefined gives "null").
+    // A throw or rejection fails with the code "javaScriptException" and String(value); a call
+    // also fails when the page navigates, when its process ends, or when no answer comes within
+    // the time limit.
+    void call(const QStringList& names, const QString& body, const QJsonArray& arguments, Done done,
+              int timeoutMs = defaultTimeoutMs);
+    // The same for one expression: its value (a promise awaited).
+    void evaluate(const QString& expression, Done done, int timeoutMs = defaultTimeoutMs);
+
+    // The script text of a call: `(async function(<names>){<body>})(<arguments>)`.
+    static QString callText(const QStringList& names, const QString& body, const QJsonArray& arguments);
+
+public Q_SLOTS:
+    // Called by the isolated world through the channel.
+    void settle(const QString& nonce, bool ok, const QString& text);
+
+private:
+    struct Pending {
+        Done done;
+        QTimer* timer = nullptr;
+    };
+    void finish(const QString& nonce, Result<QString> result);
+    void failAll(const Error& error);
+
+    QWebEnginePage* page_;
+    QHash<QString, Pending> pending_;
+};
+
+// The sentence the screens show for a failed page script: "The page's script failed: " and the
+// script's own message for a thrown value or rejection, else the error's sentence.
+QString scriptErrorMessage(const Error& error);
