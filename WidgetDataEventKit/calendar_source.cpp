@@ -528,7 +528,7 @@ QList<CalendarEvent> CalendarSource::sampleMonthEvents(const WidgetDataContext& 
          day = calendarSampleDayAfter(calendar, day, 1)) {
         const DateComponents components = calendar.components(day);
         const int dayOfMonth = components.day.value_or(0);
-        const qint64 ordinal = calendar.eraDayOrdinal(day);
+        const qint64 ordinal = calendar.eraDayOrdinal(day).value_or(0);
         const qint64 h = ((ordinal > 0 ? ordinal : dayOfMonth) * 7919) % 101;
         const bool dayTaken = isTaken(day);
         if (dayOfMonth == h % 3 + 1 && !dayTaken)
