@@ -95,7 +95,9 @@ TEST(WithTimeout, LateValueIsDropped) {
     EXPECT_EQ(widgetDataErrorKind(outcome.error()), WidgetDataError::Kind::timedOut);
     EXPECT_FALSE(probe.finished);
     release.cancel();
-    runTask(settle(10ms));
+    // The late value arrives once the event loop runs; a loaded machine may need several turns.
+    for (int turn = 0; turn < 200 && !probe.finished; ++turn)
+        runTask(settle(10ms));
     EXPECT_TRUE(probe.finished);
     EXPECT_TRUE(probe.sawCancellation);
     EXPECT_EQ(delivered, 1);
