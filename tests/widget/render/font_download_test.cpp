@@ -264,6 +264,8 @@ TEST(FontDownload, TwoDownloadsShareTheCacheWhileOneWaits) {
         std::nullopt, container.root(), false));
     ASSERT_TRUE(quick.has_value()) << quick.error().message;
     EXPECT_FALSE(waiting.isReady());
+    // The slow font's request must have reached the server before the held answers go out.
+    ASSERT_TRUE(waitUntil([&] { return service.server.inFlight() > 0; }));
     service.server.releaseHeld();
     const Result<GoogleFontCache::Download> slow = runTask(std::move(waiting));
     ASSERT_TRUE(slow.has_value()) << slow.error().message;

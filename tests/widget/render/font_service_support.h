@@ -15,14 +15,6 @@
 #include <QUrl>
 #include <memory>
 
-// Runs the event loop until `done` holds or `ms` passed; whether it holds.
-inline bool waitUntil(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
 class FontFamiliesService {
 public:
     FontFamiliesService() : server(std::make_unique<LoopbackServer>(LoopbackServer::Scheme::https)) {

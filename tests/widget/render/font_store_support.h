@@ -2,6 +2,9 @@
 // sleeping.
 #pragma once
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <functional>
 #include "widget/render/fonts/google_font_cache.h"
 
 #include <QByteArray>
@@ -38,3 +41,11 @@ struct GoogleFontCacheTesting {
         return cache.enqueue<T>(std::move(work));
     }
 };
+
+// Runs the event loop until `done` holds or `ms` passed; whether it holds.
+inline bool waitUntil(const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}

@@ -101,7 +101,9 @@ TEST_F(PageLoading, TheChartsMarkerTogglesTheChartingScript) {
     ASSERT_TRUE(runTask(renderer.load(charts)));
     EXPECT_TRUE(renderer.chartsInjected());
     EXPECT_EQ(scripts.find(HTMLWidgetRenderer::hostFlagName).size(), 1);
-    EXPECT_EQ(scripts.find(HTMLWidgetRenderer::chartsName).size(), HTMLWidgetRenderer::chartsUserScript() ? 1 : 0);
+    // The chart library is compiled in from the pinned package.
+    ASSERT_TRUE(HTMLWidgetRenderer::chartsUserScript().has_value());
+    EXPECT_EQ(scripts.find(HTMLWidgetRenderer::chartsName).size(), 1);
     EXPECT_EQ(evaluateInPage(renderer, "window.WIDGET_HOST"), QString("true"));
 
     ASSERT_TRUE(runTask(renderer.load(plain)));

@@ -141,8 +141,12 @@ void HTMLWidgetRenderer::setChartsInjected(bool wanted) {
     installHostScripts();
 }
 
+// The chart library's resource lives in this static library, so it is registered by hand.
+static void initChartsResource() { Q_INIT_RESOURCE(charts); }
+
 const std::optional<QWebEngineScript>& HTMLWidgetRenderer::chartsUserScript() {
     static const std::optional<QWebEngineScript> script = []() -> std::optional<QWebEngineScript> {
+        initChartsResource();
         QFile file{QString::fromLatin1(kChartsResource)};
         std::optional<QString> text;
         if (file.open(QIODevice::ReadOnly)) {

@@ -46,7 +46,8 @@ public:
     static constexpr double maximumZoom = 5;
     static constexpr double minimumZoom = 0.25;
     // How often a snapshot waits for frames until two grabs agree.
-    static constexpr int maximumGrabRounds = 4;
+    static constexpr int minimumGrabRounds = 3;
+    static constexpr int maximumGrabRounds = 8;
 
     struct RenderLoaded {
         QUrl url;

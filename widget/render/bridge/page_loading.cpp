@@ -154,7 +154,8 @@ QCoro::Task<Result<QImage>> HTMLWidgetRenderer::snapshot(double width, double he
 
     // Two animation frames, so the last layout has been drawn; grab() gives the frame the view
     // last presented, which can lag behind the page's (after a resize it is the bare background
-    // colour): the frames are waited for again until two grabs agree.
+    // colour): the frames are waited for again until two grabs agree, over at least three rounds
+    // (a busy machine can present the same stale frame twice).
     QImage picture;
     for (int round = 0; round < maximumGrabRounds; ++round) {
         const FrameWait frames = waitForTwoFrames(*scripts_);
@@ -164,7 +165,7 @@ QCoro::Task<Result<QImage>> HTMLWidgetRenderer::snapshot(double width, double he
         if (!framesShown)
             co_return failure(framesShown.error());
         QImage grabbed = webView_->grab().toImage();
-        const bool settled = !picture.isNull() && grabbed == picture;
+        const bool settled = round + 1 >= minimumGrabRounds && grabbed == picture;
         picture = std::move(grabbed);
         if (settled)
             break;
