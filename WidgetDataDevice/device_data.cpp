@@ -5,27 +5,6 @@
 
 #include <QJsonArray>
 
-namespace {
-
-// Writes an optional member only when it holds a value.
-template <typename T>
-void putOptional(QJsonObject& object, const QString& key, const std::optional<T>& value) {
-    if (!value) return;
-    if constexpr (requires { value->toJson(); })
-        object.insert(key, value->toJson());
-    else
-        object.insert(key, *value);
-}
-
-template <typename T>
-QJsonArray recordArray(const QList<T>& records) {
-    QJsonArray array;
-    for (const T& record : records) array.append(record.toJson());
-    return array;
-}
-
-}  // namespace
-
 QJsonObject DeviceBattery::toJson() const {
     return {{QStringLiteral("level"), level}, {QStringLiteral("state"), state}};
 }

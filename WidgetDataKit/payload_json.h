@@ -13,6 +13,24 @@
 #include <QStringList>
 #include <optional>
 
+// Writes an optional member only when it holds a value (a record through its `toJson`).
+template <typename T>
+void putOptional(QJsonObject& object, const QString& key, const std::optional<T>& value) {
+    if (!value) return;
+    if constexpr (requires { value->toJson(); })
+        object.insert(key, value->toJson());
+    else
+        object.insert(key, *value);
+}
+
+// Records written through their `toJson`, in order.
+template <typename T>
+QJsonArray recordArray(const QList<T>& records) {
+    QJsonArray array;
+    for (const T& record : records) array.append(record.toJson());
+    return array;
+}
+
 class PayloadJsonReader {
 public:
     explicit PayloadJsonReader(const QJsonValue& value);

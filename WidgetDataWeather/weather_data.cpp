@@ -6,57 +6,37 @@
 
 // Members are inserted in each record's field order; the JSON writer sets the order of the text.
 
-namespace {
-
-template <typename T>
-void putWeatherOptional(QJsonObject& object, const QString& key, const std::optional<T>& value) {
-    if (!value) return;
-    if constexpr (requires { value->toJson(); })
-        object.insert(key, value->toJson());
-    else
-        object.insert(key, *value);
-}
-
-template <typename T>
-QJsonArray weatherRecordArray(const QList<T>& records) {
-    QJsonArray array;
-    for (const T& record : records) array.append(record.toJson());
-    return array;
-}
-
-}  // namespace
-
 QJsonObject WeatherDayPart::toJson() const {
     QJsonObject object;
-    putWeatherOptional(object, QStringLiteral("high"), high);
-    putWeatherOptional(object, QStringLiteral("low"), low);
-    putWeatherOptional(object, QStringLiteral("condition"), condition);
-    putWeatherOptional(object, QStringLiteral("cloudCover"), cloudCover);
-    putWeatherOptional(object, QStringLiteral("cloudLow"), cloudLow);
-    putWeatherOptional(object, QStringLiteral("cloudMedium"), cloudMedium);
-    putWeatherOptional(object, QStringLiteral("cloudHigh"), cloudHigh);
-    putWeatherOptional(object, QStringLiteral("precipitationChance"), precipitationChance);
-    putWeatherOptional(object, QStringLiteral("windSpeed"), windSpeed);
-    putWeatherOptional(object, QStringLiteral("windGust"), windGust);
-    putWeatherOptional(object, QStringLiteral("windDirection"), windDirection);
-    putWeatherOptional(object, QStringLiteral("windCompass"), windCompass);
-    putWeatherOptional(object, QStringLiteral("humidityHigh"), humidityHigh);
-    putWeatherOptional(object, QStringLiteral("humidityLow"), humidityLow);
-    putWeatherOptional(object, QStringLiteral("visibilityHigh"), visibilityHigh);
-    putWeatherOptional(object, QStringLiteral("visibilityLow"), visibilityLow);
-    putWeatherOptional(object, QStringLiteral("windHigh"), windHigh);
-    putWeatherOptional(object, QStringLiteral("precipitationType"), precipitationType);
-    putWeatherOptional(object, QStringLiteral("precipitationAmount"), precipitationAmount);
-    putWeatherOptional(object, QStringLiteral("rainfall"), rainfall);
-    putWeatherOptional(object, QStringLiteral("snowfall"), snowfall);
-    putWeatherOptional(object, QStringLiteral("snowfallMin"), snowfallMin);
-    putWeatherOptional(object, QStringLiteral("snowfallMax"), snowfallMax);
-    putWeatherOptional(object, QStringLiteral("snowfallLiquidEquivalent"), snowfallLiquidEquivalent);
-    putWeatherOptional(object, QStringLiteral("sleet"), sleet);
-    putWeatherOptional(object, QStringLiteral("hail"), hail);
-    putWeatherOptional(object, QStringLiteral("mixedPrecipitation"), mixedPrecipitation);
-    putWeatherOptional(object, QStringLiteral("snowfallLiquidMin"), snowfallLiquidMin);
-    putWeatherOptional(object, QStringLiteral("snowfallLiquidMax"), snowfallLiquidMax);
+    putOptional(object, QStringLiteral("high"), high);
+    putOptional(object, QStringLiteral("low"), low);
+    putOptional(object, QStringLiteral("condition"), condition);
+    putOptional(object, QStringLiteral("cloudCover"), cloudCover);
+    putOptional(object, QStringLiteral("cloudLow"), cloudLow);
+    putOptional(object, QStringLiteral("cloudMedium"), cloudMedium);
+    putOptional(object, QStringLiteral("cloudHigh"), cloudHigh);
+    putOptional(object, QStringLiteral("precipitationChance"), precipitationChance);
+    putOptional(object, QStringLiteral("windSpeed"), windSpeed);
+    putOptional(object, QStringLiteral("windGust"), windGust);
+    putOptional(object, QStringLiteral("windDirection"), windDirection);
+    putOptional(object, QStringLiteral("windCompass"), windCompass);
+    putOptional(object, QStringLiteral("humidityHigh"), humidityHigh);
+    putOptional(object, QStringLiteral("humidityLow"), humidityLow);
+    putOptional(object, QStringLiteral("visibilityHigh"), visibilityHigh);
+    putOptional(object, QStringLiteral("visibilityLow"), visibilityLow);
+    putOptional(object, QStringLiteral("windHigh"), windHigh);
+    putOptional(object, QStringLiteral("precipitationType"), precipitationType);
+    putOptional(object, QStringLiteral("precipitationAmount"), precipitationAmount);
+    putOptional(object, QStringLiteral("rainfall"), rainfall);
+    putOptional(object, QStringLiteral("snowfall"), snowfall);
+    putOptional(object, QStringLiteral("snowfallMin"), snowfallMin);
+    putOptional(object, QStringLiteral("snowfallMax"), snowfallMax);
+    putOptional(object, QStringLiteral("snowfallLiquidEquivalent"), snowfallLiquidEquivalent);
+    putOptional(object, QStringLiteral("sleet"), sleet);
+    putOptional(object, QStringLiteral("hail"), hail);
+    putOptional(object, QStringLiteral("mixedPrecipitation"), mixedPrecipitation);
+    putOptional(object, QStringLiteral("snowfallLiquidMin"), snowfallLiquidMin);
+    putOptional(object, QStringLiteral("snowfallLiquidMax"), snowfallLiquidMax);
     return object;
 }
 
@@ -98,9 +78,9 @@ Result<WeatherDayPart> WeatherDayPart::fromJson(const QJsonValue& value) {
 QJsonObject WeatherDay::toJson() const {
     QJsonObject object;
     object.insert(QStringLiteral("day"), day);
-    putWeatherOptional(object, QStringLiteral("daytime"), daytime);
-    putWeatherOptional(object, QStringLiteral("overnight"), overnight);
-    putWeatherOptional(object, QStringLiteral("restOfDay"), restOfDay);
+    putOptional(object, QStringLiteral("daytime"), daytime);
+    putOptional(object, QStringLiteral("overnight"), overnight);
+    putOptional(object, QStringLiteral("restOfDay"), restOfDay);
     object.insert(QStringLiteral("high"), high);
     object.insert(QStringLiteral("low"), low);
     object.insert(QStringLiteral("condition"), condition);
@@ -108,44 +88,44 @@ QJsonObject WeatherDay::toJson() const {
     object.insert(QStringLiteral("symbol"), symbol);
     object.insert(QStringLiteral("emoji"), emoji);
     object.insert(QStringLiteral("precipitationChance"), precipitationChance);
-    putWeatherOptional(object, QStringLiteral("sunrise"), sunrise);
-    putWeatherOptional(object, QStringLiteral("sunset"), sunset);
-    putWeatherOptional(object, QStringLiteral("uvIndex"), uvIndex);
-    putWeatherOptional(object, QStringLiteral("uvCategory"), uvCategory);
-    putWeatherOptional(object, QStringLiteral("windSpeed"), windSpeed);
-    putWeatherOptional(object, QStringLiteral("windGust"), windGust);
-    putWeatherOptional(object, QStringLiteral("windDirection"), windDirection);
-    putWeatherOptional(object, QStringLiteral("windCompass"), windCompass);
-    putWeatherOptional(object, QStringLiteral("highTime"), highTime);
-    putWeatherOptional(object, QStringLiteral("lowTime"), lowTime);
-    putWeatherOptional(object, QStringLiteral("humidityHigh"), humidityHigh);
-    putWeatherOptional(object, QStringLiteral("humidityLow"), humidityLow);
-    putWeatherOptional(object, QStringLiteral("visibilityHigh"), visibilityHigh);
-    putWeatherOptional(object, QStringLiteral("visibilityLow"), visibilityLow);
-    putWeatherOptional(object, QStringLiteral("windHigh"), windHigh);
-    putWeatherOptional(object, QStringLiteral("precipitationType"), precipitationType);
-    putWeatherOptional(object, QStringLiteral("precipitationAmount"), precipitationAmount);
-    putWeatherOptional(object, QStringLiteral("rainfall"), rainfall);
-    putWeatherOptional(object, QStringLiteral("snowfall"), snowfall);
-    putWeatherOptional(object, QStringLiteral("snowfallMin"), snowfallMin);
-    putWeatherOptional(object, QStringLiteral("snowfallMax"), snowfallMax);
-    putWeatherOptional(object, QStringLiteral("snowfallLiquidEquivalent"), snowfallLiquidEquivalent);
-    putWeatherOptional(object, QStringLiteral("sleet"), sleet);
-    putWeatherOptional(object, QStringLiteral("hail"), hail);
-    putWeatherOptional(object, QStringLiteral("snowfallLiquidMin"), snowfallLiquidMin);
-    putWeatherOptional(object, QStringLiteral("snowfallLiquidMax"), snowfallLiquidMax);
-    putWeatherOptional(object, QStringLiteral("mixedPrecipitation"), mixedPrecipitation);
-    putWeatherOptional(object, QStringLiteral("moonPhase"), moonPhase);
-    putWeatherOptional(object, QStringLiteral("moonrise"), moonrise);
-    putWeatherOptional(object, QStringLiteral("moonset"), moonset);
-    putWeatherOptional(object, QStringLiteral("astronomicalDawn"), astronomicalDawn);
-    putWeatherOptional(object, QStringLiteral("nauticalDawn"), nauticalDawn);
-    putWeatherOptional(object, QStringLiteral("civilDawn"), civilDawn);
-    putWeatherOptional(object, QStringLiteral("solarNoon"), solarNoon);
-    putWeatherOptional(object, QStringLiteral("civilDusk"), civilDusk);
-    putWeatherOptional(object, QStringLiteral("nauticalDusk"), nauticalDusk);
-    putWeatherOptional(object, QStringLiteral("astronomicalDusk"), astronomicalDusk);
-    putWeatherOptional(object, QStringLiteral("solarMidnight"), solarMidnight);
+    putOptional(object, QStringLiteral("sunrise"), sunrise);
+    putOptional(object, QStringLiteral("sunset"), sunset);
+    putOptional(object, QStringLiteral("uvIndex"), uvIndex);
+    putOptional(object, QStringLiteral("uvCategory"), uvCategory);
+    putOptional(object, QStringLiteral("windSpeed"), windSpeed);
+    putOptional(object, QStringLiteral("windGust"), windGust);
+    putOptional(object, QStringLiteral("windDirection"), windDirection);
+    putOptional(object, QStringLiteral("windCompass"), windCompass);
+    putOptional(object, QStringLiteral("highTime"), highTime);
+    putOptional(object, QStringLiteral("lowTime"), lowTime);
+    putOptional(object, QStringLiteral("humidityHigh"), humidityHigh);
+    putOptional(object, QStringLiteral("humidityLow"), humidityLow);
+    putOptional(object, QStringLiteral("visibilityHigh"), visibilityHigh);
+    putOptional(object, QStringLiteral("visibilityLow"), visibilityLow);
+    putOptional(object, QStringLiteral("windHigh"), windHigh);
+    putOptional(object, QStringLiteral("precipitationType"), precipitationType);
+    putOptional(object, QStringLiteral("precipitationAmount"), precipitationAmount);
+    putOptional(object, QStringLiteral("rainfall"), rainfall);
+    putOptional(object, QStringLiteral("snowfall"), snowfall);
+    putOptional(object, QStringLiteral("snowfallMin"), snowfallMin);
+    putOptional(object, QStringLiteral("snowfallMax"), snowfallMax);
+    putOptional(object, QStringLiteral("snowfallLiquidEquivalent"), snowfallLiquidEquivalent);
+    putOptional(object, QStringLiteral("sleet"), sleet);
+    putOptional(object, QStringLiteral("hail"), hail);
+    putOptional(object, QStringLiteral("snowfallLiquidMin"), snowfallLiquidMin);
+    putOptional(object, QStringLiteral("snowfallLiquidMax"), snowfallLiquidMax);
+    putOptional(object, QStringLiteral("mixedPrecipitation"), mixedPrecipitation);
+    putOptional(object, QStringLiteral("moonPhase"), moonPhase);
+    putOptional(object, QStringLiteral("moonrise"), moonrise);
+    putOptional(object, QStringLiteral("moonset"), moonset);
+    putOptional(object, QStringLiteral("astronomicalDawn"), astronomicalDawn);
+    putOptional(object, QStringLiteral("nauticalDawn"), nauticalDawn);
+    putOptional(object, QStringLiteral("civilDawn"), civilDawn);
+    putOptional(object, QStringLiteral("solarNoon"), solarNoon);
+    putOptional(object, QStringLiteral("civilDusk"), civilDusk);
+    putOptional(object, QStringLiteral("nauticalDusk"), nauticalDusk);
+    putOptional(object, QStringLiteral("astronomicalDusk"), astronomicalDusk);
+    putOptional(object, QStringLiteral("solarMidnight"), solarMidnight);
     return object;
 }
 
@@ -208,8 +188,8 @@ QJsonObject WeatherAttributionInfo::toJson() const {
     QJsonObject object;
     object.insert(QStringLiteral("name"), name);
     object.insert(QStringLiteral("legalURL"), legalURL);
-    putWeatherOptional(object, QStringLiteral("logoLight"), logoLight);
-    putWeatherOptional(object, QStringLiteral("logoDark"), logoDark);
+    putOptional(object, QStringLiteral("logoLight"), logoLight);
+    putOptional(object, QStringLiteral("logoDark"), logoDark);
     return object;
 }
 
@@ -233,21 +213,21 @@ QJsonObject WeatherNow::toJson() const {
     object.insert(QStringLiteral("emoji"), emoji);
     object.insert(QStringLiteral("isDaylight"), isDaylight);
     object.insert(QStringLiteral("humidity"), humidity);
-    putWeatherOptional(object, QStringLiteral("cloudCover"), cloudCover);
-    putWeatherOptional(object, QStringLiteral("cloudLow"), cloudLow);
-    putWeatherOptional(object, QStringLiteral("cloudMedium"), cloudMedium);
-    putWeatherOptional(object, QStringLiteral("cloudHigh"), cloudHigh);
-    putWeatherOptional(object, QStringLiteral("dewPoint"), dewPoint);
-    putWeatherOptional(object, QStringLiteral("pressure"), pressure);
-    putWeatherOptional(object, QStringLiteral("pressureTrend"), pressureTrend);
-    putWeatherOptional(object, QStringLiteral("uvIndex"), uvIndex);
-    putWeatherOptional(object, QStringLiteral("uvCategory"), uvCategory);
-    putWeatherOptional(object, QStringLiteral("visibility"), visibility);
-    putWeatherOptional(object, QStringLiteral("windSpeed"), windSpeed);
-    putWeatherOptional(object, QStringLiteral("windGust"), windGust);
-    putWeatherOptional(object, QStringLiteral("windDirection"), windDirection);
-    putWeatherOptional(object, QStringLiteral("windCompass"), windCompass);
-    putWeatherOptional(object, QStringLiteral("precipitationIntensity"), precipitationIntensity);
+    putOptional(object, QStringLiteral("cloudCover"), cloudCover);
+    putOptional(object, QStringLiteral("cloudLow"), cloudLow);
+    putOptional(object, QStringLiteral("cloudMedium"), cloudMedium);
+    putOptional(object, QStringLiteral("cloudHigh"), cloudHigh);
+    putOptional(object, QStringLiteral("dewPoint"), dewPoint);
+    putOptional(object, QStringLiteral("pressure"), pressure);
+    putOptional(object, QStringLiteral("pressureTrend"), pressureTrend);
+    putOptional(object, QStringLiteral("uvIndex"), uvIndex);
+    putOptional(object, QStringLiteral("uvCategory"), uvCategory);
+    putOptional(object, QStringLiteral("visibility"), visibility);
+    putOptional(object, QStringLiteral("windSpeed"), windSpeed);
+    putOptional(object, QStringLiteral("windGust"), windGust);
+    putOptional(object, QStringLiteral("windDirection"), windDirection);
+    putOptional(object, QStringLiteral("windCompass"), windCompass);
+    putOptional(object, QStringLiteral("precipitationIntensity"), precipitationIntensity);
     return object;
 }
 
@@ -289,26 +269,26 @@ QJsonObject WeatherHour::toJson() const {
     object.insert(QStringLiteral("emoji"), emoji);
     object.insert(QStringLiteral("isDaylight"), isDaylight);
     object.insert(QStringLiteral("precipitationChance"), precipitationChance);
-    putWeatherOptional(object, QStringLiteral("cloudCover"), cloudCover);
-    putWeatherOptional(object, QStringLiteral("cloudLow"), cloudLow);
-    putWeatherOptional(object, QStringLiteral("cloudMedium"), cloudMedium);
-    putWeatherOptional(object, QStringLiteral("cloudHigh"), cloudHigh);
-    putWeatherOptional(object, QStringLiteral("dewPoint"), dewPoint);
-    putWeatherOptional(object, QStringLiteral("pressure"), pressure);
-    putWeatherOptional(object, QStringLiteral("pressureTrend"), pressureTrend);
-    putWeatherOptional(object, QStringLiteral("uvIndex"), uvIndex);
-    putWeatherOptional(object, QStringLiteral("uvCategory"), uvCategory);
-    putWeatherOptional(object, QStringLiteral("visibility"), visibility);
-    putWeatherOptional(object, QStringLiteral("windSpeed"), windSpeed);
-    putWeatherOptional(object, QStringLiteral("windGust"), windGust);
-    putWeatherOptional(object, QStringLiteral("windDirection"), windDirection);
-    putWeatherOptional(object, QStringLiteral("windCompass"), windCompass);
-    putWeatherOptional(object, QStringLiteral("feelsLike"), feelsLike);
-    putWeatherOptional(object, QStringLiteral("humidity"), humidity);
-    putWeatherOptional(object, QStringLiteral("text"), text);
-    putWeatherOptional(object, QStringLiteral("precipitationType"), precipitationType);
-    putWeatherOptional(object, QStringLiteral("precipitationAmount"), precipitationAmount);
-    putWeatherOptional(object, QStringLiteral("snowfall"), snowfall);
+    putOptional(object, QStringLiteral("cloudCover"), cloudCover);
+    putOptional(object, QStringLiteral("cloudLow"), cloudLow);
+    putOptional(object, QStringLiteral("cloudMedium"), cloudMedium);
+    putOptional(object, QStringLiteral("cloudHigh"), cloudHigh);
+    putOptional(object, QStringLiteral("dewPoint"), dewPoint);
+    putOptional(object, QStringLiteral("pressure"), pressure);
+    putOptional(object, QStringLiteral("pressureTrend"), pressureTrend);
+    putOptional(object, QStringLiteral("uvIndex"), uvIndex);
+    putOptional(object, QStringLiteral("uvCategory"), uvCategory);
+    putOptional(object, QStringLiteral("visibility"), visibility);
+    putOptional(object, QStringLiteral("windSpeed"), windSpeed);
+    putOptional(object, QStringLiteral("windGust"), windGust);
+    putOptional(object, QStringLiteral("windDirection"), windDirection);
+    putOptional(object, QStringLiteral("windCompass"), windCompass);
+    putOptional(object, QStringLiteral("feelsLike"), feelsLike);
+    putOptional(object, QStringLiteral("humidity"), humidity);
+    putOptional(object, QStringLiteral("text"), text);
+    putOptional(object, QStringLiteral("precipitationType"), precipitationType);
+    putOptional(object, QStringLiteral("precipitationAmount"), precipitationAmount);
+    putOptional(object, QStringLiteral("snowfall"), snowfall);
     return object;
 }
 
@@ -350,8 +330,8 @@ QJsonObject WeatherData::toJson() const {
     object.insert(QStringLiteral("asOf"), asOf);
     object.insert(QStringLiteral("unit"), unit);
     object.insert(QStringLiteral("current"), current.toJson());
-    object.insert(QStringLiteral("hours"), weatherRecordArray(hours));
-    object.insert(QStringLiteral("days"), weatherRecordArray(days));
+    object.insert(QStringLiteral("hours"), recordArray(hours));
+    object.insert(QStringLiteral("days"), recordArray(days));
     object.insert(QStringLiteral("attribution"), attribution.toJson());
     return object;
 }
