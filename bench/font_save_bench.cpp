@@ -17,6 +17,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QCoroTask>
+#include "bench/ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -106,33 +108,12 @@ void BM_FontSave(benchmark::State& state) {
 }
 BENCHMARK(BM_FontSave)->Unit(benchmark::kMillisecond);
 
-// Prints the save / baseline ratio after the runs, against the budget.
-class SaveRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto baseline = times_.find("BM_ReadHashAndPageSave");
-        const auto save = times_.find("BM_FontSave");
-        if (baseline == times_.end() || save == times_.end() || baseline->second <= 0) return;
-        const double ratio = save->second / baseline->second;
-        std::printf("font save / baseline: %.2f (budget 2.00) %s\n", ratio, ratio <= 2.0 ? "ok" : "OVER BUDGET");
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    SaveRatioReporter reporter;
+    RatioReporter reporter("BM_FontSave", "BM_ReadHashAndPageSave", "font save / baseline", 2.0);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -6,6 +6,8 @@
 
 #include <QGuiApplication>
 
+#include "bench/ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -37,33 +39,12 @@ void BM_PageHTML(benchmark::State& state) {
 }
 BENCHMARK(BM_PageHTML)->Unit(benchmark::kMillisecond);
 
-// Prints the page / JSON ratio after the runs, against the budget.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto json = times_.find("BM_DocumentJSONText");
-        const auto page = times_.find("BM_PageHTML");
-        if (json == times_.end() || page == times_.end() || json->second <= 0) return;
-        const double ratio = page->second / json->second;
-        std::printf("page / document JSON: %.2f (budget 4.00) %s\n", ratio, ratio <= 4.0 ? "ok" : "OVER BUDGET");
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter("BM_PageHTML", "BM_DocumentJSONText", "page / document JSON", 4.0);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
