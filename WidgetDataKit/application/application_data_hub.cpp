@@ -2,6 +2,7 @@
 
 #include "WidgetDataDevice/device_source.h"
 #include "WidgetDataEventKit/calendar_source.h"
+#include "WidgetDataEventKit/special_days_source.h"
 #include "WidgetDataKit/file_cache.h"
 #include "platform/foundation/logging.h"
 #include "platform/foundation/shared_container.h"
@@ -24,7 +25,8 @@ QList<AnyWidgetDataSource> applicationDataSources() {
     // web. Each data module puts its source at its place as it is built.
     installCalendarSourceOptions();
     return {AnyWidgetDataSource(std::shared_ptr<const WidgetDataSource<CalendarData>>(CalendarSource::shared())),
-            applicationDeviceSource()};
+            applicationDeviceSource(),
+            AnyWidgetDataSource(std::shared_ptr<const WidgetDataSource<SpecialDaysData>>(SpecialDaysSource::shared()))};
 }
 
 AnyWidgetDataSource applicationDeviceSource(const HostRoots& roots) {
