@@ -1,6 +1,7 @@
 #include "WidgetDataKit/tools/widget_data_tool.h"
 
 #include "WidgetDataEventKit/calendar_source.h"
+#include "WidgetDataEventKit/special_days_source.h"
 #include "WidgetDataKit/data_catalog.h"
 #include "WidgetDataKit/application/application_data_hub.h"
 #include "platform/foundation/json_writer.h"
@@ -35,7 +36,8 @@ const char usage[] =
     "  --locale TAG          such as en-US\n"
     "  --grant KIND          access of that kind (\"calendar\") for this run only\n"
     "  --container DIR       the container whose caches and files the sources use\n"
-    "  --calendars DIR       the calendar source reads this calendars folder alone\n"
+    "  --calendars DIR       the calendar and special days sources read this calendars\n"
+    "                        folder alone\n"
     "  --manifest FILE       the calendar source carries the lists and day summaries of the\n"
     "                        manifest's \"calendar\" value\n"
     "  --proc, --sys, --etc DIR   other roots for the device readings\n";
@@ -59,6 +61,7 @@ struct SourceCommand {
     QStringList grants;
     std::optional<QString> calendarsFolder;
     std::optional<QString> manifestPath;
+    bool containerGiven = false;
 };
 
 // None when the command line is not understood; `problem` says why when an option's value is bad.
@@ -110,7 +113,8 @@ std::optional<SourceCommand> sourceCommand(const QStringList& arguments, QString
         } else if (option == QLatin1String("--grant")) {
             command.grants.append(value);
         } else if (option == QLatin1String("--container")) {
-            // Set before the hub is made (widget_data_main.cpp).
+            // The root is set before the hub is made (widget_data_main.cpp).
+            command.containerGiven = true;
         } else if (option == QLatin1String("--calendars")) {
             command.calendarsFolder = value;
         } else if (option == QLatin1String("--manifest")) {
@@ -149,6 +153,21 @@ Result<std::optional<CalendarSource>> calendarSourceOfRun(const SourceCommand& c
                                     CalendarDaysQuery::manifestDays(calendar).queries);
     }
     return std::optional<CalendarSource>(std::move(source));
+}
+
+// The special days source of the run: the days of the container given now, over the calendars
+// folder alone when one is given, with the run's grant. None when it stays the hub's.
+std::optional<SpecialDaysSource> specialDaysSourceOfRun(const SourceCommand& command) {
+    const bool granted = command.grants.contains(QLatin1String(AccessGrants::calendarKind));
+    if (!command.calendarsFolder && !command.containerGiven && !granted) return std::nullopt;
+    const std::shared_ptr<const SpecialDaysSource> shared = SpecialDaysSource::shared();
+    std::shared_ptr<EventStore> store = shared->store();
+    if (command.calendarsFolder)
+        store = std::make_shared<EventStore>(*command.calendarsFolder, command.context.calendar.timeZone());
+    // An in-memory grant: only requestFullAccess writes the user's defaults.
+    if (granted) store->setAuthorizationStatus(EventStoreEntityType::event, EventStoreAccess::fullAccess);
+    return SpecialDaysSource(shared->key(), SpecialDayStore::forAppGroup(QString::fromLatin1(SharedContainer::groupIdentifier)),
+                             std::move(store));
 }
 
 void writeUnknownSource(QTextStream& err, const QString& key, const WidgetDataHub& hub) {
@@ -195,6 +214,10 @@ int runWidgetDataTool(const QStringList& arguments, const WidgetDataHub& hub, QT
                 return 1;
             }
             if (*calendar) runHub = runHub.replacing(makeDataSource<CalendarSource>(std::move(**calendar)));
+        }
+        if (runHub.source(QString::fromLatin1(SpecialDaysSource::applicationKey))) {
+            if (auto specialDays = specialDaysSourceOfRun(*command))
+                runHub = runHub.replacing(makeDataSource<SpecialDaysSource>(std::move(*specialDays)));
         }
         const auto source = runHub.source(command->key);
         if (!source) {

@@ -3,7 +3,7 @@
 #include "WidgetDataKit/schema.h"
 #include "platform/defaults/access_grants.h"
 #include "platform/eventstore/event_store.h"
-#include "platform/eventstore/file_calendar_backend.h"
+#include "tests/WidgetDataEventKit/counting_backend.h"
 #include "tests/WidgetDataEventKit/event_fixtures.h"
 #include "tests/support/run_task.h"
 
@@ -16,34 +16,9 @@ namespace calendar_source_test {
 
 using namespace event_fixtures;
 
-// The fixtures' private folder, counting the event queries that reach it.
-class CountingBackend final : public EventStoreBackend {
-public:
-    explicit CountingBackend(std::atomic<int>& queries)
-        : inner_(CalendarLayout::privateFolder, {QStringLiteral(CALENDAR_FIXTURES)}, QTimeZone(QByteArray("Europe/Berlin"))),
-          queries_(queries) {}
-    QList<EventStoreCalendar> calendars() override { return inner_.calendars(); }
-    QList<EventStoreEvent> events(Instant start, Instant end, const std::optional<QStringList>& ids) override {
-        ++queries_;
-        return inner_.events(start, end, ids);
-    }
-    std::optional<EventStoreEvent> event(const QString& uid) override { return inner_.event(uid); }
-    QList<EventStoreEvent> eventsWithExternalIdentifier(const QString& uid) override {
-        return inner_.eventsWithExternalIdentifier(uid);
-    }
-    QList<EventStoreReminder> reminders(const std::optional<QStringList>& ids) override { return inner_.reminders(ids); }
-    Result<void> setReminderCompleted(const QString& id, bool completed) override {
-        return inner_.setReminderCompleted(id, completed);
-    }
-
-private:
-    FileCalendarBackend inner_;
-    std::atomic<int>& queries_;
-};
-
 struct Fixture {
     std::atomic<int> queries{0};
-    std::shared_ptr<EventStore> store = std::make_shared<EventStore>(QList<EventStoreBackend*>{new CountingBackend(queries)});
+    std::shared_ptr<EventStore> store = std::make_shared<EventStore>(QList<EventStoreBackend*>{new CountingBackend(QStringLiteral(CALENDAR_FIXTURES), queries)});
 
     explicit Fixture(EventStoreAccess access = EventStoreAccess::fullAccess) {
         store->setAuthorizationStatus(EventStoreEntityType::event, access);

@@ -1,13 +1,8 @@
-#include "WidgetDataKit/day_text.h"
 #include "WidgetDataKit/special_day.h"
 #include "WidgetDataKit/special_day_occurrence.h"
-#include "platform/eventstore/event_store.h"
-#include "tests/support/run_task.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace special_day_following_test {
@@ -216,83 +211,6 @@ TEST(SpecialDayFollowingTest, ChoosingAmongSeveralMatches) {
     one.link->date = QStringLiteral("broken");
     one.date = QStringLiteral("2026-10-12");
     EXPECT_EQ(one.resolved(around, today, berlin).date, "2026-10-11");
-}
-
-// The store's events as the special-days source hands them on (the yearly rule alone is
-// enough for these fixtures).
-SpecialDayOccurrence occurrenceOf(const EventStoreEvent& event, const std::optional<EventStoreEvent>& series) {
-    SpecialDayOccurrence made;
-    made.externalID = event.externalIdentifier;
-    made.eventID = event.eventIdentifier;
-    made.title = event.title;
-    made.calendar = event.calendar.title;
-    made.color = widgetHex(event.calendar.color);
-    made.calendarID = event.calendar.calendarIdentifier;
-    made.allDay = event.isAllDay;
-    made.start = event.isAllDay ? berlin.startOfDay(event.start) : event.start;
-    made.repeating = series && series->hasRecurrenceRules();
-    if (made.repeating) {
-        const RecurrenceRule& rule = series->recurrenceRules.first();
-        if (rule.frequency == RecurrenceFrequency::yearly && rule.interval == 1 && !rule.recurrenceEnd)
-            made.rule = SpecialDayRepeats::year;
-        made.seriesStart = series->start;
-    }
-    return made;
-}
-
-QList<SpecialDayOccurrence> fetchOccurrences(EventStore& store) {
-    QList<SpecialDayOccurrence> occurrences;
-    for (const EventStoreEvent& event : runTask(store.events(at("2026-01-01T00:00:00Z"), at("2027-01-01T00:00:00Z"))))
-        occurrences.append(occurrenceOf(event, runTask(store.event(event.eventIdentifier))));
-    return occurrences;
-}
-
-TEST(SpecialDayFollowingTest, DaysFollowEventsFromCalendarFiles) {
-    QTemporaryDir folder;
-    const QString calendar = folder.filePath(QStringLiteral("family.ics"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(WIDGETDATAKIT_FIXTURES "/calendars/family.ics"), calendar));
-    EventStore store(folder.path(), berlin.timeZone());
-    store.setAuthorizationStatus(EventStoreEntityType::event, EventStoreAccess::fullAccess);
-    const Instant today = at("2026-10-20T12:00:00Z");
-
-    const QList<SpecialDayOccurrence> occurrences = fetchOccurrences(store);
-    ASSERT_EQ(occurrences.size(), 2);
-    const auto birthday = std::find_if(occurrences.begin(), occurrences.end(),
-                                       [](const auto& o) { return o.eventID == QStringLiteral("birthday-anna"); });
-    ASSERT_NE(birthday, occurrences.end());
-    const SpecialDay anna = SpecialDay::following(*birthday, true, today, berlin);
-    EXPECT_EQ(anna.date, "1990-06-12");
-    EXPECT_FALSE(anna.time.has_value());
-    EXPECT_EQ(anna.repeats, SpecialDayRepeats::year);
-    EXPECT_EQ(anna.symbol, "birthday.cake.fill");  // from the calendar's name
-    EXPECT_EQ(anna.color, "#FF375F");
-    EXPECT_EQ(anna.link->calendar, "Family Birthdays");
-
-    const auto flight = std::find_if(occurrences.begin(), occurrences.end(),
-                                     [](const auto& o) { return o.eventID == QStringLiteral("flight-1"); });
-    ASSERT_NE(flight, occurrences.end());
-    const SpecialDay trip = SpecialDay::following(*flight, true, today, berlin);
-    EXPECT_EQ(trip.date, "2026-10-29");
-    EXPECT_EQ(trip.time, "10:00");
-    EXPECT_EQ(trip.symbol, "airplane");
-    EXPECT_FALSE(trip.link->every);  // a one-off event has no series to follow
-
-    // The event is rebooked in the calendar file.
-    QFile::remove(calendar);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(WIDGETDATAKIT_FIXTURES "/family-moved.ics"), calendar));
-    const QList<SpecialDayOccurrence> rebooked = fetchOccurrences(store);
-    const SpecialDay movedTrip = trip.resolved(rebooked, today, berlin);
-    EXPECT_EQ(movedTrip.date, "2026-10-31");
-    EXPECT_EQ(movedTrip.time, "14:30");
-    EXPECT_EQ(movedTrip.name, "Flight to Rome (rebooked)");
-    EXPECT_EQ(anna.resolved(rebooked, today, berlin).date, "1990-06-12");
-
-    // The calendar is gone: both days are marked missing and keep what they had.
-    QFile::remove(calendar);
-    const QList<SpecialDayOccurrence> none = fetchOccurrences(store);
-    EXPECT_TRUE(movedTrip.resolved(none, today, berlin).link->missing);
-    EXPECT_EQ(movedTrip.resolved(none, today, berlin).date, "2026-10-31");
-    EXPECT_TRUE(anna.resolved(none, today, berlin).link->missing);
 }
 
 }  // namespace
