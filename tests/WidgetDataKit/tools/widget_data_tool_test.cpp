@@ -6,7 +6,10 @@
 #include "platform/foundation/shared_container.h"
 #include "tests/WidgetDataKit/catalog_test_hub.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -115,6 +118,50 @@ TEST(WidgetDataTool, LoadAndSampleWriteOneEntry) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         EXPECT_EQ(run(arguments, hub).code, 2);
     }
+    SharedContainer::resetForTesting();
+}
+
+// Copies a fixture folder, sub-folders included.
+void copyFolder(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    for (const QFileInfo& entry : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = QDir(to).filePath(entry.fileName());
+        if (entry.isDir()) copyFolder(entry.filePath(), target);
+        else ASSERT_TRUE(QFile::copy(entry.filePath(), target)) << qPrintable(target);
+    }
+}
+
+TEST(WidgetDataTool, LoadSpecialDaysFollowsTheCalendarsFolder) {
+    QTemporaryDir folder;
+    const QString container = folder.filePath("container"), calendars = folder.filePath("calendars");
+    copyFolder(QStringLiteral(SPECIAL_DAYS_FIXTURES "/container"), container);
+    copyFolder(QStringLiteral(SPECIAL_DAYS_FIXTURES "/calendars"), calendars);
+    SharedContainer::setRootForTesting(container);
+    const WidgetDataHub hub = applicationDataHub();
+    EXPECT_TRUE(run({"catalog"}, hub).out.contains(QStringLiteral("## Special days: `W.data.specialDays`")));
+
+    const auto trip = [&](const QStringList& options) {
+        const ToolRun load = run(QStringList{"load", "specialDays", "--now", "2026-10-20T12:00:00+02:00", "--tz",
+                                             "Europe/Berlin", "--container", container, "--calendars", calendars} +
+                                     options,
+                                 hub);
+        EXPECT_EQ(load.code, 0) << qPrintable(load.err);
+        const QJsonObject entry = QJsonDocument::fromJson(load.out.toUtf8()).object();
+        EXPECT_EQ(entry.value("status").toString(), QStringLiteral("ok"));
+        return entry.value("days").toArray().at(0).toObject();
+    };
+    const QJsonObject moved = trip({"--grant", "calendar"});
+    EXPECT_EQ(moved.value("date").toString(), "2026-10-31");
+    EXPECT_EQ(moved.value("time").toString(), "14:30");
+    EXPECT_FALSE(moved.value("link").toObject().contains("missing"));
+
+    // Without the grant the day keeps its stored date.
+    EXPECT_EQ(trip({}).value("date").toString(), "2026-10-29");
+
+    ASSERT_TRUE(QFile::remove(QDir(calendars).filePath("travel.ics")));
+    const QJsonObject missing = trip({"--grant", "calendar"});
+    EXPECT_EQ(missing.value("date").toString(), "2026-10-29");
+    EXPECT_EQ(missing.value("link").toObject().value("missing"), QJsonValue(true));
     SharedContainer::resetForTesting();
 }
 
