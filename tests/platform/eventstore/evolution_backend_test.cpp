@@ -3,7 +3,7 @@
 
 #include "platform/foundation/notification_bus.h"
 #include "tests/support/run_task.h"
-#include "tests/support/session_bus.h"
+#include "tests/support/private_evolution.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -26,124 +26,9 @@ Instant at(const char* isoUtc) {
     return Instant::fromDateTime(QDateTime::fromString(QString::fromLatin1(isoUtc), Qt::ISODate));
 }
 
-QString takeError(GError*& error) {
-    const QString text = error ? QString::fromUtf8(error->message) : QStringLiteral("no error text");
-    g_clear_error(&error);
-    return text;
-}
-
-// A home of the test's own, a private bus that activates the installed Evolution services
-// with that home, and the test process pointed at both.
-class EvolutionTest : public ::testing::Test {
+class EvolutionTest : public PrivateEvolutionTest {
 protected:
-    static void SetUpTestSuite() {
-        home = new QTemporaryDir;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const QStringList names{"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"};
-        for (const QString& name : names) {
-            const QString path = name == QLatin1String("HOME") ? home->path() : QDir(home->path()).filePath(name);
-            QDir().mkpath(path);
-            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            environment.insert(name, path);
-            qputenv(name.toLatin1().constData(), path.toUtf8());
-        }
-        environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        qputenv("GSETTINGS_BACKEND", "memory");
-        bus = new PrivateSessionBus({{QStringLiteral("/usr/share/dbus-1/services")}, environment});
-        if (bus->isRunning()) qputenv("DBUS_SESSION_BUS_ADDRESS", bus->address().toUtf8());
-    }
-
-    static void TearDownTestSuite() {
-        delete bus;
-        delete home;
-    }
-
-    void SetUp() override {
-        if (!bus->isRunning()) GTEST_SKIP() << "no dbus-daemon to run Evolution Data Server on";
-        GError* error = nullptr;
-        registry = e_source_registry_new_sync(nullptr, &error);
-        if (!registry) GTEST_SKIP() << "Evolution Data Server did not start: " << takeError(error).toStdString();
-    }
-
-    void TearDown() override {
-        for (ECalClient* client : {events, tasks})
-            if (client) g_object_unref(client);
-        g_clear_object(&registry);
-    }
-
-    // A calendar and a task list under a made-up account source, opened for writing (local
-    // calendars need no wait for a connection).
-    void makeAccount() {
-        GError* error = nullptr;
-        ESource* account = e_source_new(nullptr, nullptr, &error);
-        ASSERT_TRUE(account) << takeError(error).toStdString();
-        e_source_set_display_name(account, "Made-up Account");
-        const auto child = [&](const char* name, const char* extension, const char* color) {
-            ESource* source = e_source_new(nullptr, nullptr, nullptr);
-            e_source_set_display_name(source, name);
-            e_source_set_parent(source, e_source_get_uid(account));
-            auto* selectable = static_cast<ESourceSelectable*>(e_source_get_extension(source, extension));
-            e_source_backend_set_backend_name(E_SOURCE_BACKEND(selectable), "local");
-            e_source_selectable_set_color(selectable, color);
-            return source;
-        };
-        ESource* calendar = child("Made-up Calendar", E_SOURCE_EXTENSION_CALENDAR, "#3366cc");
-        ESource* list = child("Made-up Tasks", E_SOURCE_EXTENSION_TASK_LIST, "#cc6633");
-        GList* sources = g_list_append(g_list_append(g_list_append(nullptr, account), calendar), list);
-        // The synchronous form waits for the registry's signals on this thread's main context,
-        // which only the Qt event loop runs.
-        struct Creation {
-            bool done = false;
-            bool created = false;
-            GError* error = nullptr;
-        } creation;
-        e_source_registry_create_sources(
-            registry, sources, nullptr,
-            [](GObject* object, GAsyncResult* result, gpointer data) {
-                auto* state = static_cast<Creation*>(data);
-                state->created =
-                    e_source_registry_create_sources_finish(E_SOURCE_REGISTRY(object), result, &state->error);
-                state->done = true;
-            },
-            &creation);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return creation.done; }, 30000));
-        ASSERT_TRUE(creation.created) << takeError(creation.error).toStdString();
-        calendarId = QStringLiteral("eds:") + QString::fromUtf8(e_source_get_uid(calendar));
-        listId = QStringLiteral("eds:") + QString::fromUtf8(e_source_get_uid(list));
-        events = E_CAL_CLIENT(e_cal_client_connect_sync(calendar, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, -1, nullptr, &error));
-        ASSERT_TRUE(events) << takeError(error).toStdString();
-        tasks = E_CAL_CLIENT(e_cal_client_connect_sync(list, E_CAL_CLIENT_SOURCE_TYPE_TASKS, -1, nullptr, &error));
-        ASSERT_TRUE(tasks) << takeError(error).toStdString();
-        g_list_free_full(sources, g_object_unref);
-    }
-
-    void create(ECalClient* client, const char* text) {
-        ICalComponent* component = i_cal_component_new_from_string(text);
-        ASSERT_TRUE(component);
-        GError* error = nullptr;
-        gchar* uid = nullptr;
-        ASSERT_TRUE(e_cal_client_create_object_sync(client, component, E_CAL_OPERATION_FLAG_NONE, &uid, nullptr,
-                                                    &error))
-            << takeError(error).toStdString();
-        g_free(uid);
-        g_object_unref(component);
-    }
-
-    std::unique_ptr<EventStore> makeStore() {
-        auto store = std::make_unique<EventStore>(QList<EventStoreBackend*>{new EvolutionBackend(berlin)});
-        store->setAuthorizationStatus(EventStoreEntityType::event, EventStoreAccess::fullAccess);
-        store->setAuthorizationStatus(EventStoreEntityType::reminder, EventStoreAccess::fullAccess);
-        return store;
-    }
-
-    static inline QTemporaryDir* home = nullptr;
-    static inline PrivateSessionBus* bus = nullptr;
-    ESourceRegistry* registry = nullptr;
-    ECalClient* events = nullptr;
-    ECalClient* tasks = nullptr;
-    QString calendarId;
-    QString listId;
+    std::unique_ptr<EventStore> makeStore() { return PrivateEvolutionTest::makeStore(berlin); }
 };
 
 TEST_F(EvolutionTest, CalendarsEventsAndToDosOfAnAccount) {
