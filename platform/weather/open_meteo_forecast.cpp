@@ -21,8 +21,10 @@ namespace {
 // The service gives at most 16 days: the window, and one past it for the last overnight.
 constexpr int openMeteoMaximumDays = 15;
 
-// Open-Meteo's documented water equivalent of snow: 7 cm of snow are 10 mm of water.
-constexpr double openMeteoSnowPerWater = 0.7;
+// Snowfall comes in centimetres of snow; by the service's documented ratio, 7 cm of snow are
+// 10 mm of water.
+constexpr double openMeteoMillimetresPerCentimetre = 10;
+constexpr double openMeteoWaterPerSnow = 1.0 / 7.0;
 
 const QStringList& openMeteoCurrentVariables() {
     static const QStringList variables{
@@ -112,6 +114,12 @@ QString openMeteoKeyPath(const QString& block, const QString& variable, std::opt
     return path;
 }
 
+// Where a row's value stands: "hourly.temperature_2m.4", "current.temperature_2m".
+QString openMeteoRowKeyPath(const OpenMeteoRow& row, const QString& variable) {
+    return openMeteoKeyPath(row.block, variable,
+                            row.block == QLatin1String("current") ? std::nullopt : std::optional(row.index));
+}
+
 QList<OpenMeteoRow> OpenMeteoAnswer::rowsOf(const QJsonObject& answer, const QString& block,
                                             const QStringList& variables, bool columns) {
     const QJsonValue blockValue = answer.value(block);
@@ -159,8 +167,7 @@ QList<OpenMeteoRow> OpenMeteoAnswer::rowsOf(const QJsonObject& answer, const QSt
 double OpenMeteoAnswer::need(const OpenMeteoRow& row, const QString& variable) {
     const auto found = row.values.constFind(variable);
     if (found != row.values.constEnd()) return *found;
-    fail(openMeteoIncompleteAnswer(
-        openMeteoKeyPath(row.block, variable, row.block == QLatin1String("current") ? std::nullopt : std::optional(row.index))));
+    fail(openMeteoIncompleteAnswer(openMeteoRowKeyPath(row, variable)));
     return 0;
 }
 
@@ -175,7 +182,7 @@ WeatherReportCondition OpenMeteoAnswer::conditionOf(const OpenMeteoRow& row, con
     const std::optional<WeatherReportCondition> condition =
         code == std::floor(code) && std::abs(code) < 1000 ? weatherConditionOfCode(int(code), isDaylight) : std::nullopt;
     if (condition) return *condition;
-    fail(openMeteoUnreadableAnswer(openMeteoKeyPath(row.block, variable, row.index)));
+    fail(openMeteoUnreadableAnswer(openMeteoRowKeyPath(row, variable)));
     return {};
 }
 
@@ -302,7 +309,7 @@ WeatherReportHour OpenMeteoAnswer::hourWeather(qsizetype hour) {
     const double snowfall = need(row, QStringLiteral("snowfall"));
     weather.precipitation = weatherPrecipitationType(int(need(row, QStringLiteral("weather_code"))), snowfall);
     weather.precipitationAmount = need(row, QStringLiteral("precipitation"));
-    weather.snowfallAmount = snowfall * 10;
+    weather.snowfallAmount = snowfall * openMeteoMillimetresPerCentimetre;
     return weather;
 }
 
@@ -356,8 +363,8 @@ WeatherReportDayPart OpenMeteoAnswer::dayPart(qint64 from, qint64 to) {
     part.amounts.precipitation = openMeteoSum(valuesOf(hours, QStringLiteral("precipitation")));
     part.amounts.rainfall =
         openMeteoSum(valuesOf(hours, QStringLiteral("rain"))) + openMeteoSum(valuesOf(hours, QStringLiteral("showers")));
-    part.amounts.snowfall.amount = snowfall * 10;
-    part.amounts.snowfall.amountLiquidEquivalent = snowfall * 10 * openMeteoSnowPerWater;
+    part.amounts.snowfall.amount = snowfall * openMeteoMillimetresPerCentimetre;
+    part.amounts.snowfall.amountLiquidEquivalent = snowfall * openMeteoMillimetresPerCentimetre * openMeteoWaterPerSnow;
     return part;
 }
 
@@ -413,8 +420,8 @@ WeatherReportDay OpenMeteoAnswer::dayWeather(const OpenMeteoRow& row, bool isTod
     day.precipitation = weatherPrecipitationType(int(need(row, QStringLiteral("weather_code"))), snowfall);
     day.amounts.precipitation = need(row, QStringLiteral("precipitation_sum"));
     day.amounts.rainfall = need(row, QStringLiteral("rain_sum")) + need(row, QStringLiteral("showers_sum"));
-    day.amounts.snowfall.amount = snowfall * 10;
-    day.amounts.snowfall.amountLiquidEquivalent = snowfall * 10 * openMeteoSnowPerWater;
+    day.amounts.snowfall.amount = snowfall * openMeteoMillimetresPerCentimetre;
+    day.amounts.snowfall.amountLiquidEquivalent = snowfall * openMeteoMillimetresPerCentimetre * openMeteoWaterPerSnow;
     return day;
 }
 
