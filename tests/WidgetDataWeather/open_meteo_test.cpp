@@ -219,6 +219,18 @@ TEST(OpenMeteoWeather, FailedRequestsAreFixedSentencesWithoutTheAddress) {
     EXPECT_EQ(refused.error().message, QStringLiteral("The weather service refused the connection."));
     EXPECT_FALSE(refused.error().message.contains(QStringLiteral("127.0.0.1")));
 
+    // An answer later than the time limit.
+    LoopbackServer slow;
+    LoopbackServer::Route late = answerRoute(fixture(QStringLiteral("open_meteo_berlin.json")));
+    late.delayMs = 3000;
+    slow.setRoute(forecastPath, late);
+    OpenMeteoSettings hurried = settingsFor(slow);
+    hurried.timeout = std::chrono::milliseconds(200);
+    const Result<WeatherReport> tooLate =
+        runTask(OpenMeteoWeatherProvider(hurried).fetch(placeAt(52.52, 13.42), windowIn("UTC")));
+    ASSERT_FALSE(tooLate.has_value());
+    EXPECT_EQ(tooLate.error().message, QStringLiteral("The weather service took too long to answer."));
+
     const Result<WeatherReport> nowhere = runTask(provider.fetch(placeAt(qQNaN(), 13.42), windowIn("UTC")));
     ASSERT_FALSE(nowhere.has_value());
     EXPECT_EQ(nowhere.error().code, QStringLiteral("weather.invalidLocation"));
