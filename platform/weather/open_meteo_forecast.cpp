@@ -14,7 +14,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrlQuery>
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -341,11 +343,11 @@ WeatherReportDayPart OpenMeteoAnswer::dayPart(qint64 from, qint64 to) {
         const std::optional<double> speed = maybe(*row, QStringLiteral("wind_speed_10m"));
         const std::optional<double> direction = maybe(*row, QStringLiteral("wind_direction_10m"));
         if (!speed || !direction) continue;
-        const double radians = *direction * M_PI / 180;
+        const double radians = *direction * std::numbers::pi / 180;
         east += *speed * std::sin(radians);
         north += *speed * std::cos(radians);
     }
-    const double direction = std::fmod(std::atan2(east, north) * 180 / M_PI + 360, 360);
+    const double direction = std::fmod(std::atan2(east, north) * 180 / std::numbers::pi + 360, 360);
     part.wind = windOf(mean(speeds, QStringLiteral("wind_speed_10m")),
                        gusts.isEmpty() ? std::nullopt : std::optional(*std::max_element(gusts.begin(), gusts.end())),
                        direction);

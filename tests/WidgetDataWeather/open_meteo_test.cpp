@@ -56,12 +56,15 @@ Result<WeatherReport> fetchAnswer(const QByteArray& body, const char* zone, int 
     return runTask(provider.fetch(placeAt(52.52, 13.42), windowIn(zone)));
 }
 
-// The payload a page gets from the answer, as pretty JSON with sorted keys.
-QByteArray payloadText(const WeatherReport& report, const char* zone, const char* locale) {
+// The payload a page gets from the answer.
+WeatherData payloadOf(const WeatherReport& report, const char* zone, const char* locale) {
     const WidgetDataContext context(report.current.date, WidgetCalendar(QCalendar(), QTimeZone(QByteArray(zone)), 2),
                                     QString::fromLatin1(locale));
-    const WeatherData data =
-        WeatherData::build(report.current, report.hours, report.days, openMeteoAttribution(), context);
+    return WeatherData::build(report.current, report.hours, report.days, openMeteoAttribution(), context);
+}
+
+// Pretty JSON with sorted keys.
+QByteArray payloadText(const WeatherData& data) {
     JsonWriter::Options pretty;
     pretty.pretty = true;
     return JsonWriter::write(data.toJson(), pretty).value_or(QByteArray()) + '\n';
@@ -82,7 +85,8 @@ TEST(OpenMeteoWeather, AnswersBecomeTheGoldenPayloads) {
     for (const auto& c : cases) {
         const Result<WeatherReport> report = fetchAnswer(fixture(QString::fromLatin1(c.answer)), c.zone);
         ASSERT_TRUE(report.has_value()) << c.answer << ": " << report.error().message << " at " << report.error().keyPath;
-        const QByteArray text = payloadText(*report, c.zone, c.locale);
+        const WeatherData payload = payloadOf(*report, c.zone, c.locale);
+        const QByteArray text = payloadText(payload);
         if (qEnvironmentVariableIsSet("WIDGET_WRITE_GOLDEN")) {
             QFile out(QStringLiteral(WEATHER_FIXTURES_DIR "/") + QString::fromLatin1(c.golden));
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -92,7 +96,7 @@ TEST(OpenMeteoWeather, AnswersBecomeTheGoldenPayloads) {
         // The golden payload reads back as the same record.
         const Result<WeatherData> read = WeatherData::fromJson(QJsonDocument::fromJson(text).object());
         ASSERT_TRUE(read.has_value()) << c.golden;
-        EXPECT_EQ(payloadText(*report, c.zone, c.locale), text);
+        EXPECT_TRUE(*read == payload) << c.golden;
     }
 }
 
