@@ -5,6 +5,7 @@
 #include "WidgetDataWeather/weather_data.h"
 #include "platform/foundation/json_writer.h"
 #include "platform/weather/open_meteo.h"
+#include "platform/weather/weather_tables.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/run_task.h"
 
@@ -121,6 +122,59 @@ TEST(OpenMeteoWeather, DerivedValuesOfTheOrdinaryAnswer) {
                      day.amounts.snowfall.minimum || day.sun.civilDawn);
         EXPECT_LT(day.highTemperatureTime->secondsSince(day.date), 86400.0);
     }
+}
+
+// Day parts cover their local hours of the fixture: daytime 07–19, overnight 19–07, the rest
+// of today from the current hour (14:00) to midnight.
+TEST(OpenMeteoWeather, DayPartsTakeTheirLocalHours) {
+    const QByteArray answer = fixture(QStringLiteral("open_meteo_berlin.json"));
+    const Result<WeatherReport> report = fetchAnswer(answer, "Europe/Berlin");
+    ASSERT_TRUE(report.has_value()) << report.error().keyPath;
+    const QJsonObject hourly = QJsonDocument::fromJson(answer).object().value(QStringLiteral("hourly")).toObject();
+    const QTimeZone zone("Europe/Berlin");
+    const auto column = [&](const char* name) { return hourly.value(QLatin1String(name)).toArray(); };
+
+    const struct {
+        qsizetype day;
+        const char* part;
+        QDateTime from;
+        QDateTime to;
+    } cases[] = {
+        {0, "daytime", QDateTime(QDate(2026, 3, 10), QTime(7, 0), zone), QDateTime(QDate(2026, 3, 10), QTime(19, 0), zone)},
+        {0, "overnight", QDateTime(QDate(2026, 3, 10), QTime(19, 0), zone), QDateTime(QDate(2026, 3, 11), QTime(7, 0), zone)},
+        {0, "restOfDay", QDateTime(QDate(2026, 3, 10), QTime(14, 0), zone), QDateTime(QDate(2026, 3, 11), QTime(0, 0), zone)},
+        {1, "overnight", QDateTime(QDate(2026, 3, 11), QTime(19, 0), zone), QDateTime(QDate(2026, 3, 12), QTime(7, 0), zone)},
+    };
+    for (const auto& c : cases) {
+        const WeatherReportDay& day = report->days.at(c.day);
+        const WeatherReportDayPart& part = QLatin1String(c.part) == QLatin1String("daytime")     ? day.daytimeForecast
+                                           : QLatin1String(c.part) == QLatin1String("overnight") ? day.overnightForecast
+                                                                                                 : *day.restOfDayForecast;
+        double high = -1e9, low = 1e9, humidity = 0, precipitation = 0;
+        int hours = 0;
+        for (qsizetype row = 0; row < column("time").size(); ++row) {
+            const qint64 time = qint64(column("time").at(row).toDouble());
+            if (time < c.from.toSecsSinceEpoch() || time >= c.to.toSecsSinceEpoch()) continue;
+            ++hours;
+            high = std::max(high, column("temperature_2m").at(row).toDouble());
+            low = std::min(low, column("temperature_2m").at(row).toDouble());
+            humidity = std::max(humidity, column("relative_humidity_2m").at(row).toDouble());
+            precipitation += column("precipitation").at(row).toDouble();
+        }
+        EXPECT_EQ(hours, QLatin1String(c.part) == QLatin1String("restOfDay") ? 10 : 12) << c.part;
+        EXPECT_EQ(part.highTemperature, high) << c.part;
+        EXPECT_EQ(part.lowTemperature, low) << c.part;
+        EXPECT_DOUBLE_EQ(part.maximumHumidity, humidity / 100) << c.part;
+        EXPECT_DOUBLE_EQ(part.amounts.precipitation, precipitation) << c.part;
+    }
+
+    // Each hour's trend is the change of sea-level pressure over the three hours before it.
+    for (qsizetype hour = 0; hour < report->hours.size(); ++hour) {
+        const qsizetype row = 38 + hour;
+        const double change = column("pressure_msl").at(row).toDouble() - column("pressure_msl").at(row - 3).toDouble();
+        EXPECT_EQ(report->hours.at(hour).pressureTrend, weatherPressureTrend(change)) << hour;
+    }
+    EXPECT_EQ(report->current.pressureTrend, report->hours.first().pressureTrend);
 }
 
 TEST(OpenMeteoWeather, PolarDaysHaveNoSunriseOrSunset) {
