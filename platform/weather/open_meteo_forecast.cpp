@@ -116,6 +116,11 @@ QString openMeteoKeyPath(const QString& block, const QString& variable, std::opt
     return path;
 }
 
+// A weather code as a whole number; -1, which no table knows, for anything else.
+int openMeteoCodeOf(double value) {
+    return value == std::floor(value) && std::abs(value) < 1000 ? int(value) : -1;
+}
+
 // Where a row's value stands: "hourly.temperature_2m.4", "current.temperature_2m".
 QString openMeteoRowKeyPath(const OpenMeteoRow& row, const QString& variable) {
     return openMeteoKeyPath(row.block, variable,
@@ -148,7 +153,9 @@ QList<OpenMeteoRow> OpenMeteoAnswer::rowsOf(const QJsonObject& answer, const QSt
         row.block = block;
         row.index = index;
         const std::optional<QJsonValue> time = cell(QStringLiteral("time"), index);
-        if (!time || !time->isDouble()) {
+        // Whole seconds within about three thousand years of 1970, so they convert safely.
+        if (!time || !time->isDouble() || time->toDouble() != std::floor(time->toDouble()) ||
+            std::abs(time->toDouble()) > 1e11) {
             fail(time && time->isNull() ? openMeteoIncompleteAnswer(openMeteoKeyPath(block, QStringLiteral("time"), index))
                                         : openMeteoUnreadableAnswer(openMeteoKeyPath(block, QStringLiteral("time"))));
             return {};
@@ -180,9 +187,8 @@ std::optional<double> OpenMeteoAnswer::maybe(const OpenMeteoRow& row, const QStr
 }
 
 WeatherReportCondition OpenMeteoAnswer::conditionOf(const OpenMeteoRow& row, const QString& variable, bool isDaylight) {
-    const double code = need(row, variable);
     const std::optional<WeatherReportCondition> condition =
-        code == std::floor(code) && std::abs(code) < 1000 ? weatherConditionOfCode(int(code), isDaylight) : std::nullopt;
+        weatherConditionOfCode(openMeteoCodeOf(need(row, variable)), isDaylight);
     if (condition) return *condition;
     fail(openMeteoUnreadableAnswer(openMeteoRowKeyPath(row, variable)));
     return {};
@@ -309,7 +315,7 @@ WeatherReportHour OpenMeteoAnswer::hourWeather(qsizetype hour) {
     weather.apparentTemperature = need(row, QStringLiteral("apparent_temperature"));
     weather.humidity = need(row, QStringLiteral("relative_humidity_2m")) / 100;
     const double snowfall = need(row, QStringLiteral("snowfall"));
-    weather.precipitation = weatherPrecipitationType(int(need(row, QStringLiteral("weather_code"))), snowfall);
+    weather.precipitation = weatherPrecipitationType(openMeteoCodeOf(need(row, QStringLiteral("weather_code"))), snowfall);
     weather.precipitationAmount = need(row, QStringLiteral("precipitation"));
     weather.snowfallAmount = snowfall * openMeteoMillimetresPerCentimetre;
     return weather;
@@ -321,7 +327,8 @@ WeatherReportDayPart OpenMeteoAnswer::dayPart(qint64 from, qint64 to) {
     part.highTemperature = largest(valuesOf(hours, QStringLiteral("temperature_2m")), QStringLiteral("temperature_2m"));
     part.lowTemperature = smallest(valuesOf(hours, QStringLiteral("temperature_2m")), QStringLiteral("temperature_2m"));
     // The most severe code of the part's hours, as the service does for a day.
-    const int code = int(largest(valuesOf(hours, QStringLiteral("weather_code")), QStringLiteral("weather_code")));
+    const int code =
+        openMeteoCodeOf(largest(valuesOf(hours, QStringLiteral("weather_code")), QStringLiteral("weather_code")));
     if (failed_) return part;
     const std::optional<WeatherReportCondition> condition = weatherConditionOfCode(code, true);
     if (!condition) fail(openMeteoUnreadableAnswer(QStringLiteral("hourly.weather_code")));
@@ -419,7 +426,7 @@ WeatherReportDay OpenMeteoAnswer::dayWeather(const OpenMeteoRow& row, bool isTod
     day.minimumVisibility = smallest(visibility, QStringLiteral("visibility"));
 
     const double snowfall = need(row, QStringLiteral("snowfall_sum"));
-    day.precipitation = weatherPrecipitationType(int(need(row, QStringLiteral("weather_code"))), snowfall);
+    day.precipitation = weatherPrecipitationType(openMeteoCodeOf(need(row, QStringLiteral("weather_code"))), snowfall);
     day.amounts.precipitation = need(row, QStringLiteral("precipitation_sum"));
     day.amounts.rainfall = need(row, QStringLiteral("rain_sum")) + need(row, QStringLiteral("showers_sum"));
     day.amounts.snowfall.amount = snowfall * openMeteoMillimetresPerCentimetre;

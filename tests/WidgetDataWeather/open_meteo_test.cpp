@@ -233,6 +233,8 @@ TEST(OpenMeteoWeather, UnreadableAndIncompleteAnswersFail) {
         // A value of another kind, and a code the table does not know.
         {changedAnswer("hourly", "pressure_msl", 3, QStringLiteral("1012")), "weather.unreadable", "hourly.pressure_msl.3"},
         {changedAnswer("hourly", "weather_code", 39, 4), "weather.unreadable", "hourly.weather_code.39"},
+        {changedAnswer("hourly", "weather_code", 39, 1e300), "weather.unreadable", "hourly.weather_code.39"},
+        {changedAnswer("hourly", "time", 5, 1e300), "weather.unreadable", "hourly.time"},
         {changedAnswer("daily", "rain_sum", -1, QJsonArray{0.1}), "weather.unreadable", "daily.rain_sum.0"},
     };
     for (const auto& c : cases) {
