@@ -6,6 +6,7 @@
 #include "WidgetDataWeather/weather_emoji.h"
 #include "WidgetDataWeather/weather_unit.h"
 #include "platform/foundation/numbers.h"
+#include "platform/weather/open_meteo.h"
 #include "platform/weather/weather_report.h"
 
 #include <algorithm>
@@ -210,8 +211,10 @@ WeatherData WeatherData::build(const WeatherReportCurrent& current, const QList<
         data.attribution.logoLight = attribution->combinedMarkLightURL;
         data.attribution.logoDark = attribution->combinedMarkDarkURL;
     } else {
-        data.attribution.name = QStringLiteral(WEATHER_FALLBACK_SERVICE_NAME);
-        data.attribution.legalURL = QStringLiteral(WEATHER_FALLBACK_LEGAL_URL);
+        // The default provider's credit, without marks.
+        const WeatherReportAttribution fallback = openMeteoAttribution();
+        data.attribution.name = fallback.serviceName;
+        data.attribution.legalURL = fallback.legalPageURL;
     }
     return data;
 }

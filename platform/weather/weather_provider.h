@@ -7,6 +7,7 @@
 #include "platform/weather/weather_report.h"
 
 #include <QCoroTask>
+#include <QString>
 #include <QTimeZone>
 
 // The hours from the start of the current hour and the days from today that a fetch covers;
@@ -16,6 +17,9 @@ struct WeatherWindow {
     int days = 7;
     QTimeZone timeZone;
 };
+
+// The code of a provider's error when its service refused the request (HTTP 401 or 403).
+inline QString weatherServiceRefusedCode() { return QStringLiteral("weather.refused"); }
 
 class WeatherProvider {
 public:

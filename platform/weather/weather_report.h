@@ -25,7 +25,7 @@ struct WeatherReportCloudCover {
 
 struct WeatherReportUV {
     qint64 value = 0;
-    QString category;  // "low", "moderate", "high", "veryHigh", "extreme"
+    QString category;  // "Low", "Moderate", "High", "Very High", "Extreme"
 };
 
 struct WeatherReportSnowfall {
