@@ -1,9 +1,16 @@
 #include "WidgetDataWeather/location_source.h"
 
+#include "WidgetDataKit/any_data_source.h"
+#include "WidgetDataKit/file_cache.h"
+#include "WidgetDataKit/page_source_options.h"
 #include "WidgetDataKit/schema.h"
+#include "WidgetDataWeather/device_location.h"
+#include "platform/foundation/shared_container.h"
 #include "platform/foundation/continuous_clock.h"
 #include "platform/foundation/logging.h"
 #include "platform/foundation/numbers.h"
+
+#include <mutex>
 
 namespace {
 
@@ -44,7 +51,34 @@ void logPlaceOutcome(const QString& name, bool hasPlace, bool hasCity) {
            locationFlagText(hasCity));
 }
 
+std::shared_ptr<const WidgetDataCache> locationContainerCache() {
+    auto cache = FileCache::forAppGroup(QString::fromLatin1(SharedContainer::groupIdentifier));
+    if (!cache) return nullptr;
+    return std::make_shared<const FileCache>(std::move(*cache));
+}
+
 }  // namespace
+
+LocationSource LocationSource::application(LocationGeocode geocode) {
+    return LocationSource(QStringLiteral("location"), DeviceLocation::shared(), locationContainerCache(),
+                          QStringLiteral("location"), std::nullopt, std::move(geocode));
+}
+
+LocationSource LocationSource::fixedPlace(const FixedPlaceSource& place, LocationGeocode geocode) {
+    return LocationSource(place.key, std::make_shared<FixedLocation>(place.latitude, place.longitude),
+                          locationContainerCache(), place.cacheName, place.placeName, std::move(geocode));
+}
+
+void installLocationSourceOptions() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        PageSourceOptions options;
+        options.fixedPlace = [](const FixedPlaceSource& place) -> AnyWidgetDataSource {
+            return makeDataSource<LocationSource>(LocationSource::fixedPlace(place));
+        };
+        if (!pageSourceOptions(QStringLiteral("location"))) setPageSourceOptions(QStringLiteral("location"), options);
+    });
+}
 
 LocationSource::LocationSource(QString key, std::shared_ptr<LocationProvider> location,
                                std::shared_ptr<const WidgetDataCache> cache, std::optional<QString> cacheName,

@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+struct FixedPlaceSource;
+
 class LocationSource final : public WidgetDataSource<LocationData> {
 public:
     static constexpr double freshPlaceAge = 3600;
@@ -24,6 +26,13 @@ public:
     LocationSource(QString key, std::shared_ptr<LocationProvider> location, std::shared_ptr<const WidgetDataCache> cache,
                    std::optional<QString> cacheName = std::nullopt, std::optional<QString> placeName = std::nullopt,
                    LocationGeocode geocode = reverseGeocoder());
+
+    // The hub's own source: "location", the shared device location, the container's data cache
+    // (none without a container), cache name "location", no place name.
+    static LocationSource application(LocationGeocode geocode = reverseGeocoder());
+    // The source of a fixed place a page reads: its key, coordinates, cache name and name, the
+    // container's data cache.
+    static LocationSource fixedPlace(const FixedPlaceSource& place, LocationGeocode geocode = reverseGeocoder());
 
     const std::shared_ptr<LocationProvider>& location() const { return location_; }
     const std::shared_ptr<const WidgetDataCache>& cache() const { return cache_; }
@@ -58,3 +67,6 @@ private:
     std::optional<QString> placeName_;
     LocationGeocode geocode_;
 };
+
+// Makes the fixed-place location sources of pages ("location" page options); once per process.
+void installLocationSourceOptions();
