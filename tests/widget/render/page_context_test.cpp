@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QLocale>
 
+#include <cmath>
+
 namespace page_context_test {
 
 using PageContext = HTMLWidgetRenderer::PageContext;
