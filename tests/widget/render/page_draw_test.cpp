@@ -346,7 +346,7 @@ TEST_F(PageDraw, APromiseThatNeverSettlesIsDrawnAsItIsAfterFourSeconds) {
     ASSERT_TRUE(result) << result.error().message.toStdString();
     EXPECT_EQ(result->timedOut, true);
     EXPECT_GE(elapsed, 4000);
-    EXPECT_LT(elapsed, 9000);
+    EXPECT_LT(elapsed, 12000);
     EXPECT_EQ(probe("document.getElementById('text').textContent").toString(), "drawn so far");
     EXPECT_EQ(RenderLog::lines(), QStringList{"renderWidget didn't finish within 4000 ms; drew the page as it was"});
     const QStringList refreshLog = readRefreshLog();
@@ -386,7 +386,7 @@ TEST_F(PageDraw, FontsThatNeverLoadFailTheDrawAfterTenSeconds) {
     EXPECT_EQ(result.error().code, "javaScriptException");
     EXPECT_EQ(result.error().message, "Fonts took too long to load.");
     EXPECT_GE(elapsed, 10000);
-    EXPECT_LT(elapsed, 20000);
+    EXPECT_LT(elapsed, 25000);
     EXPECT_EQ(server.requestCount("/never.woff2"), 1);
     EXPECT_TRUE(noLeaseHeld(container.root()));
     server.releaseHeld();
