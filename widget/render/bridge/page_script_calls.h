@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QTimer;
 class QWebEnginePage;
@@ -39,6 +40,10 @@ public:
     // The same for one expression: its value (a promise awaited).
     void evaluate(const QString& expression, Done done, int timeoutMs = defaultTimeoutMs);
 
+    // Each waiting call holds what this gives until it is settled (the renderer's page stays
+    // awake for it).
+    void setKeepAwake(std::function<std::shared_ptr<void>()> keepAwake) { keepAwake_ = std::move(keepAwake); }
+
     // The script text of a call: `(async function(<names>){<body>})(<arguments>)`.
     static QString callText(const QStringList& names, const QString& body, const QJsonArray& arguments);
 
@@ -50,12 +55,14 @@ private:
     struct Pending {
         Done done;
         QTimer* timer = nullptr;
+        std::shared_ptr<void> awake;
     };
     void finish(const QString& nonce, Result<QString> result);
     void failAll(const Error& error);
 
     QWebEnginePage* page_;
     QHash<QString, Pending> pending_;
+    std::function<std::shared_ptr<void>()> keepAwake_;
 };
 
 // The sentence the screens show for a failed page script: "The page's script failed: " and the
