@@ -99,7 +99,7 @@ QJsonObject encodeHotspot(const HTMLHotspot& hotspot) {
     return object;
 }
 
-Result<HTMLHotspot> decodeHotspot(const QJsonValue& value) {
+Result<HTMLHotspot> readHotspot(const QJsonValue& value) {
     if (!value.isObject()) return failure(document::coding::typeMismatch({}));
     Fields fields(value.toObject());
     HTMLHotspot hotspot;
@@ -154,7 +154,7 @@ QList<HTMLHotspot> decodeHotspots(Fields& fields) {
     const auto array = fields.array(QStringLiteral("hotspots"), true);
     if (!array) return hotspots;
     for (qsizetype index = 0; index < array->size(); ++index) {
-        auto hotspot = decodeHotspot(array->at(index));
+        auto hotspot = readHotspot(array->at(index));
         if (!hotspot) {
             fields.failNested(hotspot.error(), QStringLiteral("hotspots.%1").arg(index));
             return hotspots;
@@ -225,6 +225,8 @@ Result<RenderEntry> decodeEntry(const QJsonValue& value) {
 }
 
 }  // namespace
+
+Result<HTMLHotspot> decodeHotspot(const QJsonValue& value) { return readHotspot(value); }
 
 size_t qHash(const HTMLHotspot& hotspot, size_t seed) {
     hashOptional(seed, hotspot.action);

@@ -47,6 +47,9 @@ struct PixelLayout {
 };
 
 size_t qHash(const HTMLHotspot& hotspot, size_t seed = 0);
+// One tap area's JSON: "x", "y", "width", "height" required; "action", "url", "small",
+// "cornerRadius" absent when missing or null; a wrong type anywhere fails.
+Result<HTMLHotspot> decodeHotspot(const QJsonValue& value);
 size_t qHash(const PixelLayout& layout, size_t seed = 0);
 
 // The look of an entry's other appearance.

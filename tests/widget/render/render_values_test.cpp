@@ -1,6 +1,6 @@
 // Render reasons, the summary of a drawn job and the error of a draw that gave way.
 #include "widget/render/desktop/render_output.h"
-#include "widget/render/desktop/render_reason.h"
+#include "widget/render/bridge/render_reason.h"
 
 #include <QSet>
 

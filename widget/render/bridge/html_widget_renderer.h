@@ -1,11 +1,15 @@
 // The off-screen drawer behind every screen that shows a widget. One class, split by file:
 // html_widget_renderer.cpp holds the web view and its navigation, page_loading.cpp the page
-// loads under the font lease and the snapshots; desktop/ holds the four shared instances and
-// their idle freezing, the turn queue and the page data of a draw.
+// loads under the font lease and the snapshots, page_context.cpp the page context,
+// page_draw.cpp the draw, preview_queue.cpp the preview queue and frost_snapshot.cpp the frost
+// mask picture; desktop/ holds the four shared instances and their idle freezing, the turn
+// queue and the page data of a draw.
 #pragma once
 
+#include "platform/foundation/cancellation.h"
 #include "platform/foundation/continuous_clock.h"
 #include "platform/foundation/result.h"
+#include "platform/foundation/shared_result.h"
 #include "widget/renderstore/render_job.h"
 
 #include <QCoroTask>
@@ -14,8 +18,10 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <coroutine>
@@ -70,6 +76,13 @@ public:
         QSizeF size;
         friend bool operator==(const EditorLoaded&, const EditorLoaded&) = default;
     };
+    // page_context.h
+    struct PageContext;
+    // page_draw.h
+    struct PageResult;
+    // A piece of preview work; the token is cancelled when a caller tied to it is.
+    template <typename T>
+    using PreviewWork = std::function<QCoro::Task<Result<T>>(CancellationToken)>;
 
     explicit HTMLWidgetRenderer(QObject* parent = nullptr);
     ~HTMLWidgetRenderer() override;
@@ -88,6 +101,28 @@ public:
     // round(width × scale) × round(height × scale) pixels.
     QCoro::Task<Result<QImage>> snapshot(double width, double height, double scale);
 
+    // Runs the loaded page's renderWidget once with the context, state and data, and reads back
+    // its answer. `parts`: for each source read by parts, its named fields (tracking only).
+    QCoro::Task<Result<PageResult>> draw(PageContext context, QString state, QString data, bool track,
+                                         QMap<QString, QStringList> parts);
+    // Whether the loaded record is this page with this key at exactly this size.
+    static bool isLoaded(const std::optional<RenderLoaded>& loaded, const WidgetPage& page, const QString& key,
+                         QSizeF size);
+    // The picture of the page's frosted shapes alone, taken right after the draw's snapshot with
+    // the same values; none when the page is not see-through or has nothing frosted.
+    QCoro::Task<Result<std::optional<QImage>>> snapshotFrost(double width, double height, double scale);
+
+    // Queues work on the renderer's one preview queue (preview_queue.h): it starts once the work
+    // queued before it has ended, whatever that work's outcome. With a tie, cancelling that
+    // token while the caller waits cancels the work.
+    template <typename T>
+    QCoro::Task<Result<T>> queuePreview(PreviewWork<T> work, std::optional<CancellationToken> tie = std::nullopt);
+    // Runs a script (the body of an async function) in the isolated world against a medium
+    // preview context with W.state {} and W.data from `data`; answers the script's string, ""
+    // for no value, else String(value).
+    QCoro::Task<Result<QString>> evaluateInPreview(QString script, QString data,
+                                                   std::optional<QString> appearance = std::nullopt);
+
     void setChartsInjected(bool wanted);
     bool chartsInjected() const { return chartsInjected_; }
     void setClear(bool wanted);
@@ -96,6 +131,8 @@ public:
     std::shared_ptr<GoogleFontReadLease> pendingFontLease;
     std::optional<RenderLoaded> renderLoaded;
     std::optional<EditorLoaded> editorLoaded;
+    // Settles when the newest queued preview work has ended; never fails.
+    std::optional<SharedResult<bool>> previewTail;
     QString lastSnapshot;
 
     // The charting user script, read once per process; none when the resource is missing.
@@ -125,6 +162,10 @@ public:
     AwakeHold keepAwake();
     // Hidden with a frozen page.
     bool isIdle() const { return idle_; }
+
+    // Waits until every piece of preview work queued so far has ended, leaving the view at least
+    // a blank document (desktop/preview_settling.cpp).
+    QCoro::Task<void> settlePreviews();
 
     // The summary of one drawn job (desktop/render_output.h).
     struct Output;
@@ -176,6 +217,8 @@ private:
     void settlePendingLoad(Result<void> outcome);
     void installHostScripts();
     static QCoro::Task<Result<void>> awaitLoad(std::shared_ptr<PendingLoad> wait);
+    static QCoro::Task<Result<QString>> evaluateInPreviewWork(QPointer<HTMLWidgetRenderer> self, QString script,
+                                                              QString data, std::optional<QString> appearance);
 
     QWebEngineProfile* profile_ = nullptr;
     AppGroupFiles* files_ = nullptr;

@@ -1,8 +1,11 @@
 #include "widget/render/bridge/page_script_calls.h"
 
 #include "platform/foundation/json_writer.h"
+#include "platform/foundation/shared_result.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QTimer>
 #include <QUuid>
 #include <QWebChannel>
@@ -13,6 +16,8 @@
 namespace {
 
 constexpr quint32 kCallWorld = QWebEngineScript::ApplicationWorld;
+// Callers' isolated scripts run in a world of their own, apart from the answers' channel.
+constexpr quint32 kIsolatedWorld = QWebEngineScript::UserWorld;
 
 // The isolated world's half: a capture listener that takes the call results off the window
 // before any page listener, and passes them to the channel once it is ready.
@@ -79,12 +84,29 @@ QString PageScriptCalls::callText(const QStringList& names, const QString& body,
         .arg(names.join(QLatin1Char(',')), body, parts.join(QLatin1Char(',')));
 }
 
+std::optional<QJsonValue> PageScriptCalls::answerValue(const QString& text) {
+    // QJsonDocument reads only objects and arrays at the top.
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson('[' + text.toUtf8() + ']', &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1)
+        return std::nullopt;
+    return document.array().at(0);
+}
+
 void PageScriptCalls::evaluate(const QString& expression, Done done, int timeoutMs) {
     call({}, QStringLiteral("return (\n%1\n);").arg(expression), {}, std::move(done), timeoutMs);
 }
 
+QCoro::Task<Result<QString>> PageScriptCalls::run(QStringList names, QString body, QJsonArray arguments, World world,
+                                                  int timeoutMs) {
+    SharedResult<Result<QString>> answer;
+    call(names, body, arguments, [answer](Result<QString> result) { answer.fulfil(std::move(result)); }, timeoutMs,
+         world);
+    co_return co_await answer.value();
+}
+
 void PageScriptCalls::call(const QStringList& names, const QString& body, const QJsonArray& arguments, Done done,
-                           int timeoutMs) {
+                           int timeoutMs, World world) {
     const QString nonce = QUuid::createUuid().toString(QUuid::WithoutBraces);
     auto* timer = new QTimer(this);
     timer->setSingleShot(true);
@@ -106,7 +128,7 @@ void PageScriptCalls::call(const QStringList& names, const QString& body, const 
         "  }, (e) => post(false, String(e)));\n"
         "})();")
         .arg(scriptLiteral(nonce), callText(names, body, arguments));
-    page_->runJavaScript(script, QWebEngineScript::MainWorld);
+    page_->runJavaScript(script, world == World::page ? quint32(QWebEngineScript::MainWorld) : kIsolatedWorld);
 }
 
 void PageScriptCalls::settle(const QString& nonce, bool ok, const QString& text) {

@@ -7,14 +7,17 @@
 
 #include "platform/foundation/result.h"
 
+#include <QCoroTask>
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonValue>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTimer;
 class QWebEnginePage;
@@ -30,13 +33,20 @@ public:
 
     static constexpr int defaultTimeoutMs = 30000;
 
+    // The page's own world shares the page's script globals; the isolated world shares only its
+    // document.
+    enum class World { page, isolated };
+
     // Runs `(async function(<names>){<body>})(<arguments>)`, each argument a script-safe JSON
     // literal, and hands over the JSON text of what the body returns (undefined gives "null").
     // A throw or rejection fails with the code "javaScriptException" and String(value); a call
     // also fails when the page navigates, when its process ends, or when no answer comes within
     // the time limit.
     void call(const QStringList& names, const QString& body, const QJsonArray& arguments, Done done,
-              int timeoutMs = defaultTimeoutMs);
+              int timeoutMs = defaultTimeoutMs, World world = World::page);
+    // The same, awaited.
+    QCoro::Task<Result<QString>> run(QStringList names, QString body, QJsonArray arguments,
+                                     World world = World::page, int timeoutMs = defaultTimeoutMs);
     // The same for one expression: its value (a promise awaited).
     void evaluate(const QString& expression, Done done, int timeoutMs = defaultTimeoutMs);
 
@@ -44,6 +54,8 @@ public:
     // awake for it).
     void setKeepAwake(std::function<std::shared_ptr<void>()> keepAwake) { keepAwake_ = std::move(keepAwake); }
 
+    // A call's answer as a JSON value (bare values included); none when it is not JSON.
+    static std::optional<QJsonValue> answerValue(const QString& text);
     // The script text of a call: `(async function(<names>){<body>})(<arguments>)`.
     static QString callText(const QStringList& names, const QString& body, const QJsonArray& arguments);
 

@@ -1,8 +1,4 @@
-#include "widget/render/desktop/render_reason.h"
-
 #include "widget/render/bridge/html_widget_renderer.h"
-
-QString renderReasonText(RenderReason reason) { return rawValue(reason); }
 
 Error HTMLWidgetRenderer::SteppedAside::error() {
     return Error(QLatin1String(code), QStringLiteral("The render gave way to a tap."));
