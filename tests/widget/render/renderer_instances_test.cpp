@@ -54,6 +54,26 @@ TEST(RendererInstances, EveryInstanceSetsTheHostFlagBeforeThePageRuns) {
     }
 }
 
+TEST(RendererInstances, WorkOnOneNeverWaitsForAnother) {
+    HTMLWidgetRenderer& desktop = HTMLWidgetRenderer::desktop();
+    runTask(desktop.takeTurn(false, std::nullopt));
+    QCoro::Task<void> tap = desktop.takeTurn(true, std::nullopt);
+    ASSERT_FALSE(tap.isReady());
+
+    // The editor's preview queue and page loads go on while the desktop's turn is held.
+    QTemporaryDir folder;
+    HTMLWidgetRenderer& editor = HTMLWidgetRenderer::editor();
+    runTask(editor.settlePreviews());
+    ASSERT_TRUE(runTask(editor.load(writeTestFile(folder.filePath("side.html"), "<!doctype html><p>side</p>"))));
+    EXPECT_EQ(evaluateInPage(editor, "document.body.textContent"), QString("\"side\""));
+    EXPECT_TRUE(desktop.rendering());
+
+    desktop.finishTurn();
+    runTask(std::move(tap));
+    desktop.finishTurn();
+    EXPECT_FALSE(desktop.rendering());
+}
+
 TEST(RendererIdling, AnIdlePageStandsStillAndRunsAgainDuringWork) {
     QTemporaryDir folder;
     HTMLWidgetRenderer renderer;
