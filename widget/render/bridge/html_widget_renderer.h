@@ -179,6 +179,8 @@ public:
     // Turns (desktop/render_turns.cpp). A turn is taken at once when nothing holds it;
     // otherwise the caller waits in the turn queue, taps before others, oldest first.
     QCoro::Task<void> takeTurn(bool tap, std::optional<RenderJob> job);
+    // Waits in the turn queue until finishTurn hands the turn over; only while a turn is held.
+    QCoro::Task<void> enter(bool tap, std::optional<RenderJob> job);
     // Ends the caller's turn and hands it on: the oldest waiting tap, else the oldest other.
     void finishTurn();
     // With no job: whether any tap waits. With a job: whether a tap for that job waits.

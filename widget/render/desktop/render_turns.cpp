@@ -31,6 +31,12 @@ QCoro::Task<void> HTMLWidgetRenderer::takeTurn(bool tap, std::optional<RenderJob
         turnHold_ = keepAwake();
         co_return;
     }
+    QCoro::Task<void> entered = enter(tap, std::move(job));
+    co_await entered;
+}
+
+QCoro::Task<void> HTMLWidgetRenderer::enter(bool tap, std::optional<RenderJob> job) {
+    Q_ASSERT(rendering_);
     // A named awaiter: g++ 12 can destroy a temporary inside co_await twice.
     TurnWait wait(this, tap, std::move(job));
     co_await wait;
