@@ -5,6 +5,7 @@
 #include "tests/widget/render/bridge_support.h"
 #include "widget/render/bridge/html_widget_renderer.h"
 
+#include <QColor>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
@@ -100,6 +101,22 @@ TEST(RendererIdling, AnIdlePageStandsStillAndRunsAgainDuringWork) {
         QTest::qWait(600);
         EXPECT_GE(countIn(renderer) - idle, 10);
     }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return renderer.isIdle(); }, 1000));
+}
+
+TEST(RendererIdling, AWokenViewDrawsItsPageAgain) {
+    QTemporaryDir folder;
+    HTMLWidgetRenderer renderer;
+    ASSERT_TRUE(runTask(renderer.load(writeTestFile(
+        folder.filePath("plain.html"),
+        "<!doctype html><html><body style=\"margin:0;background:#1E3A5F\"></body></html>"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return renderer.isIdle(); }, 1000));
+
+    const Result<QImage> picture = runTask(renderer.snapshot(40, 30, 2));
+    ASSERT_TRUE(picture) << picture.error().message.toStdString();
+    EXPECT_EQ(picture->size(), QSize(80, 60));
+    EXPECT_EQ(picture->pixelColor(40, 30), QColor(0x1E, 0x3A, 0x5F));
+    savePicture(*picture, "renderer-woken");
     EXPECT_TRUE(QTest::qWaitFor([&] { return renderer.isIdle(); }, 1000));
 }
 
