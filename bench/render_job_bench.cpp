@@ -1,0 +1,225 @@
+// One warm render job of the bridge against a bare web view, both in this process and run, on
+// the same small widget page at the same size (medium, scale 2).
+// Baseline: a bare QWebEngineView loads the page from its file, waits two animation frames and
+// calls grab(). Measured: the renderer's load, draw, snapshot and PNG encoding (pictureBytes).
+// Budget: the job takes at most 1.5 × the baseline (medians after warm-up).
+#include "bench/ratio_reporter.h"
+#include "platform/foundation/shared_container.h"
+#include "widget/render/bridge/html_widget_renderer.h"
+#include "widget/render/bridge/page_context.h"
+#include "widget/render/bridge/page_draw.h"
+#include "widget/render/bridge/page_script_calls.h"
+#include "widget/renderstore/device_metrics.h"
+#include "widget/renderstore/picture_encoding.h"
+
+#include <QApplication>
+#include <QCoroSignal>
+#include <QCoroTask>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+constexpr double kWidth = 344;
+constexpr double kHeight = 164;
+constexpr double kScale = 2;
+constexpr int kWarmUpRounds = 5;
+
+constexpr char kPage[] = R"HTML(<!doctype html>
+<html><head><meta charset="utf-8"><style>
+  html, body { margin: 0; height: 100%; font: 600 15px sans-serif; background: #F4F1EA; color: #1C1C1E; }
+  .card { position: absolute; inset: 16px; border-radius: 20px; padding: 14px; background: #FFFFFF;
+          box-shadow: 0 2px 8px rgba(0, 0, 0, 0.15); }
+  .dot { display: inline-block; width: 28px; height: 28px; border-radius: 14px; background: #FF9F0A;
+         vertical-align: middle; margin-right: 8px; }
+  .time { font-size: 34px; font-weight: 700; margin-top: 10px; }
+</style></head>
+<body><div class="card" data-action="open"><span class="dot"></span><span id="title">Today</span>
+<div class="time" id="time">09:41</div></div>
+<script>
+window.renderWidget = function (W) {
+  document.getElementById('title').textContent = W.data.title;
+  document.getElementById('time').textContent = W.data.time;
+  window.WIDGET_STATE = { drawn: W.renderedAt };
+};
+</script></body></html>
+)HTML";
+
+struct Fixture {
+    Fixture() {
+        QDir().mkpath(folder.filePath("container"));
+        SharedContainer::setRootForTesting(folder.filePath("container"));
+        QFile file(folder.filePath("widget.html"));
+        file.open(QIODevice::WriteOnly);
+        file.write(kPage);
+        page = QUrl::fromLocalFile(file.fileName());
+    }
+    QTemporaryDir folder;
+    QUrl page;
+};
+
+Fixture& fixture() {
+    static Fixture made;
+    return made;
+}
+
+// The baseline: a bare view, sized and zoomed as the renderer's snapshot does, that loads the
+// page, waits two animation frames and grabs.
+class BareView {
+public:
+    BareView() : profile_(std::make_unique<QWebEngineProfile>()), view_(std::make_unique<QWebEngineView>()) {
+        page_ = new QWebEnginePage(profile_.get(), view_.get());
+        calls_ = new PageScriptCalls(page_);
+        view_->setPage(page_);
+        view_->setAttribute(Qt::WA_DontShowOnScreen);
+        page_->setZoomFactor(kScale);
+        view_->resize(int(kWidth * kScale), int(kHeight * kScale));
+        view_->show();
+    }
+    ~BareView() {
+        view_.reset();
+        profile_.reset();
+    }
+
+    // Adds the nanoseconds of the load and of the frames with the grab.
+    QImage loadAndGrab(qint64& loadTime, qint64& frameTime) {
+        QElapsedTimer clock;
+        clock.start();
+        QEventLoop loop;
+        bool loaded = false;
+        const auto finished = QObject::connect(page_, &QWebEnginePage::loadFinished, [&](bool) {
+            loaded = true;
+            loop.quit();
+        });
+        page_->load(fixture().page);
+        if (!loaded)
+            loop.exec();
+        QObject::disconnect(finished);
+        loadTime += clock.nsecsElapsed();
+        clock.restart();
+        bool shown = false;
+        calls_->evaluate(
+            QStringLiteral("new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true))))"),
+            [&](Result<QString>) {
+                shown = true;
+                loop.quit();
+            });
+        if (!shown)
+            loop.exec();
+        QImage picture = view_->grab().toImage();
+        frameTime += clock.nsecsElapsed();
+        return picture;
+    }
+
+private:
+    std::unique_ptr<QWebEngineProfile> profile_;
+    std::unique_ptr<QWebEngineView> view_;
+    QWebEnginePage* page_ = nullptr;
+    PageScriptCalls* calls_ = nullptr;
+};
+
+// Made on first use, ended in main while the application object still exists.
+std::unique_ptr<BareView> bareView;
+std::unique_ptr<HTMLWidgetRenderer> jobRenderer;
+
+struct JobTimes {
+    qint64 load = 0, draw = 0, snapshot = 0, encode = 0;
+};
+
+// One job as the desktop renderer runs it; false on any failure.
+bool renderJob(HTMLWidgetRenderer& renderer, JobTimes& times) {
+    QElapsedTimer clock;
+    clock.start();
+    if (!QCoro::waitFor(renderer.load(fixture().page)))
+        return false;
+    times.load += clock.nsecsElapsed();
+    clock.restart();
+    DeviceMetrics metrics;
+    metrics.scale = kScale;
+    const auto context = HTMLWidgetRenderer::PageContext::forJob(Instant::now(), std::nullopt, std::nullopt,
+                                                                 HTMLWidgetSize::medium, kWidth, kHeight, metrics,
+                                                                 RenderReason::app, std::nullopt);
+    const auto drawn = QCoro::waitFor(renderer.draw(context, QStringLiteral("{}"),
+                                                    QStringLiteral(R"({"title":"Standup","time":"10:30"})"), false, {}));
+    if (!drawn)
+        return false;
+    times.draw += clock.nsecsElapsed();
+    clock.restart();
+    const Result<QImage> picture = QCoro::waitFor(renderer.snapshot(kWidth, kHeight, kScale));
+    if (!picture)
+        return false;
+    times.snapshot += clock.nsecsElapsed();
+    clock.restart();
+    const std::optional<EncodedPicture> bytes = pictureBytes(*picture, false);
+    times.encode += clock.nsecsElapsed();
+    return bytes.has_value();
+}
+
+void BM_BareViewLoadAndGrab(benchmark::State& state) {
+    if (!bareView)
+        bareView = std::make_unique<BareView>();
+    qint64 loadTime = 0, frameTime = 0;
+    for (int round = 0; round < kWarmUpRounds; ++round)
+        bareView->loadAndGrab(loadTime, frameTime);
+    loadTime = frameTime = 0;
+    for (auto _ : state) {
+        const QImage picture = bareView->loadAndGrab(loadTime, frameTime);
+        if (picture.isNull())
+            state.SkipWithError("the bare view grabbed nothing");
+    }
+    const double loads = double(state.iterations()) * 1e6;
+    state.counters["load_ms"] = double(loadTime) / loads;
+    state.counters["frames_grab_ms"] = double(frameTime) / loads;
+}
+BENCHMARK(BM_BareViewLoadAndGrab)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_RenderJob(benchmark::State& state) {
+    if (!jobRenderer)
+        jobRenderer = std::make_unique<HTMLWidgetRenderer>();
+    JobTimes warmUp;
+    for (int round = 0; round < kWarmUpRounds; ++round)
+        renderJob(*jobRenderer, warmUp);
+    JobTimes times;
+    for (auto _ : state) {
+        if (!renderJob(*jobRenderer, times))
+            state.SkipWithError("the render job failed");
+    }
+    // Where the time goes, per job.
+    const double jobs = double(state.iterations()) * 1e6;
+    state.counters["load_ms"] = double(times.load) / jobs;
+    state.counters["draw_ms"] = double(times.draw) / jobs;
+    state.counters["snapshot_ms"] = double(times.snapshot) / jobs;
+    state.counters["png_ms"] = double(times.encode) / jobs;
+}
+BENCHMARK(BM_RenderJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    prepareWebEngine();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter("BM_RenderJob/repeats:9/real_time_median", "BM_BareViewLoadAndGrab/repeats:9/real_time_median",
+                           "render job / bare view (medians)", 1.5);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    bareView.reset();
+    jobRenderer.reset();
+    return 0;
+}
