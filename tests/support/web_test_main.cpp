@@ -23,5 +23,8 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    // No event loop ends here: the shared renderers go before the application object.
+    HTMLWidgetRenderer::releaseInstances();
+    return failed;
 }

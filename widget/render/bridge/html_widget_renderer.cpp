@@ -86,11 +86,19 @@ HTMLWidgetRenderer::HTMLWidgetRenderer(QObject* parent) : QObject(parent) {
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     installHostScripts();
 
-    // Never on screen, but shown, so that timers and animation frames run.
+    // Never on screen, but shown while it works, so that timers and animation frames run.
     webView_->setAttribute(Qt::WA_DontShowOnScreen);
     webView_->setAttribute(Qt::WA_TranslucentBackground);
     webView_->resize(100, 100);
     webView_->show();
+    scripts_->setKeepAwake([this] { return keepAwake(); });
+
+    // Until work comes, the fresh view sleeps.
+    idleCheck_ = new QTimer(this);
+    idleCheck_->setSingleShot(true);
+    idleCheck_->setInterval(0);
+    connect(idleCheck_, &QTimer::timeout, this, &HTMLWidgetRenderer::sleepIfIdle);
+    idleCheck_->start();
 
     loadLimit_ = new QTimer(this);
     loadLimit_->setSingleShot(true);
@@ -217,6 +225,7 @@ QCoro::Task<Result<void>> HTMLWidgetRenderer::awaitLoad(std::shared_ptr<PendingL
 }
 
 QCoro::Task<Result<void>> HTMLWidgetRenderer::loadBlank() {
+    const AwakeHold awake = keepAwake();
     editorLoaded.reset();
     renderLoaded.reset();
     cancelPendingLoad();

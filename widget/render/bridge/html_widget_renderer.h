@@ -2,15 +2,20 @@
 // html_widget_renderer.cpp holds the web view and its navigation, page_loading.cpp the page
 // loads under the font lease and the snapshots, page_context.cpp the page context,
 // page_draw.cpp the draw, preview_queue.cpp the preview queue and frost_snapshot.cpp the frost
-// mask picture.
+// mask picture; desktop/ holds the four shared instances and their idle freezing, the turn
+// queue and the page data of a draw.
 #pragma once
 
 #include "platform/foundation/cancellation.h"
+#include "platform/foundation/continuous_clock.h"
 #include "platform/foundation/result.h"
 #include "platform/foundation/shared_result.h"
+#include "widget/renderstore/render_job.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QImage>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -19,6 +24,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <coroutine>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,6 +39,7 @@ class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineScript;
 class QWebEngineView;
+class WidgetDataLoading;
 struct WidgetPage;
 
 // Sets what the web engine reads once, before the application object: the container file
@@ -137,6 +144,70 @@ public:
     // Whether the page file holds "data-ve-echarts="; false when it cannot be read.
     static bool hasChartsMarker(const QUrl& pageURL);
 
+    // The four shared instances, each made on its first use (desktop/renderer_instances.cpp).
+    static HTMLWidgetRenderer& desktop();
+    static HTMLWidgetRenderer& previews();
+    static HTMLWidgetRenderer& editor();
+    static HTMLWidgetRenderer& library();
+    static HTMLWidgetRenderer& libraryThumbnails() { return library(); }
+    // Deletes the instances made so far (each page before its profile). Runs when the
+    // application's event loop ends; a main without one calls it before the application
+    // object goes.
+    static void releaseInstances();
+
+    // Keeps the web view shown and its page active while the hold lives; when the last hold
+    // goes and none comes back before the event loop turns, the view is hidden and its page
+    // frozen, the loaded page kept (desktop/idle_freezing.cpp).
+    using AwakeHold = std::shared_ptr<void>;
+    AwakeHold keepAwake();
+    // Hidden with a frozen page.
+    bool isIdle() const { return idle_; }
+
+    // Waits until every piece of preview work queued so far has ended, leaving the view at least
+    // a blank document (desktop/preview_settling.cpp).
+    QCoro::Task<void> settlePreviews();
+
+    // The summary of one drawn job (desktop/render_output.h).
+    struct Output;
+    // The error of a draw that gave way to a tap.
+    struct SteppedAside {
+        static constexpr char code[] = "steppedAside";
+        static Error error();
+        static bool matches(const Error& error);
+    };
+
+    // Turns (desktop/render_turns.cpp). A turn is taken at once when nothing holds it;
+    // otherwise the caller waits in the turn queue, taps before others, oldest first.
+    QCoro::Task<void> takeTurn(bool tap, std::optional<RenderJob> job);
+    // Waits in the turn queue until finishTurn hands the turn over; only while a turn is held.
+    QCoro::Task<void> enter(bool tap, std::optional<RenderJob> job);
+    // Ends the caller's turn and hands it on: the oldest waiting tap, else the oldest other.
+    void finishTurn();
+    // With no job: whether any tap waits. With a job: whether a tap for that job waits.
+    bool tapWaiting(const std::optional<RenderJob>& job) const;
+    // The step's result, or none when a matching tap was waiting already or came in while it
+    // ran; a step that lost keeps running and its result is dropped (desktop/unless_tapped.h).
+    template <typename T>
+    QCoro::Task<std::optional<T>> unlessTapped(std::optional<RenderJob> job, std::function<QCoro::Task<T>()> work);
+    // Whether a draw holds the turn.
+    bool rendering() const { return rendering_; }
+
+    // The page data of a draw, shared by every draw on any instance that asks for the same
+    // data within the freshness window (desktop/page_data_loading.cpp).
+    struct DataLoadingEntry {
+        // When the first user finished with the loading, on the continuous clock.
+        std::optional<ContinuousClock::Duration> stamp;
+        std::shared_ptr<WidgetDataLoading> loading;
+    };
+    static constexpr std::chrono::seconds dataLoadingFreshness{5};
+    static std::shared_ptr<WidgetDataLoading> dataLoadingForPage(const WidgetPage& page, bool lazy);
+    static void stampDataLoading(const std::shared_ptr<WidgetDataLoading>& loading, const WidgetPage& page);
+    static const QHash<QString, DataLoadingEntry>& dataLoadingCache();
+    // Empties the cache: the tap intent before it acts, and every data change.
+    static void clearDataLoadings();
+    // The continuous clock the cache reads; none restores the real one (tests).
+    static void setDataLoadingClockForTesting(std::function<ContinuousClock::Duration()> clock);
+
 private:
     struct PendingNavigation {
         QUrl url;
@@ -162,4 +233,36 @@ private:
     std::optional<PendingNavigation> pendingNavigation_;
     bool clear_ = false;
     bool chartsInjected_ = false;
+
+    struct TapWait {
+        std::optional<RenderJob> job;
+        std::coroutine_handle<> continuation;
+    };
+    struct TapWatcher {
+        std::optional<RenderJob> job;
+        std::function<void()> tapped;
+    };
+    class TurnWait;
+    template <typename T>
+    class Race;
+
+    // The continuation runs on a later turn of the event loop, never inside the caller.
+    void resumeLater(std::coroutine_handle<> continuation);
+    void enterWaiting(bool tap, std::optional<RenderJob> job, std::coroutine_handle<> continuation);
+    void removeTapWatcher(int number);
+
+    void releaseAwake();
+    void wake();
+    void sleepIfIdle();
+
+    bool rendering_ = false;
+    QList<TapWait> tapsWaiting_;
+    QList<std::coroutine_handle<>> othersWaiting_;
+    QMap<int, TapWatcher> tapWatchers_;
+    int lastWatcher_ = 0;
+    AwakeHold turnHold_;
+
+    int awake_ = 0;
+    bool idle_ = false;
+    QTimer* idleCheck_ = nullptr;
 };

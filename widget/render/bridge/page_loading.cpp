@@ -113,6 +113,7 @@ QUrl HTMLWidgetRenderer::pageURLWithFonts(const QUrl& pageURL) {
 
 QCoro::Task<Result<void>> HTMLWidgetRenderer::load(QUrl pageURL) {
     const QPointer<HTMLWidgetRenderer> self(this);
+    const AwakeHold awake = keepAwake();
     std::shared_ptr<GoogleFontReadLease> lease = co_await GoogleFontCache::waitForReadLease();
     if (!self)
         co_return failure(cancellationError());
@@ -141,6 +142,7 @@ QCoro::Task<Result<void>> HTMLWidgetRenderer::load(QUrl pageURL) {
 
 QCoro::Task<Result<QImage>> HTMLWidgetRenderer::snapshot(double width, double height, double scale) {
     const QPointer<HTMLWidgetRenderer> self(this);
+    const AwakeHold awake = keepAwake();
     QElapsedTimer clock;
     clock.start();
 

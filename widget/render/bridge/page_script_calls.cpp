@@ -113,7 +113,7 @@ void PageScriptCalls::call(const QStringList& names, const QString& body, const 
     connect(timer, &QTimer::timeout, this, [this, nonce] {
         finish(nonce, failure(Error(QStringLiteral("timedOut"), QStringLiteral("The script did not answer in time."))));
     });
-    pending_.insert(nonce, Pending{std::move(done), timer});
+    pending_.insert(nonce, Pending{std::move(done), timer, keepAwake_ ? keepAwake_() : nullptr});
     timer->start(timeoutMs);
 
     // The async function turns a throw into a rejection.

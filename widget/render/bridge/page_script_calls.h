@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QTimer;
@@ -49,6 +50,10 @@ public:
     // The same for one expression: its value (a promise awaited).
     void evaluate(const QString& expression, Done done, int timeoutMs = defaultTimeoutMs);
 
+    // Each waiting call holds what this gives until it is settled (the renderer's page stays
+    // awake for it).
+    void setKeepAwake(std::function<std::shared_ptr<void>()> keepAwake) { keepAwake_ = std::move(keepAwake); }
+
     // A call's answer as a JSON value (bare values included); none when it is not JSON.
     static std::optional<QJsonValue> answerValue(const QString& text);
     // The script text of a call: `(async function(<names>){<body>})(<arguments>)`.
@@ -62,12 +67,14 @@ private:
     struct Pending {
         Done done;
         QTimer* timer = nullptr;
+        std::shared_ptr<void> awake;
     };
     void finish(const QString& nonce, Result<QString> result);
     void failAll(const Error& error);
 
     QWebEnginePage* page_;
     QHash<QString, Pending> pending_;
+    std::function<std::shared_ptr<void>()> keepAwake_;
 };
 
 // The sentence the screens show for a failed page script: "The page's script failed: " and the

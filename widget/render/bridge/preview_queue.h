@@ -28,6 +28,8 @@ QCoro::Task<void> settleAfter(SharedResult<Result<T>> outcome, SharedResult<bool
 
 template <typename T>
 QCoro::Task<Result<T>> HTMLWidgetRenderer::queuePreview(PreviewWork<T> work, std::optional<CancellationToken> tie) {
+    // The page stays awake from queueing until the work has an outcome.
+    const AwakeHold awake = keepAwake();
     // QCoro runs a task up to its first suspension at once: both tasks below are started and the
     // tail replaced before this function first waits.
     std::optional<SharedResult<bool>> previous = previewTail;

@@ -6,7 +6,10 @@
 
 #include <QString>
 
-enum class RenderReason { app, manual, bgRefresh, tap, silentPush, dataChange, widgetReload, preview, pageEdit };
+#include <cstdint>
+
+// One byte.
+enum class RenderReason : std::uint8_t { app, manual, bgRefresh, tap, silentPush, dataChange, widgetReload, preview, pageEdit };
 
 constexpr auto rawTable(RenderReason) {
     return std::to_array<std::string_view>(
