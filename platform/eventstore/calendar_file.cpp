@@ -461,6 +461,18 @@ QList<EventStoreReminder> CalendarFile::todos(const EventStoreCalendar& calendar
             if (!time.isNull()) {
                 reminder.dueDate = instantOf(time);
                 reminder.hasDueTime = !time.isDate();
+                if (time.isDate() || (time.tzid.isEmpty() && !icaltime_is_utc(time.time))) {
+                    DateComponents wall;
+                    wall.year = time.time.year;
+                    wall.month = time.time.month;
+                    wall.day = time.time.day;
+                    if (!time.isDate()) {
+                        wall.hour = time.time.hour;
+                        wall.minute = time.time.minute;
+                        wall.second = time.time.second;
+                    }
+                    reminder.floatingDue = wall;
+                }
             }
         }
         if (icalproperty* completed = icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY)) {

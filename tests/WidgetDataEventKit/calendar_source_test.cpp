@@ -34,8 +34,8 @@ public:
         return inner_.eventsWithExternalIdentifier(uid);
     }
     QList<EventStoreReminder> reminders(const std::optional<QStringList>& ids) override { return inner_.reminders(ids); }
-    Result<void> setReminderCompleted(const QString& id, bool completed) override {
-        return inner_.setReminderCompleted(id, completed);
+    Result<void> setReminderCompleted(const QString& id, bool completed, Instant now) override {
+        return inner_.setReminderCompleted(id, completed, now);
     }
 
 private:
