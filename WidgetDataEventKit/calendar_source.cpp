@@ -358,19 +358,19 @@ WidgetDataDescriptor CalendarSource::descriptor() const {
 
 // MARK: - Samples
 
+QString sampleIdLetters(const QString& title) {
+    QString letters;
+    for (const QChar character : title.toLower())
+        if (character.isLetter()) letters.append(character);
+    return letters;
+}
+
 namespace {
 
 QString sampleCalendarColor(const QString& name) {
     for (const EventCalendar& calendar : CalendarSource::sampleCalendars())
         if (calendar.name == name) return calendar.color;
     return QString::fromUtf16(CalendarEvent::defaultColor);
-}
-
-QString sampleIdLetters(const QString& title) {
-    QString letters;
-    for (const QChar character : title)
-        if (character.isLetter()) letters.append(character.toLower());
-    return letters;
 }
 
 struct CalendarSampleSpec {

@@ -2,6 +2,7 @@
 
 #include "WidgetDataDevice/device_source.h"
 #include "WidgetDataEventKit/calendar_source.h"
+#include "WidgetDataEventKit/reminders_source.h"
 #include "WidgetDataKit/file_cache.h"
 #include "platform/foundation/logging.h"
 #include "platform/foundation/shared_container.h"
@@ -23,7 +24,9 @@ QList<AnyWidgetDataSource> applicationDataSources() {
     // Hub order: calendar, reminders, weather, location, health, photos, device, specialDays,
     // web. Each data module puts its source at its place as it is built.
     installCalendarSourceOptions();
+    installRemindersSourceOptions();
     return {AnyWidgetDataSource(std::shared_ptr<const WidgetDataSource<CalendarData>>(CalendarSource::shared())),
+            AnyWidgetDataSource(std::shared_ptr<const WidgetDataSource<RemindersData>>(RemindersSource::shared())),
             applicationDeviceSource()};
 }
 

@@ -3,6 +3,7 @@
 #include "WidgetDataEventKit/calendar_days.h"
 #include "WidgetDataEventKit/calendar_list.h"
 #include "WidgetDataEventKit/named_queries.h"
+#include "WidgetDataEventKit/reminder_list.h"
 
 #include <QMutex>
 
@@ -27,6 +28,9 @@ ManifestSectionReaders& sectionReaderTable() {
         };
         readers.calendarDays = [](const QJsonValue& section) {
             return codedManifestQueries(CalendarDaysQuery::manifestDays(section));
+        };
+        readers.reminderLists = [](const QJsonValue& section) {
+            return codedManifestQueries(ReminderListQuery::manifestLists(section));
         };
         return readers;
     }();
