@@ -7,6 +7,7 @@
 #include "tests/WidgetDataKit/catalog_test_hub.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -115,6 +116,58 @@ TEST(WidgetDataTool, LoadAndSampleWriteOneEntry) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         EXPECT_EQ(run(arguments, hub).code, 2);
     }
+    SharedContainer::resetForTesting();
+}
+
+TEST(WidgetDataTool, RemindersLoadAndToggleOverACalendarsFolder) {
+    QTemporaryDir container, folder;
+    SharedContainer::setRootForTesting(container.path());
+    const QString errands = folder.filePath("errands.ics");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(REMINDER_FIXTURES "/errands.ics"), errands));
+    QFile manifest(folder.filePath("manifest.json"));
+    ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
+    manifest.write(R"({"reminders": {"lists": {"someday": {"range": "noDate"}}}})");
+    manifest.close();
+    const QStringList common{"--calendars", folder.path(), "--now", "2026-12-17T10:30:00+01:00", "--tz", "Europe/Berlin"};
+    const WidgetDataHub hub = applicationDataHub();
+    EXPECT_TRUE(run({"catalog"}, hub).out.contains(QStringLiteral("`reminders.toggle`")));
+
+    EXPECT_EQ(QJsonDocument::fromJson(run(QStringList{"load", "reminders"} + common, hub).out.toUtf8())
+                  .object()
+                  .value("status")
+                  .toString(),
+              "notDetermined");
+    const ToolRun load =
+        run(QStringList{"load", "reminders", "--grant", "reminders", "--manifest", manifest.fileName()} + common, hub);
+    ASSERT_EQ(load.code, 0) << qPrintable(load.err);
+    const QJsonObject entry = QJsonDocument::fromJson(load.out.toUtf8()).object();
+    EXPECT_EQ(entry.value("status").toString(), "ok");
+    const QJsonArray reminders = entry.value("reminders").toArray();
+    ASSERT_FALSE(reminders.isEmpty());
+    EXPECT_EQ(reminders.first().toObject().value("title").toString(), "Renew passport");
+    EXPECT_EQ(entry.value("lists").toObject().value("someday").toObject().value("count").toInt(), 1);
+
+    const QString id = reminders.first().toObject().value("id").toString();
+    QFile file(errands);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    const ToolRun refused = run(QStringList{"perform", "reminders.toggle:" + id} + common, hub);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.err, "Not found: reminder " + id + "\n");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+
+    const QStringList toggle = QStringList{"perform", "reminders.toggle:" + id, "--grant", "reminders"} + common;
+    ASSERT_EQ(run(toggle, hub).code, 0);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("COMPLETED:20261217T093000Z"));
+    file.close();
+    ASSERT_EQ(run(toggle, hub).code, 0);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("COMPLETED:20261217T093000Z"));
+    file.close();
     SharedContainer::resetForTesting();
 }
 
