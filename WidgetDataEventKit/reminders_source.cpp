@@ -127,7 +127,7 @@ bool inReminderScope(const std::optional<QSet<QString>>& scope, const EventStore
     return !list.isEmpty() && scope->contains(list);
 }
 
-void keepFirst(QList<Reminder>& reminders, qint64 limit) {
+void keepFirstReminders(QList<Reminder>& reminders, qint64 limit) {
     sortReminders(reminders);
     if (reminders.size() > limit) reminders.resize(qsizetype(std::max<qint64>(limit, 0)));
 }
@@ -158,7 +158,7 @@ QCoro::Task<Result<RemindersData>> RemindersSource::loadPayload(WidgetDataContex
         if (token.isCancelled()) co_return failure(cancellationError());
         data.reminders.append(reminderRecords(done, context));
     }
-    keepFirst(data.reminders, configuration_.limit);
+    keepFirstReminders(data.reminders, configuration_.limit);
     co_return data;
 }
 
@@ -214,7 +214,7 @@ QCoro::Task<Result<RemindersData>> RemindersSource::loadNamedLists(WidgetDataCon
     for (auto entry = configuration_.lists.cbegin(); entry != configuration_.lists.cend(); ++entry)
         lists.insert(entry.key(), ReminderList::build(entry.value(), open, done, titles, context));
     data.lists = std::move(lists);
-    keepFirst(data.reminders, configuration_.limit);
+    keepFirstReminders(data.reminders, configuration_.limit);
     co_return data;
 }
 
@@ -311,7 +311,7 @@ Reminder reminderSample(const ReminderSampleSpec& spec) {
     return reminder;
 }
 
-const QString& samplePersonal() {
+const QString& reminderSamplePersonal() {
     static const QString name = QStringLiteral("Personal");
     return name;
 }
@@ -341,7 +341,7 @@ RemindersData RemindersSource::sampleReminders(const WidgetDataContext& context)
     const auto at = [&](int day, int hour, int minute) {
         return context.startOfDay(day).addingSeconds(hour * 3600.0 + minute * 60.0);
     };
-    const QString personal = samplePersonal(), work = QStringLiteral("Work");
+    const QString personal = reminderSamplePersonal(), work = QStringLiteral("Work");
     const QString orange = QStringLiteral("#FF9F0A"), blue = QStringLiteral("#0A84FF");
     RemindersData data;
     data.to = context.startOfDay(3).millisecondsSince1970();
@@ -360,7 +360,7 @@ RemindersData RemindersSource::sampleReminders(const WidgetDataContext& context)
 }
 
 QList<Reminder> RemindersSource::sampleMoreReminders(const WidgetDataContext& context) {
-    const QString personal = samplePersonal(), someday = QStringLiteral("Someday");
+    const QString personal = reminderSamplePersonal(), someday = QStringLiteral("Someday");
     const QString orange = QStringLiteral("#FF9F0A"), violet = QStringLiteral("#BF5AF2");
     return {
         reminderSample({QStringLiteral("Prepare the quarterly report"), QStringLiteral("Work"), QStringLiteral("#0A84FF"),
