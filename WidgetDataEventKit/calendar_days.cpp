@@ -7,6 +7,7 @@
 #include "platform/foundation/hashes.h"
 
 #include <QJsonArray>
+#include <QList>
 #include <QMap>
 #include <algorithm>
 
@@ -180,27 +181,39 @@ CalendarDays CalendarDays::build(const CalendarDaysQuery& query, const QList<Cal
     }
     sortEvents(taking);
 
+    // The range's midnights and day texts, worked out once: zone lookups are the slow part.
+    struct RangeDay {
+        double start;
+        double next;
+        QString key;
+    };
+    QList<RangeDay> rangeDays;
+    for (Instant day = context.calendar.startOfDay(range.start); day < range.end;) {
+        const Instant next = context.calendar.addingDays(day, 1).value_or(day.addingSeconds(86400));
+        rangeDays.append({day.millisecondsSince1970(), next.millisecondsSince1970(), dayKey(context, day)});
+        day = next;
+    }
+
     // Day texts sort in date order.
     QMap<QString, CalendarDay> days;
     for (const CalendarEvent& event : taking) {
-        Instant day = context.calendar.startOfDay(std::max(Instant::fromMillisecondsSince1970(event.start), range.start));
-        while (day < range.end) {
-            const Instant next = context.calendar.addingDays(day, 1).value_or(day.addingSeconds(86400));
-            const double dayStart = day.millisecondsSince1970();
-            const bool onDay = event.start < next.millisecondsSince1970() &&
-                               (event.end > dayStart || (event.end == event.start && event.start >= dayStart));
+        // The day holding the later of the event's start and the range's start.
+        const double from = std::max(event.start, summary.from);
+        auto day = std::upper_bound(rangeDays.cbegin(), rangeDays.cend(), from,
+                                    [](double at, const RangeDay& candidate) { return at < candidate.next; });
+        for (; day != rangeDays.cend(); ++day) {
+            const bool onDay = event.start < day->next &&
+                               (event.end > day->start || (event.end == event.start && event.start >= day->start));
             if (onDay) {
-                const QString key = dayKey(context, day);
-                auto entry = days.find(key);
-                if (entry == days.end()) entry = days.insert(key, CalendarDay{key, 0, {}});
+                auto entry = days.find(day->key);
+                if (entry == days.end()) entry = days.insert(day->key, CalendarDay{day->key, 0, {}});
                 ++entry->count;
                 const bool known = std::any_of(entry->colors.begin(), entry->colors.end(), [&](const QString& color) {
                     return color.compare(event.color, Qt::CaseInsensitive) == 0;
                 });
                 if (entry->colors.size() < CalendarDay::maxColors && !known) entry->colors.append(event.color);
             }
-            day = next;
-            if (event.end <= day.millisecondsSince1970()) break;
+            if (event.end <= day->next) break;
         }
     }
     summary.days = days.values();

@@ -1,5 +1,6 @@
 #include "WidgetDataEventKit/calendar_source.h"
 
+#include "WidgetDataEventKit/named_queries.h"
 #include "WidgetDataEventKit/request_key.h"
 #include "WidgetDataKit/day_text.h"
 #include "WidgetDataKit/page_source_options.h"
@@ -171,23 +172,10 @@ CalendarSource CalendarSource::withQueries(QMap<QString, CalendarListQuery> list
 }
 
 CalendarSource CalendarSource::withCodedQueries(const QJsonObject& queries) const {
-    QMap<QString, CalendarListQuery> lists;
-    QMap<QString, CalendarDaysQuery> days;
-    const QJsonObject codedLists = queries.value(QStringLiteral("lists")).toObject();
-    for (auto entry = codedLists.constBegin(); entry != codedLists.constEnd(); ++entry) {
-        if (std::optional<CalendarListQuery> query = CalendarListQuery::fromJson(entry.value())) {
-            query->problems = CalendarListQuery::validate(*query);
-            lists.insert(entry.key(), std::move(*query));
-        }
-    }
-    const QJsonObject codedDays = queries.value(QStringLiteral("days")).toObject();
-    for (auto entry = codedDays.constBegin(); entry != codedDays.constEnd(); ++entry) {
-        if (std::optional<CalendarDaysQuery> query = CalendarDaysQuery::fromJson(entry.value())) {
-            query->problems = CalendarDaysQuery::validate(*query);
-            days.insert(entry.key(), std::move(*query));
-        }
-    }
-    return withQueries(std::move(lists), std::move(days));
+    return withQueries(decodeCodedQueries<CalendarListQuery>(queries.value(QStringLiteral("lists")).toObject(),
+                                                             CalendarListQuery::fromJson, CalendarListQuery::validate),
+                       decodeCodedQueries<CalendarDaysQuery>(queries.value(QStringLiteral("days")).toObject(),
+                                                             CalendarDaysQuery::fromJson, CalendarDaysQuery::validate));
 }
 
 WidgetDataAuthorization CalendarSource::currentAuthorization() const {
@@ -370,19 +358,19 @@ WidgetDataDescriptor CalendarSource::descriptor() const {
 
 // MARK: - Samples
 
+QString sampleIdLetters(const QString& title) {
+    QString letters;
+    for (const QChar character : title.toLower())
+        if (character.isLetter()) letters.append(character);
+    return letters;
+}
+
 namespace {
 
 QString sampleCalendarColor(const QString& name) {
     for (const EventCalendar& calendar : CalendarSource::sampleCalendars())
         if (calendar.name == name) return calendar.color;
     return QString::fromUtf16(CalendarEvent::defaultColor);
-}
-
-QString sampleIdLetters(const QString& title) {
-    QString letters;
-    for (const QChar character : title)
-        if (character.isLetter()) letters.append(character.toLower());
-    return letters;
 }
 
 struct CalendarSampleSpec {

@@ -42,6 +42,10 @@ struct EventCalendar {
 
 WidgetDataAuthorization widgetDataAuthorization(EventStoreAccess access);
 
+// The letters of a sample's title in lower case, everything else left out: the stem of the
+// sample ids of the calendar and reminders sources.
+QString sampleIdLetters(const QString& title);
+
 struct CalendarData {
     double from = 0;
     double to = 0;

@@ -124,7 +124,11 @@ QList<FoundLink> findLinks(const QString& text) {
 
         // A scheme: a letter, then letters, digits, "+", "-" or ".", then ":".
         qsizetype schemeEnd = position;
-        while (schemeEnd < view.size() && isSchemeChar(view[schemeEnd])) ++schemeEnd;
+        bool dotted = false;
+        while (schemeEnd < view.size() && isSchemeChar(view[schemeEnd])) {
+            dotted = dotted || view[schemeEnd] == u'.';
+            ++schemeEnd;
+        }
         if (first.isLetter() && schemeEnd < view.size() && view[schemeEnd] == u':') {
             const QStringView scheme = view.mid(position, schemeEnd - position);
             const bool hierarchical = view.mid(schemeEnd + 1).startsWith(u"//");
@@ -142,8 +146,10 @@ QList<FoundLink> findLinks(const QString& text) {
             }
         }
 
-        // A host name without a scheme: "www." hosts, or any host name followed by a path.
-        if (const qsizetype hostLength = hostNameLength(view, position); hostLength > 0) {
+        // A host name without a scheme: "www." hosts, or any host name followed by a path. It
+        // needs a dot, in the run just read or after it.
+        const bool mayBeHost = dotted || (schemeEnd < view.size() && isHostChar(view[schemeEnd]));
+        if (const qsizetype hostLength = mayBeHost ? hostNameLength(view, position) : 0; hostLength > 0) {
             const qsizetype hostEnd = position + hostLength;
             const QStringView host = view.mid(position, hostLength);
             const bool www = host.startsWith(u"www.", Qt::CaseInsensitive);
@@ -156,7 +162,9 @@ QList<FoundLink> findLinks(const QString& text) {
                 continue;
             }
         }
-        ++position;
+        // No link starts inside the run just read: each of its characters follows a letter,
+        // digit, ".", "-" or "+".
+        position = schemeEnd;
     }
     return links;
 }

@@ -70,6 +70,11 @@ QStringList entrySchemaProblems(const QJsonValue& value, const Schema& schema) {
 
 QString undecodableEntryProblem() { return QStringLiteral("not a valid list."); }
 
+QJsonObject codedNamedQuery(QJsonObject json, const QStringList& problems) {
+    if (!problems.isEmpty()) json.insert(QStringLiteral("problems"), QJsonArray::fromStringList(problems));
+    return json;
+}
+
 bool readOptionalInteger(const QJsonObject& object, const QString& key, std::optional<qint64>& into) {
     const QJsonValue member = object.value(key);
     if (member.isUndefined()) return true;

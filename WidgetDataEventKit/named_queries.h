@@ -3,6 +3,7 @@
 // entry, with every problem as a sentence.
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QMap>
@@ -96,6 +97,31 @@ Query parseNamedQuery(const QJsonValue& value, const Schema& schema,
     }
     decoded->problems = validate(*decoded);
     return std::move(*decoded);
+}
+
+// A named query as a page's copy of its source receives it: the query's JSON form, with its
+// problems under "problems" when it has any (the JSON form alone never carries them).
+QJsonObject codedNamedQuery(QJsonObject json, const QStringList& problems);
+
+// The queries of a coded object {name: coded query}. A query keeps the problems it carries;
+// one that carries none gets `validate`'s. Entries that do not decode are left out.
+template <typename Query>
+QMap<QString, Query> decodeCodedQueries(const QJsonObject& coded,
+                                        const std::function<std::optional<Query>(const QJsonValue&)>& decode,
+                                        const std::function<QStringList(const Query&)>& validate) {
+    QMap<QString, Query> queries;
+    for (auto entry = coded.constBegin(); entry != coded.constEnd(); ++entry) {
+        std::optional<Query> query = decode(entry.value());
+        if (!query) continue;
+        const QJsonValue carried = entry.value().toObject().value(QLatin1String("problems"));
+        if (carried.isArray()) {
+            for (const QJsonValue& problem : carried.toArray()) query->problems.append(problem.toString());
+        } else {
+            query->problems = validate(*query);
+        }
+        queries.insert(entry.key(), std::move(*query));
+    }
+    return queries;
 }
 
 // Decoding one option of an entry: true when the key is absent (nothing stored) or holds a

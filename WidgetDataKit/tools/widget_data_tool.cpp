@@ -7,6 +7,7 @@
 #include "WidgetDataWeather/location_source.h"
 #include "platform/foundation/numbers.h"
 #include "platform/location/nominatim_reverse.h"
+#include "WidgetDataEventKit/reminders_source.h"
 #include "WidgetDataKit/data_catalog.h"
 #include "WidgetDataKit/application/application_data_hub.h"
 #include "platform/foundation/json_writer.h"
@@ -29,23 +30,27 @@ const char usage[] =
     "       widget-data render TEMPLATE\n"
     "       widget-data load KEY [OPTIONS]\n"
     "       widget-data sample KEY [OPTIONS]\n"
+    "       widget-data perform ACTION [OPTIONS]\n"
     "\n"
     "catalog          writes the reference document of W.data\n"
     "render TEMPLATE  writes TEMPLATE with its widget-data markers and includes filled\n"
     "load KEY         loads the source now and writes its entry of W.data\n"
     "sample KEY       writes the source's sample entry\n"
+    "perform ACTION   carries out a page action (\"reminders.toggle:<id>\") through the hub\n"
     "\n"
-    "options of load and sample:\n"
+    "options of load, sample and perform:\n"
     "  --now ISO-DATE        the draw's instant (default: now)\n"
     "  --tz ZONE             the calendar's time zone (default: the system's)\n"
     "  --first-weekday N     1 = Sunday ... 7 = Saturday\n"
     "  --locale TAG          such as en-US\n"
-    "  --grant KIND          access of that kind (\"calendar\", \"location\") for this run only\n"
+    "  --grant KIND          access of that kind (\"calendar\", \"reminders\", \"location\") for this\n"
+    "                        run only\n"
     "  --container DIR       the container whose caches and files the sources use\n"
-    "  --calendars DIR       the calendar and special days sources read this calendars\n"
-    "                        folder alone\n"
+    "  --calendars DIR       the calendar, reminders and special days sources read this\n"
+    "                        calendars folder alone\n"
     "  --manifest FILE       the calendar source carries the lists and day summaries of the\n"
-    "                        manifest's \"calendar\" value\n"
+    "                        manifest's \"calendar\" value, the reminders source the lists of\n"
+    "                        its \"reminders\" value\n"
     "  --proc, --sys, --etc DIR   other roots for the device readings\n"
     "  --fixed LAT,LON[,NAME]   the location source reads this fixed place (decimal degrees)\n"
     "  --geocoder URL        the location source looks places up at this reverse-lookup service\n";
@@ -59,9 +64,10 @@ void writeEntry(QTextStream& out, const QJsonObject& entry) {
     out.flush();
 }
 
-// "load KEY" or "sample KEY" with its options.
+// "load KEY", "sample KEY" or "perform ACTION" with its options.
 struct SourceCommand {
     bool sample = false;
+    bool perform = false;
     QString key;
     WidgetDataContext context{Instant::now(), WidgetCalendar::current(), QStringLiteral("en-US")};
     HostRoots roots;
@@ -93,6 +99,8 @@ std::optional<SourceCommand> sourceCommand(const QStringList& arguments, QString
     SourceCommand command;
     if (arguments.first() == QLatin1String("sample"))
         command.sample = true;
+    else if (arguments.first() == QLatin1String("perform"))
+        command.perform = true;
     else if (arguments.first() != QLatin1String("load"))
         return std::nullopt;
     command.key = arguments.at(1);
@@ -165,31 +173,56 @@ std::optional<SourceCommand> sourceCommand(const QStringList& arguments, QString
     return command;
 }
 
-// The calendar source of the run: over the calendars folder alone when one is given, with the
-// run's grant and the manifest's lists and day summaries. None when it stays the hub's.
-Result<std::optional<CalendarSource>> calendarSourceOfRun(const SourceCommand& command) {
-    const bool granted = command.grants.contains(QLatin1String(AccessGrants::calendarKind));
-    if (!command.calendarsFolder && !command.manifestPath && !granted) return std::optional<CalendarSource>();
-    const std::shared_ptr<const CalendarSource> shared = CalendarSource::shared();
-    CalendarSource source = *shared;
-    if (command.calendarsFolder) {
-        auto store = std::make_shared<EventStore>(*command.calendarsFolder, command.context.calendar.timeZone());
-        source = CalendarSource(shared->key(), shared->configuration(), std::move(store));
+// The event store of the run: over the calendars folder alone when one is given, else the shared
+// one; with the run's grants in memory only (requestFullAccess alone writes the user's defaults).
+// None when the run changes nothing about it.
+std::shared_ptr<EventStore> eventStoreOfRun(const SourceCommand& command) {
+    const bool events = command.grants.contains(QLatin1String(AccessGrants::calendarKind));
+    const bool reminders = command.grants.contains(QLatin1String(AccessGrants::remindersKind));
+    if (!command.calendarsFolder && !events && !reminders) return nullptr;
+    std::shared_ptr<EventStore> store =
+        command.calendarsFolder
+            ? std::make_shared<EventStore>(*command.calendarsFolder, command.context.calendar.timeZone())
+            : std::shared_ptr<EventStore>(&EventStore::shared(), [](EventStore*) {});
+    if (events) store->setAuthorizationStatus(EventStoreEntityType::event, EventStoreAccess::fullAccess);
+    if (reminders) store->setAuthorizationStatus(EventStoreEntityType::reminder, EventStoreAccess::fullAccess);
+    return store;
+}
+
+// The manifest object of the run; empty without one.
+Result<QJsonObject> manifestOfRun(const SourceCommand& command) {
+    if (!command.manifestPath) return QJsonObject();
+    const Result<QByteArray> text = readFile(*command.manifestPath);
+    if (!text) return failure(text.error());
+    QJsonParseError parseError;
+    const QJsonDocument manifest = QJsonDocument::fromJson(*text, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !manifest.isObject())
+        return failure(Error(QStringLiteral("badManifest"), *command.manifestPath + QStringLiteral(": not a JSON object")));
+    return manifest.object();
+}
+
+// The hub with the run's calendar and reminders sources: the run's store, the manifest's lists.
+WidgetDataHub eventSourcesOfRun(WidgetDataHub hub, const SourceCommand& command, const QJsonObject& manifest) {
+    const std::shared_ptr<EventStore> store = eventStoreOfRun(command);
+    if (hub.source(QStringLiteral("calendar")) && (store || command.manifestPath)) {
+        const std::shared_ptr<const CalendarSource> shared = CalendarSource::shared();
+        CalendarSource source(shared->key(), shared->configuration(), store ? store : shared->store());
+        if (command.manifestPath) {
+            const QJsonValue calendar = manifest.value(QStringLiteral("calendar"));
+            source = source.withQueries(CalendarListQuery::manifestLists(calendar).queries,
+                                        CalendarDaysQuery::manifestDays(calendar).queries);
+        }
+        hub = hub.replacing(makeDataSource<CalendarSource>(std::move(source)));
     }
-    // An in-memory grant: only requestFullAccess writes the user's defaults.
-    if (granted) source.store()->setAuthorizationStatus(EventStoreEntityType::event, EventStoreAccess::fullAccess);
-    if (command.manifestPath) {
-        const Result<QByteArray> text = readFile(*command.manifestPath);
-        if (!text) return failure(text.error());
-        QJsonParseError parseError;
-        const QJsonDocument manifest = QJsonDocument::fromJson(*text, &parseError);
-        if (parseError.error != QJsonParseError::NoError || !manifest.isObject())
-            return failure(Error(QStringLiteral("badManifest"), *command.manifestPath + QStringLiteral(": not a JSON object")));
-        const QJsonValue calendar = manifest.object().value(QStringLiteral("calendar"));
-        source = source.withQueries(CalendarListQuery::manifestLists(calendar).queries,
-                                    CalendarDaysQuery::manifestDays(calendar).queries);
+    if (hub.source(QStringLiteral("reminders")) && (store || command.manifestPath)) {
+        const std::shared_ptr<const RemindersSource> shared = RemindersSource::shared();
+        RemindersSource source(shared->key(), shared->configuration(), store ? store : shared->store());
+        if (command.manifestPath)
+            source = source.withQueries(
+                ReminderListQuery::manifestLists(manifest.value(QStringLiteral("reminders"))).queries);
+        hub = hub.replacing(makeDataSource<RemindersSource>(std::move(source)));
     }
-    return std::optional<CalendarSource>(std::move(source));
+    return hub;
 }
 
 // The special days source of the run: the days of the container given now, over the calendars
@@ -254,14 +287,22 @@ int runWidgetDataTool(const QStringList& arguments, const WidgetDataHub& hub, QT
         WidgetDataHub runHub = hub;
         if (command->otherRoots && command->key == QLatin1String("device"))
             runHub = runHub.replacing(applicationDeviceSource(command->roots));
-        if (runHub.source(QStringLiteral("calendar"))) {
-            Result<std::optional<CalendarSource>> calendar = calendarSourceOfRun(*command);
-            if (!calendar) {
-                err << calendar.error().message << '\n';
-                err.flush();
-                return 1;
-            }
-            if (*calendar) runHub = runHub.replacing(makeDataSource<CalendarSource>(std::move(**calendar)));
+        const Result<QJsonObject> manifest = manifestOfRun(*command);
+        if (!manifest) {
+            err << manifest.error().message << '\n';
+            err.flush();
+            return 1;
+        }
+        runHub = eventSourcesOfRun(std::move(runHub), *command, *manifest);
+        if (command->perform) {
+            const std::optional<WidgetAction> action = WidgetAction::parse(command->key);
+            const Result<bool> done =
+                action ? QCoro::waitFor(runHub.perform(*action, command->context))
+                       : Result<bool>(failure(WidgetDataError::unsupportedAction(command->key).error()));
+            if (done && *done) return 0;
+            err << (done ? QStringLiteral("No data source carries out ") + command->key : done.error().message) << '\n';
+            err.flush();
+            return 1;
         }
         if (runHub.source(QString::fromLatin1(SpecialDaysSource::applicationKey))) {
             if (auto specialDays = specialDaysSourceOfRun(*command))

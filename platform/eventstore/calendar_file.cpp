@@ -18,17 +18,41 @@ std::optional<RGBAColor> calendarColorFromHex(const QString& text) {
     return colorFromHex(text.trimmed());
 }
 
-namespace {
-
-// A series is scanned from its first start up to the end of the window; this bounds the work
-// for rules that repeat every second or minute over years.
-constexpr int maximumScannedOccurrences = 100000;
+// Kept in the parsed file, so named outside the file-local namespace.
+namespace calendar_file_parts {
 
 struct ComponentTimes {
     ResolvedTime start;
     ResolvedTime end;  // DTEND; null when the component has none
     std::optional<icaldurationtype> duration;
 };
+
+// One VEVENT as decoded when the file is parsed: its times in their zones, its rules and the
+// event every occurrence copies, so a query only walks the recurrences.
+struct DecodedEvent {
+    icalcomponent* component = nullptr;
+    std::optional<ComponentTimes> times;
+    // RECURRENCE-ID of a changed occurrence; EXDATE and RDATE of a series.
+    QList<ResolvedTime> recurrenceIds;
+    QList<ResolvedTime> exdates;
+    QList<ResolvedTime> rdates;
+    QList<icalrecurrencetype> iterations;
+    // Start and end at the component's own times.
+    std::pair<Instant, Instant> span;
+    // Everything but the calendar, the times and the occurrence fields.
+    EventStoreEvent model;
+};
+
+}  // namespace calendar_file_parts
+
+using calendar_file_parts::ComponentTimes;
+using calendar_file_parts::DecodedEvent;
+
+namespace {
+
+// A series is scanned from its first start up to the end of the window; this bounds the work
+// for rules that repeat every second or minute over years.
+constexpr int maximumScannedOccurrences = 100000;
 
 std::optional<ComponentTimes> timesOf(icalcomponent* component, icalcomponent* vcalendar, const QTimeZone& zone) {
     icalproperty* startProperty = icalcomponent_get_first_property(component, ICAL_DTSTART_PROPERTY);
@@ -159,11 +183,85 @@ QString uidOf(icalcomponent* component) {
 
 }  // namespace
 
+
 struct CalendarFile::Series {
     QString uid;
-    icalcomponent* master = nullptr;
-    QList<icalcomponent*> overrides;
+    std::optional<DecodedEvent> master;
+    QList<DecodedEvent> overrides;
 };
+
+namespace {
+
+QList<ResolvedTime> timesOfProperties(icalcomponent* component, icalproperty_kind kind, icalcomponent* vcalendar,
+                                      const QTimeZone& zone) {
+    QList<ResolvedTime> times;
+    for (icalproperty* property = icalcomponent_get_first_property(component, kind); property;
+         property = icalcomponent_get_next_property(component, kind)) {
+        icaltimetype value = icaltime_null_time();
+        if (kind == ICAL_EXDATE_PROPERTY) {
+            value = icalproperty_get_exdate(property);
+        } else if (kind == ICAL_RDATE_PROPERTY) {
+            const icaldatetimeperiodtype rdate = icalproperty_get_rdate(property);
+            value = icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time;
+        } else if (kind == ICAL_RECURRENCEID_PROPERTY) {
+            value = icalproperty_get_recurrenceid(property);
+        }
+        const ResolvedTime resolved = resolveTime(property, value, vcalendar, zone);
+        if (!resolved.isNull()) times.append(resolved);
+    }
+    return times;
+}
+
+DecodedEvent decodedEvent(icalcomponent* component, const QString& uid, icalcomponent* vcalendar,
+                          const QTimeZone& zone) {
+    DecodedEvent decoded;
+    decoded.component = component;
+    decoded.times = timesOf(component, vcalendar, zone);
+    decoded.recurrenceIds = timesOfProperties(component, ICAL_RECURRENCEID_PROPERTY, vcalendar, zone);
+    const bool changedOccurrence = !decoded.recurrenceIds.isEmpty() ||
+                                   icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY);
+    if (!changedOccurrence) {
+        decoded.exdates = timesOfProperties(component, ICAL_EXDATE_PROPERTY, vcalendar, zone);
+        decoded.rdates = timesOfProperties(component, ICAL_RDATE_PROPERTY, vcalendar, zone);
+        if (decoded.times) {
+            for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY); property;
+                 property = icalcomponent_get_next_property(component, ICAL_RRULE_PROPERTY)) {
+                const icalrecurrencetype rule = icalproperty_get_rrule(property);
+                if (rule.freq == ICAL_NO_RECURRENCE) continue;
+                decoded.iterations.append(rule);
+                decoded.model.recurrenceRules.append(recurrenceRuleOf(rule, decoded.times->start));
+            }
+        }
+    }
+    EventStoreEvent& model = decoded.model;
+    model.eventIdentifier = uid;
+    model.externalIdentifier = uid;
+    if (decoded.times) {
+        decoded.span = spanAt(decoded.times->start, *decoded.times);
+        model.isAllDay = decoded.times->start.isDate();
+        model.timeZone = decoded.times->start.isDate() ? QString() : decoded.times->start.tzid;
+    }
+    model.status = statusOf(component);
+    return decoded;
+}
+
+// One occurrence of a decoded event: its text, the calendar and the times; `rules` are the series'.
+EventStoreEvent makeEvent(const DecodedEvent& decoded, const EventStoreCalendar& calendar, Instant start, Instant end,
+                          const QList<RecurrenceRule>& rules) {
+    EventStoreEvent event = decoded.model;
+    event.title = propertyText(decoded.component, ICAL_SUMMARY_PROPERTY);
+    event.location = propertyText(decoded.component, ICAL_LOCATION_PROPERTY);
+    event.notes = propertyText(decoded.component, ICAL_DESCRIPTION_PROPERTY);
+    event.url = propertyText(decoded.component, ICAL_URL_PROPERTY);
+    event.calendarItemIdentifier = calendar.calendarIdentifier + QLatin1Char('/') + event.eventIdentifier;
+    event.calendar = calendar;
+    event.start = start;
+    event.end = end;
+    event.recurrenceRules = rules;
+    return event;
+}
+
+}  // namespace
 
 CalendarFile::~CalendarFile() {
     QMutexLocker lock(&icalMutex());
@@ -220,9 +318,9 @@ std::shared_ptr<const CalendarFile> CalendarFile::parse(const QByteArray& bytes,
             file->order_.append(uid);
         }
         if (icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY)) {
-            series->overrides.append(event);
+            series->overrides.append(decodedEvent(event, uid, vcalendar, floatingZone));
         } else if (!series->master) {
-            series->master = event;
+            series->master = decodedEvent(event, uid, vcalendar, floatingZone);
         } else {
             qCWarning(lcEventStore) << "second event with one UID ignored";
         }
@@ -231,113 +329,58 @@ std::shared_ptr<const CalendarFile> CalendarFile::parse(const QByteArray& bytes,
     return file;
 }
 
-namespace {
-
-struct EventParts {
-    icalcomponent* component = nullptr;
-    QString uid;
-    ComponentTimes times;
-    QList<RecurrenceRule> rules;
-};
-
-EventStoreEvent makeEvent(const EventParts& parts, const EventStoreCalendar& calendar, Instant start, Instant end) {
-    EventStoreEvent event;
-    event.calendarItemIdentifier = calendar.calendarIdentifier + QLatin1Char('/') + parts.uid;
-    event.eventIdentifier = parts.uid;
-    event.externalIdentifier = parts.uid;
-    event.calendar = calendar;
-    event.title = propertyText(parts.component, ICAL_SUMMARY_PROPERTY);
-    event.location = propertyText(parts.component, ICAL_LOCATION_PROPERTY);
-    event.notes = propertyText(parts.component, ICAL_DESCRIPTION_PROPERTY);
-    event.url = propertyText(parts.component, ICAL_URL_PROPERTY);
-    event.start = start;
-    event.end = end;
-    event.isAllDay = parts.times.start.isDate();
-    event.timeZone = parts.times.start.isDate() ? QString() : parts.times.start.tzid;
-    event.status = statusOf(parts.component);
-    event.recurrenceRules = parts.rules;
-    return event;
-}
-
-QList<ResolvedTime> timesOfProperties(icalcomponent* component, icalproperty_kind kind, icalcomponent* vcalendar,
-                                      const QTimeZone& zone) {
-    QList<ResolvedTime> times;
-    for (icalproperty* property = icalcomponent_get_first_property(component, kind); property;
-         property = icalcomponent_get_next_property(component, kind)) {
-        icaltimetype value = icaltime_null_time();
-        if (kind == ICAL_EXDATE_PROPERTY) {
-            value = icalproperty_get_exdate(property);
-        } else if (kind == ICAL_RDATE_PROPERTY) {
-            const icaldatetimeperiodtype rdate = icalproperty_get_rdate(property);
-            value = icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time;
-        } else if (kind == ICAL_RECURRENCEID_PROPERTY) {
-            value = icalproperty_get_recurrenceid(property);
-        }
-        const ResolvedTime resolved = resolveTime(property, value, vcalendar, zone);
-        if (!resolved.isNull()) times.append(resolved);
-    }
-    return times;
-}
-
-}  // namespace
-
 void CalendarFile::occurrencesOf(const Series& series, Instant windowStart, Instant windowEnd,
                                  const EventStoreCalendar& calendar, QList<EventStoreEvent>& into) const {
     const qsizetype firstAdded = into.size();
-    std::optional<EventParts> master;
-    QList<RecurrenceRule> rules;
-    QList<icalrecurrencetype> iterations;
-    if (series.master) {
-        if (auto times = timesOf(series.master, root_, floatingZone_)) {
-            master = EventParts{series.master, series.uid, *times, {}};
-            for (icalproperty* property = icalcomponent_get_first_property(series.master, ICAL_RRULE_PROPERTY); property;
-                 property = icalcomponent_get_next_property(series.master, ICAL_RRULE_PROPERTY)) {
-                const icalrecurrencetype rule = icalproperty_get_rrule(property);
-                if (rule.freq == ICAL_NO_RECURRENCE) continue;
-                iterations.append(rule);
-                rules.append(recurrenceRuleOf(rule, times->start));
-            }
-            master->rules = rules;
-        }
-    }
+    // The series' start and rules; none when it has no master or the master no start.
+    const DecodedEvent* master = series.master && series.master->times ? &*series.master : nullptr;
+    const QList<RecurrenceRule> rules = master ? master->model.recurrenceRules : QList<RecurrenceRule>{};
 
-    const QList<ResolvedTime> rdates =
-        series.master ? timesOfProperties(series.master, ICAL_RDATE_PROPERTY, root_, floatingZone_) : QList<ResolvedTime>{};
-    if (master && iterations.isEmpty() && rdates.isEmpty()) {
-        const auto [start, end] = spanAt(master->times.start, master->times);
-        if (overlaps(start, end, windowStart, windowEnd)) into.append(makeEvent(*master, calendar, start, end));
+    if (master && master->iterations.isEmpty() && master->rdates.isEmpty()) {
+        const auto [start, end] = master->span;
+        if (overlaps(start, end, windowStart, windowEnd)) into.append(makeEvent(*master, calendar, start, end, rules));
         return;
     }
 
-    // Occurrences changed on their own: shown at their own times, the original left out.
-    QList<std::pair<ResolvedTime, EventParts>> changed;
-    for (icalcomponent* component : series.overrides) {
-        const QList<ResolvedTime> ids = timesOfProperties(component, ICAL_RECURRENCEID_PROPERTY, root_, floatingZone_);
-        auto times = timesOf(component, root_, floatingZone_);
-        if (ids.isEmpty()) continue;
-        if (!times) {
-            if (!master) continue;
-            times = master->times;
-            times->start = ids.first();
+    // Occurrences changed on their own: shown at their own times, the original left out. One
+    // without a start of its own keeps the series' times from its RECURRENCE-ID.
+    struct Changed {
+        const DecodedEvent* decoded;
+        ResolvedTime id;
+        std::pair<Instant, Instant> span;
+        bool isAllDay;
+        QString timeZone;
+    };
+    QList<Changed> changed;
+    for (const DecodedEvent& decoded : series.overrides) {
+        if (decoded.recurrenceIds.isEmpty()) continue;
+        const ResolvedTime& id = decoded.recurrenceIds.first();
+        if (decoded.times) {
+            changed.append({&decoded, id, decoded.span, decoded.model.isAllDay, decoded.model.timeZone});
+            continue;
         }
-        changed.append({ids.first(), EventParts{component, series.uid, *times, rules}});
+        if (!master) continue;
+        ComponentTimes times = *master->times;
+        times.start = id;
+        changed.append({&decoded, id, spanAt(times.start, times), times.start.isDate(),
+                        times.start.isDate() ? QString() : times.start.tzid});
     }
 
-    const QList<ResolvedTime> exdates =
-        master ? timesOfProperties(series.master, ICAL_EXDATE_PROPERTY, root_, floatingZone_) : QList<ResolvedTime>{};
     const auto excluded = [&](const ResolvedTime& time) {
-        return std::any_of(exdates.begin(), exdates.end(), [&](const ResolvedTime& x) { return sameOccurrence(x, time); });
+        return std::any_of(master->exdates.begin(), master->exdates.end(),
+                           [&](const ResolvedTime& x) { return sameOccurrence(x, time); });
     };
 
     if (master) {
-        QList<ResolvedTime> starts{master->times.start};
-        for (const icalrecurrencetype& rule : iterations) {
-            icalrecur_iterator* iterator = icalrecur_iterator_new(rule, master->times.start.time);
+        const ResolvedTime& seriesStart = master->times->start;
+        QList<ResolvedTime> starts{seriesStart};
+        for (const icalrecurrencetype& rule : master->iterations) {
+            icalrecur_iterator* iterator = icalrecur_iterator_new(rule, seriesStart.time);
             if (!iterator) continue;
             int scanned = 0;
             for (icaltimetype next = icalrecur_iterator_next(iterator); !icaltime_is_null_time(next);
                  next = icalrecur_iterator_next(iterator)) {
-                const ResolvedTime occurrence = withTime(master->times.start, next);
+                const ResolvedTime occurrence = withTime(seriesStart, next);
                 if (instantOf(occurrence) >= windowEnd) break;
                 starts.append(occurrence);
                 if (++scanned >= maximumScannedOccurrences) {
@@ -347,32 +390,34 @@ void CalendarFile::occurrencesOf(const Series& series, Instant windowStart, Inst
             }
             icalrecur_iterator_free(iterator);
         }
-        starts.append(rdates);
+        starts.append(master->rdates);
 
         QSet<double> seen;
         for (const ResolvedTime& occurrence : std::as_const(starts)) {
-            const auto [start, end] = spanAt(occurrence, master->times);
+            const auto [start, end] = spanAt(occurrence, *master->times);
             if (seen.contains(start.secondsSince1970)) continue;
             seen.insert(start.secondsSince1970);
             if (excluded(occurrence)) continue;
             if (std::any_of(changed.begin(), changed.end(),
-                            [&](const auto& pair) { return sameOccurrence(pair.first, occurrence); }))
+                            [&](const Changed& change) { return sameOccurrence(change.id, occurrence); }))
                 continue;
             if (!overlaps(start, end, windowStart, windowEnd)) continue;
-            EventStoreEvent event = makeEvent(*master, calendar, start, end);
+            EventStoreEvent event = makeEvent(*master, calendar, start, end, rules);
             event.occurrenceDate = start;
-            into.append(event);
+            into.append(std::move(event));
         }
     }
 
-    for (const auto& [id, parts] : std::as_const(changed)) {
-        if (master && excluded(id)) continue;
-        const auto [start, end] = spanAt(parts.times.start, parts.times);
+    for (const Changed& change : std::as_const(changed)) {
+        if (master && excluded(change.id)) continue;
+        const auto [start, end] = change.span;
         if (!overlaps(start, end, windowStart, windowEnd)) continue;
-        EventStoreEvent event = makeEvent(parts, calendar, start, end);
-        event.occurrenceDate = instantOf(id);
+        EventStoreEvent event = makeEvent(*change.decoded, calendar, start, end, rules);
+        event.isAllDay = change.isAllDay;
+        event.timeZone = change.timeZone;
+        event.occurrenceDate = instantOf(change.id);
         event.isDetached = true;
-        into.append(event);
+        into.append(std::move(event));
     }
 
     std::stable_sort(into.begin() + firstAdded, into.end(),
@@ -391,23 +436,13 @@ std::optional<EventStoreEvent> CalendarFile::event(const QString& uid, const Eve
     QMutexLocker lock(&icalMutex());
     const auto series = series_.value(uid);
     if (!series) return std::nullopt;
-    icalcomponent* component = series->master ? series->master : series->overrides.value(0);
-    if (!component) return std::nullopt;
-    const auto times = timesOf(component, root_, floatingZone_);
-    if (!times) return std::nullopt;
-    EventParts parts{component, uid, *times, {}};
-    if (series->master) {
-        for (icalproperty* property = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY); property;
-             property = icalcomponent_get_next_property(component, ICAL_RRULE_PROPERTY)) {
-            const icalrecurrencetype rule = icalproperty_get_rrule(property);
-            if (rule.freq != ICAL_NO_RECURRENCE) parts.rules.append(recurrenceRuleOf(rule, times->start));
-        }
-    }
-    const auto [start, end] = spanAt(times->start, *times);
-    EventStoreEvent event = makeEvent(parts, calendar, start, end);
+    const DecodedEvent* decoded =
+        series->master ? &*series->master : series->overrides.isEmpty() ? nullptr : &series->overrides.first();
+    if (!decoded || !decoded->times) return std::nullopt;
+    const auto [start, end] = decoded->span;
+    EventStoreEvent event = makeEvent(*decoded, calendar, start, end, decoded->model.recurrenceRules);
     if (!series->master) {
-        const auto ids = timesOfProperties(component, ICAL_RECURRENCEID_PROPERTY, root_, floatingZone_);
-        if (!ids.isEmpty()) event.occurrenceDate = instantOf(ids.first());
+        if (!decoded->recurrenceIds.isEmpty()) event.occurrenceDate = instantOf(decoded->recurrenceIds.first());
         event.isDetached = true;
     }
     return event;
@@ -426,6 +461,18 @@ QList<EventStoreReminder> CalendarFile::todos(const EventStoreCalendar& calendar
             if (!time.isNull()) {
                 reminder.dueDate = instantOf(time);
                 reminder.hasDueTime = !time.isDate();
+                if (time.isDate() || (time.tzid.isEmpty() && !icaltime_is_utc(time.time))) {
+                    DateComponents wall;
+                    wall.year = time.time.year;
+                    wall.month = time.time.month;
+                    wall.day = time.time.day;
+                    if (!time.isDate()) {
+                        wall.hour = time.time.hour;
+                        wall.minute = time.time.minute;
+                        wall.second = time.time.second;
+                    }
+                    reminder.floatingDue = wall;
+                }
             }
         }
         if (icalproperty* completed = icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY)) {

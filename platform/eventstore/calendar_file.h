@@ -1,6 +1,6 @@
 // One iCalendar file read with libical: its calendar name and colour, whether it holds events
-// or to-dos, and its events, single and repeating, expanded over a window of time. Parsed once
-// and then only read; every libical call holds the libical lock, so a file may be used from
+// or to-dos, and its events, single and repeating, expanded over a window of time. Parsed once,
+// its events' times and rules decoded then, and then only read; every libical call holds the libical lock, so a file may be used from
 // any thread.
 #pragma once
 

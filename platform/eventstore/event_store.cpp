@@ -201,28 +201,79 @@ QCoro::Task<QList<EventStoreEvent>> EventStore::eventsWithExternalIdentifier(QSt
     co_return co_await future;
 }
 
+namespace {
+
+// The to-dos of every backend that the filter keeps, on the worker.
+auto remindersOnWorker(QList<std::shared_ptr<EventStoreBackend>> backends,
+                       std::optional<QStringList> calendarIdentifiers,
+                       std::function<bool(const EventStoreReminder&)> keeps) {
+    return onWorker([backends = std::move(backends), calendarIdentifiers = std::move(calendarIdentifiers),
+                     keeps = std::move(keeps)] {
+        QList<EventStoreReminder> reminders;
+        for (const auto& backend : backends) {
+            for (EventStoreReminder& reminder : backend->reminders(calendarIdentifiers))
+                if (keeps(reminder)) reminders.append(std::move(reminder));
+        }
+        return reminders;
+    });
+}
+
+}  // namespace
+
 QCoro::Task<QList<EventStoreReminder>> EventStore::reminders(std::optional<QStringList> calendarIdentifiers) {
     if (authorizationStatus(EventStoreEntityType::reminder) != EventStoreAccess::fullAccess) co_return {};
     if (calendarIdentifiers && calendarIdentifiers->isEmpty()) co_return {};
-    auto future = onWorker([backends = backends_, calendarIdentifiers] {
-        QList<EventStoreReminder> reminders;
-        for (const auto& backend : backends) reminders.append(backend->reminders(calendarIdentifiers));
-        return reminders;
+    auto future = remindersOnWorker(backends_, calendarIdentifiers, [](const EventStoreReminder&) { return true; });
+    co_return co_await future;
+}
+
+QCoro::Task<QList<EventStoreReminder>> EventStore::incompleteReminders(std::optional<Instant> dueBefore,
+                                                                        std::optional<QStringList> calendarIdentifiers) {
+    if (authorizationStatus(EventStoreEntityType::reminder) != EventStoreAccess::fullAccess) co_return {};
+    if (calendarIdentifiers && calendarIdentifiers->isEmpty()) co_return {};
+    auto future = remindersOnWorker(backends_, calendarIdentifiers, [dueBefore](const EventStoreReminder& reminder) {
+        if (reminder.isCompleted) return false;
+        if (!dueBefore) return true;
+        return reminder.dueDate && *reminder.dueDate < *dueBefore;
     });
     co_return co_await future;
 }
 
-QCoro::Task<Result<void>> EventStore::setReminderCompleted(QString calendarItemIdentifier, bool completed) {
+QCoro::Task<QList<EventStoreReminder>> EventStore::completedReminders(Instant start, Instant end,
+                                                                       std::optional<QStringList> calendarIdentifiers) {
+    if (authorizationStatus(EventStoreEntityType::reminder) != EventStoreAccess::fullAccess) co_return {};
+    if (calendarIdentifiers && calendarIdentifiers->isEmpty()) co_return {};
+    auto future = remindersOnWorker(backends_, calendarIdentifiers, [start, end](const EventStoreReminder& reminder) {
+        return reminder.isCompleted && reminder.completionDate && !(*reminder.completionDate < start) &&
+               *reminder.completionDate < end;
+    });
+    co_return co_await future;
+}
+
+QCoro::Task<std::optional<EventStoreReminder>> EventStore::reminder(QString calendarItemIdentifier) {
+    if (authorizationStatus(EventStoreEntityType::reminder) != EventStoreAccess::fullAccess) co_return std::nullopt;
+    auto future = remindersOnWorker(backends_, std::nullopt, [calendarItemIdentifier](const EventStoreReminder& reminder) {
+        return reminder.calendarItemIdentifier == calendarItemIdentifier;
+    });
+    const QList<EventStoreReminder> found = co_await future;
+    if (found.isEmpty()) co_return std::nullopt;
+    co_return found.first();
+}
+
+QCoro::Task<Result<void>> EventStore::setReminderCompleted(QString calendarItemIdentifier, bool completed, Instant now) {
     if (authorizationStatus(EventStoreEntityType::reminder) != EventStoreAccess::fullAccess)
         co_return failure(Error(QStringLiteral("accessDenied"), QStringLiteral("No access to reminders.")));
-    auto future = onWorker([backends = backends_, calendarItemIdentifier, completed] -> Result<void> {
+    auto future = onWorker([backends = backends_, calendarItemIdentifier, completed, now] -> Result<void> {
         for (const auto& backend : backends) {
-            Result<void> result = backend->setReminderCompleted(calendarItemIdentifier, completed);
+            Result<void> result = backend->setReminderCompleted(calendarItemIdentifier, completed, now);
             if (result || result.error().code != QLatin1String("notFound")) return result;
         }
         return failure(EventStoreErrors::notFound(calendarItemIdentifier));
     });
-    co_return co_await future;
+    QPointer<EventStore> self(this);
+    Result<void> result = co_await future;
+    if (result && self) self->noteChange();
+    co_return result;
 }
 
 void EventStore::noteChange() {

@@ -80,12 +80,23 @@ public:
     // The events carrying this external identifier, one per calendar that holds it.
     QCoro::Task<QList<EventStoreEvent>> eventsWithExternalIdentifier(QString externalIdentifier);
 
-    // The to-dos of the reminder lists named (every list when none are named), done or not.
+    // The to-dos of the reminder lists named (every list when none are named, none for an empty
+    // list), done or not.
     QCoro::Task<QList<EventStoreReminder>> reminders(std::optional<QStringList> calendarIdentifiers = std::nullopt);
-    // Marks one to-do done or not done through the backend that holds it: "notFound" ("reminder
-    // <id>") when no backend has it, "readOnly" when its list cannot be written, "accessDenied"
-    // without full access to reminders.
-    QCoro::Task<Result<void>> setReminderCompleted(QString calendarItemIdentifier, bool completed);
+    // The open to-dos of the lists named: with `dueBefore`, those due strictly before it (undated
+    // ones left out); without, every open one. There is no start: overdue ones are included.
+    QCoro::Task<QList<EventStoreReminder>> incompleteReminders(std::optional<Instant> dueBefore,
+                                                               std::optional<QStringList> calendarIdentifiers = std::nullopt);
+    // The done to-dos of the lists named whose completion time lies in [start, end).
+    QCoro::Task<QList<EventStoreReminder>> completedReminders(Instant start, Instant end,
+                                                              std::optional<QStringList> calendarIdentifiers = std::nullopt);
+    // The to-do whose calendar-item identifier is exactly this one; none without full access.
+    QCoro::Task<std::optional<EventStoreReminder>> reminder(QString calendarItemIdentifier);
+    // Marks one to-do done or not done through the backend that holds it, stamped `now`:
+    // "notFound" ("reminder <id>") when no backend has it, "readOnly" when its list cannot be
+    // written, "accessDenied" without full access to reminders. A write posts the change notice.
+    QCoro::Task<Result<void>> setReminderCompleted(QString calendarItemIdentifier, bool completed,
+                                                   Instant now = Instant::now());
 
 private:
     using Backends = QList<std::shared_ptr<EventStoreBackend>>;

@@ -34,9 +34,9 @@ public:
     virtual QList<EventStoreEvent> eventsWithExternalIdentifier(const QString& uid) = 0;
     // The to-dos of the reminder lists named (every list when none are named).
     virtual QList<EventStoreReminder> reminders(const std::optional<QStringList>& calendarIdentifiers) = 0;
-    // Marks one to-do done or not done. "notFound" when this backend has no such to-do,
-    // "readOnly" when its list cannot be written (nothing changed then).
-    virtual Result<void> setReminderCompleted(const QString& calendarItemIdentifier, bool completed) = 0;
+    // Marks one to-do done or not done, stamped `now`. "notFound" when this backend has no such
+    // to-do, "readOnly" when its list cannot be written (nothing changed then).
+    virtual Result<void> setReminderCompleted(const QString& calendarItemIdentifier, bool completed, Instant now) = 0;
 
 Q_SIGNALS:
     // The calendars changed; the store folds bursts into one notice.

@@ -3,6 +3,7 @@
 
 #include "platform/eventstore/event_store_calendar.h"
 #include "platform/foundation/instant.h"
+#include "platform/foundation/widget_calendar.h"
 
 #include <QString>
 #include <optional>
@@ -16,6 +17,9 @@ struct EventStoreReminder {
     // DUE; a date is the start of that day in the store's time zone.
     std::optional<Instant> dueDate;
     bool hasDueTime = false;
+    // A DUE without a zone (a date, or a floating time) as written: year, month, day and, for a
+    // time, hour, minute and second; readers put it in their own calendar. None for a zoned DUE.
+    std::optional<DateComponents> floatingDue;
     // STATUS:COMPLETED, or a COMPLETED time.
     bool isCompleted = false;
     std::optional<Instant> completionDate;

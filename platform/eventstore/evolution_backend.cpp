@@ -149,7 +149,7 @@ public:
         return reminders;
     }
 
-    Result<void> setReminderCompleted(const QString& calendarItemIdentifier, bool completed) {
+    Result<void> setReminderCompleted(const QString& calendarItemIdentifier, bool completed, Instant now) {
         refreshClients();
         const qsizetype slash = calendarItemIdentifier.indexOf(QLatin1Char('/'));
         if (slash < 0 || !calendarItemIdentifier.startsWith(QLatin1String("eds:")))
@@ -173,7 +173,7 @@ public:
         g_object_unref(current);
         if (e_client_is_readonly(E_CLIENT(found->client))) return failure(EventStoreErrors::readOnly(title));
 
-        const auto changed = withTodoCompletion(text, QString::fromUtf8(uid), completed, Instant::now(),
+        const auto changed = withTodoCompletion(text, QString::fromUtf8(uid), completed, now,
                                                 calendarItemIdentifier);
         if (!changed) return failure(changed.error());
         ICalComponent* parsed = i_cal_component_new_from_string(changed->constData());
@@ -431,9 +431,11 @@ QList<EventStoreReminder> EvolutionBackend::reminders(const std::optional<QStrin
     return session_->call([&, session = session_.get()] { return session->reminders(calendarIdentifiers); });
 }
 
-Result<void> EvolutionBackend::setReminderCompleted(const QString& calendarItemIdentifier, bool completed) {
-    return session_->call(
-        [&, session = session_.get()] { return session->setReminderCompleted(calendarItemIdentifier, completed); });
+Result<void> EvolutionBackend::setReminderCompleted(const QString& calendarItemIdentifier, bool completed,
+                                                    Instant now) {
+    return session_->call([&, session = session_.get()] {
+        return session->setReminderCompleted(calendarItemIdentifier, completed, now);
+    });
 }
 
 EventStoreBackend* makeEvolutionBackend(const QTimeZone& floatingZone) { return new EvolutionBackend(floatingZone); }

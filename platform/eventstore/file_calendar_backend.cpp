@@ -26,8 +26,9 @@ QList<EventStoreReminder> FileCalendarBackend::reminders(const std::optional<QSt
     return library_->reminders(calendarIdentifiers);
 }
 
-Result<void> FileCalendarBackend::setReminderCompleted(const QString& calendarItemIdentifier, bool completed) {
-    return library_->setReminderCompleted(calendarItemIdentifier, completed, Instant::now());
+Result<void> FileCalendarBackend::setReminderCompleted(const QString& calendarItemIdentifier, bool completed,
+                                                       Instant now) {
+    return library_->setReminderCompleted(calendarItemIdentifier, completed, now);
 }
 
 void FileCalendarBackend::noteDiskChange() {

@@ -21,7 +21,7 @@ public:
     std::optional<EventStoreEvent> event(const QString& uid) override;
     QList<EventStoreEvent> eventsWithExternalIdentifier(const QString& uid) override;
     QList<EventStoreReminder> reminders(const std::optional<QStringList>& calendarIdentifiers) override;
-    Result<void> setReminderCompleted(const QString& calendarItemIdentifier, bool completed) override;
+    Result<void> setReminderCompleted(const QString& calendarItemIdentifier, bool completed, Instant now) override;
 
 private:
     void noteDiskChange();

@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -35,25 +36,35 @@ icalcomponent* todoWithUid(icalcomponent* vcalendar, const QByteArray& uid) {
     return nullptr;
 }
 
-// One file descriptor's exclusive flock, released when it goes away.
-class FolderLock {
+// An exclusive flock on the file a path names. Writers replace the file by rename, so after
+// locking the path is checked to still name the locked file; if it was replaced meanwhile, the
+// new file is locked instead. Released when it goes away.
+class TodoFileLock {
 public:
-    explicit FolderLock(const QString& folder)
-        : descriptor_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (descriptor_ >= 0 && ::flock(descriptor_, LOCK_EX) != 0) {
-            ::close(descriptor_);
-            descriptor_ = -1;
+    explicit TodoFileLock(const QString& path) {
+        const QByteArray name = QFile::encodeName(path);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const int descriptor = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+            if (descriptor < 0) return;
+            struct stat locked {}, named {};
+            if (::flock(descriptor, LOCK_EX) == 0 && ::fstat(descriptor, &locked) == 0 &&
+                ::stat(name.constData(), &named) == 0 && locked.st_dev == named.st_dev &&
+                locked.st_ino == named.st_ino) {
+                descriptor_ = descriptor;
+                return;
+            }
+            ::close(descriptor);
         }
     }
-    ~FolderLock() {
+    ~TodoFileLock() {
         if (descriptor_ >= 0) ::close(descriptor_);
     }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
+    TodoFileLock(const TodoFileLock&) = delete;
+    TodoFileLock& operator=(const TodoFileLock&) = delete;
     bool isHeld() const { return descriptor_ >= 0; }
 
 private:
-    int descriptor_;
+    int descriptor_ = -1;
 };
 
 }  // namespace
@@ -123,7 +134,7 @@ Result<void> writeTodoCompletion(const QString& path, const QString& uid, bool c
     if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable())
         return failure(EventStoreErrors::readOnly(listTitle));
 
-    FolderLock lock(info.absolutePath());
+    TodoFileLock lock(path);
     if (!lock.isHeld()) return failure(EventStoreErrors::writeFailed(listTitle));
     const auto bytes = readFile(path);
     if (!bytes) return failure(bytes.error());

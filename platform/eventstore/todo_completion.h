@@ -16,8 +16,8 @@
 Result<QByteArray> withTodoCompletion(const QByteArray& ical, const QString& uid, bool completed, Instant now,
                                       const QString& calendarItemIdentifier);
 
-// Rewrites the file under an exclusive lock on its folder: the bytes are read again under the
-// lock, a file that does not parse is left alone, and the new bytes replace it atomically with
-// its permissions kept. "readOnly" when the file or its folder cannot be written.
+// Rewrites the file under an exclusive lock on the file itself: the bytes are read again under
+// the lock (never taken from a parse cache), a file that does not parse is left alone, and the
+// new bytes replace it atomically with its permissions kept. "readOnly" when the file or its folder cannot be written.
 Result<void> writeTodoCompletion(const QString& path, const QString& uid, bool completed, Instant now,
                                  const QString& calendarItemIdentifier, const QString& listTitle);

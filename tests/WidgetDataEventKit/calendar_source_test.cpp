@@ -1,5 +1,6 @@
 #include "WidgetDataEventKit/calendar_source.h"
 
+#include "WidgetDataEventKit/named_queries.h"
 #include "WidgetDataKit/schema.h"
 #include "platform/defaults/access_grants.h"
 #include "platform/eventstore/event_store.h"
@@ -7,6 +8,7 @@
 #include "tests/WidgetDataEventKit/event_fixtures.h"
 #include "tests/support/run_task.h"
 
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -120,6 +122,38 @@ TEST(CalendarSourceTest, ListsAndSummariesInOneQueryOverEveryCalendar) {
     const CalendarData steady = source.comparable(data);
     for (const CalendarList& list : *steady.lists) EXPECT_FALSE(list.from || list.to);
     EXPECT_EQ(steady.events, data.events);
+}
+
+TEST(CalendarSourceTest, PageCopyKeepsTheProblemsOfItsQueries) {
+    // The manifest reader codes each query with its problems; the page's copy reads them back.
+    const QJsonObject options = QJsonDocument::fromJson(R"({
+        "lists": {"odd": {"range": "soon"}, "long": {"range": "today", "days": 3}, "next": {"limit": 2}},
+        "days": {"wide": {"pad": 99}, "month": {}}
+    })").object();
+    const NamedQueries<CalendarListQuery> lists = CalendarListQuery::manifestLists(options);
+    const NamedQueries<CalendarDaysQuery> days = CalendarDaysQuery::manifestDays(options);
+    QJsonObject codedLists, codedDays;
+    for (auto entry = lists.queries.cbegin(); entry != lists.queries.cend(); ++entry)
+        codedLists.insert(entry.key(), codedNamedQuery(entry->toJson(), entry->problems));
+    for (auto entry = days.queries.cbegin(); entry != days.queries.cend(); ++entry)
+        codedDays.insert(entry.key(), codedNamedQuery(entry->toJson(), entry->problems));
+
+    Fixture fixture;
+    const CalendarSource copy =
+        fixture.source().withCodedQueries({{QStringLiteral("lists"), codedLists}, {QStringLiteral("days"), codedDays}});
+    EXPECT_EQ(copy.configuration().lists, lists.queries);
+    EXPECT_EQ(copy.configuration().days, days.queries);
+    ASSERT_FALSE(lists.queries.value("odd").problems.isEmpty());
+
+    const CalendarData data = loaded(copy, contextAt(nowText));
+    ASSERT_TRUE(data.lists && data.days);
+    const CalendarList odd = data.lists->value("odd");
+    EXPECT_TRUE(odd.events.isEmpty());
+    EXPECT_EQ(odd.problem, lists.queries.value("odd").problems.join(QLatin1Char(' ')));
+    EXPECT_TRUE(data.lists->value("long").problem.has_value());
+    EXPECT_FALSE(data.lists->value("next").problem.has_value());
+    EXPECT_TRUE(data.days->value("wide").problem.has_value());
+    EXPECT_FALSE(data.days->value("month").problem.has_value());
 }
 
 TEST(CalendarSourceTest, EmptyCalendarSetGivesNoEvents) {

@@ -35,6 +35,8 @@ TEST(MeetingLinkTest, TheFinderReturnsTheLinksOfATextInOrder) {
         {"line one\nhttps://a.example.com/x\r\nftp://files.example.com/y", {"https://a.example.com/x", "ftp://files.example.com/y"}},
         {"version 1.2/3 is not a host", {}},
         {"Join:https://zoom.us/j/9 (or meet.google.com/abc)", {"https://zoom.us/j/9", "http://meet.google.com/abc"}},
+        {"a+b.example.com/x and x-https://zoom.us/j/1", {"x-https://zoom.us/j/1"}},
+        {"map: münchen.example.de/plan, then 2x.example.com/y", {"http://münchen.example.de/plan", "http://2x.example.com/y"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -17,3 +17,6 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// Copies a fixture folder into `to`, sub-folders included; false when a file could not be copied.
+bool copyFolder(const QString& from, const QString& to);

@@ -2,6 +2,8 @@
 
 #include "WidgetDataEventKit/calendar_days.h"
 #include "WidgetDataEventKit/calendar_list.h"
+#include "WidgetDataEventKit/named_queries.h"
+#include "WidgetDataEventKit/reminder_list.h"
 
 #include <QMutex>
 
@@ -13,7 +15,7 @@ template <typename Query>
 ManifestQueries codedManifestQueries(const NamedQueries<Query>& named) {
     ManifestQueries coded;
     for (auto entry = named.queries.cbegin(); entry != named.queries.cend(); ++entry)
-        coded.queries.insert(entry.key(), entry->toJson());
+        coded.queries.insert(entry.key(), codedNamedQuery(entry->toJson(), entry->problems));
     coded.problems = named.problems;
     return coded;
 }
@@ -26,6 +28,9 @@ ManifestSectionReaders& sectionReaderTable() {
         };
         readers.calendarDays = [](const QJsonValue& section) {
             return codedManifestQueries(CalendarDaysQuery::manifestDays(section));
+        };
+        readers.reminderLists = [](const QJsonValue& section) {
+            return codedManifestQueries(ReminderListQuery::manifestLists(section));
         };
         return readers;
     }();

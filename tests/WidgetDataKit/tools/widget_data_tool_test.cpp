@@ -6,6 +6,7 @@
 #include "platform/foundation/shared_container.h"
 #include "tests/WidgetDataKit/catalog_test_hub.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/temporary_container.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,21 +123,11 @@ TEST(WidgetDataTool, LoadAndSampleWriteOneEntry) {
     SharedContainer::resetForTesting();
 }
 
-// Copies a fixture folder, sub-folders included.
-void copyFolder(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    for (const QFileInfo& entry : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = QDir(to).filePath(entry.fileName());
-        if (entry.isDir()) copyFolder(entry.filePath(), target);
-        else ASSERT_TRUE(QFile::copy(entry.filePath(), target)) << qPrintable(target);
-    }
-}
-
 TEST(WidgetDataTool, LoadSpecialDaysFollowsTheCalendarsFolder) {
     QTemporaryDir folder;
     const QString container = folder.filePath("container"), calendars = folder.filePath("calendars");
-    copyFolder(QStringLiteral(SPECIAL_DAYS_FIXTURES "/container"), container);
-    copyFolder(QStringLiteral(SPECIAL_DAYS_FIXTURES "/calendars"), calendars);
+    ASSERT_TRUE(copyFolder(QStringLiteral(SPECIAL_DAYS_FIXTURES "/container"), container));
+    ASSERT_TRUE(copyFolder(QStringLiteral(SPECIAL_DAYS_FIXTURES "/calendars"), calendars));
     SharedContainer::setRootForTesting(container);
     const WidgetDataHub hub = applicationDataHub();
     EXPECT_TRUE(run({"catalog"}, hub).out.contains(QStringLiteral("## Special days: `W.data.specialDays`")));
@@ -195,6 +186,57 @@ TEST(WidgetDataTool, LoadLocationAtAFixedPlaceLooksThePlaceUpOncePerHour) {
         SCOPED_TRACE(refused.join(' ').toStdString());
         EXPECT_EQ(run(refused, hub).code, 2);
     }
+}
+
+TEST(WidgetDataTool, RemindersLoadAndToggleOverACalendarsFolder) {
+    QTemporaryDir container, folder;
+    SharedContainer::setRootForTesting(container.path());
+    const QString errands = folder.filePath("errands.ics");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(REMINDER_FIXTURES "/errands.ics"), errands));
+    QFile manifest(folder.filePath("manifest.json"));
+    ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
+    manifest.write(R"({"reminders": {"lists": {"someday": {"range": "noDate"}}}})");
+    manifest.close();
+    const QStringList common{"--calendars", folder.path(), "--now", "2026-12-17T10:30:00+01:00", "--tz", "Europe/Berlin"};
+    const WidgetDataHub hub = applicationDataHub();
+    EXPECT_TRUE(run({"catalog"}, hub).out.contains(QStringLiteral("`reminders.toggle`")));
+
+    EXPECT_EQ(QJsonDocument::fromJson(run(QStringList{"load", "reminders"} + common, hub).out.toUtf8())
+                  .object()
+                  .value("status")
+                  .toString(),
+              "notDetermined");
+    const ToolRun load =
+        run(QStringList{"load", "reminders", "--grant", "reminders", "--manifest", manifest.fileName()} + common, hub);
+    ASSERT_EQ(load.code, 0) << qPrintable(load.err);
+    const QJsonObject entry = QJsonDocument::fromJson(load.out.toUtf8()).object();
+    EXPECT_EQ(entry.value("status").toString(), "ok");
+    const QJsonArray reminders = entry.value("reminders").toArray();
+    ASSERT_FALSE(reminders.isEmpty());
+    EXPECT_EQ(reminders.first().toObject().value("title").toString(), "Renew passport");
+    EXPECT_EQ(entry.value("lists").toObject().value("someday").toObject().value("count").toInt(), 1);
+
+    const QString id = reminders.first().toObject().value("id").toString();
+    QFile file(errands);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    const ToolRun refused = run(QStringList{"perform", "reminders.toggle:" + id} + common, hub);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.err, "Not found: reminder " + id + "\n");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+
+    const QStringList toggle = QStringList{"perform", "reminders.toggle:" + id, "--grant", "reminders"} + common;
+    ASSERT_EQ(run(toggle, hub).code, 0);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("COMPLETED:20261217T093000Z"));
+    file.close();
+    ASSERT_EQ(run(toggle, hub).code, 0);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("COMPLETED:20261217T093000Z"));
+    file.close();
     SharedContainer::resetForTesting();
 }
 

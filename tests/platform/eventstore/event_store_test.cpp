@@ -3,6 +3,7 @@
 #include "platform/foundation/hashes.h"
 #include "platform/foundation/notification_bus.h"
 #include "tests/support/run_task.h"
+#include "tests/support/temporary_container.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -20,21 +21,11 @@ const QTimeZone berlin("Europe/Berlin");
 
 Instant at(const char* isoUtc) { return Instant::fromDateTime(QDateTime::fromString(QString::fromLatin1(isoUtc), Qt::ISODate)); }
 
-void copyFolder(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    const QDir source(from);
-    for (const QFileInfo& info : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = QDir(to).filePath(info.fileName());
-        if (info.isDir()) copyFolder(info.absoluteFilePath(), target);
-        else QFile::copy(info.absoluteFilePath(), target);
-    }
-}
-
 class EventStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
-        copyFolder(QStringLiteral(EVENTSTORE_FIXTURES), folder.path());
+        ASSERT_TRUE(copyFolder(QStringLiteral(EVENTSTORE_FIXTURES), folder.path()));
         store = std::make_unique<EventStore>(folder.path(), berlin);
         store->setAuthorizationStatus(EventStoreEntityType::event, EventStoreAccess::fullAccess);
     }
@@ -238,6 +229,41 @@ TEST_F(EventStoreTest, ToDosOfTheFolderAreReadAndWrittenBack) {
         "folder:" + shortHash(QStringLiteral("family.ics")) + "/birthday-anna", true));
     ASSERT_FALSE(event.has_value());
     EXPECT_EQ(event.error().message, "reminder folder:" + shortHash(QStringLiteral("family.ics")) + "/birthday-anna");
+}
+
+TEST_F(EventStoreTest, OpenAndDoneToDoRequests) {
+    store->setAuthorizationStatus(EventStoreEntityType::reminder, EventStoreAccess::fullAccess);
+    QFile file(QDir(folder.path()).filePath(QStringLiteral("reminders.ics")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//T//EN\r\nX-WR-CALNAME:Errands\r\n"
+               "BEGIN:VTODO\r\nUID:due\r\nDUE:20260310T120000Z\r\nEND:VTODO\r\n"
+               "BEGIN:VTODO\r\nUID:undated\r\nEND:VTODO\r\n"
+               "BEGIN:VTODO\r\nUID:done\r\nSTATUS:COMPLETED\r\nCOMPLETED:20260309T080000Z\r\nEND:VTODO\r\n"
+               "BEGIN:VTODO\r\nUID:flagged\r\nSTATUS:COMPLETED\r\nEND:VTODO\r\n"
+               "END:VCALENDAR\r\n");
+    file.close();
+    const auto uids = [](const QList<EventStoreReminder>& reminders) {
+        QStringList found;
+        for (const auto& reminder : reminders) found.append(reminder.calendarItemIdentifier.section('/', 1));
+        return found;
+    };
+    struct Case {
+        std::optional<Instant> dueBefore;
+        QStringList uids;
+    };
+    for (const Case& c : {Case{std::nullopt, {"due", "undated"}}, Case{at("2026-03-10T12:00:01Z"), {"due"}},
+                          Case{at("2026-03-10T12:00:00Z"), {}}})
+        EXPECT_EQ(uids(runTask(store->incompleteReminders(c.dueBefore))), c.uids);
+    EXPECT_EQ(uids(runTask(store->completedReminders(at("2026-03-09T08:00:00Z"), at("2026-03-09T09:00:00Z")))),
+              QStringList{"done"});
+    EXPECT_TRUE(runTask(store->completedReminders(at("2026-03-09T00:00:00Z"), at("2026-03-09T08:00:00Z"))).isEmpty());
+    EXPECT_TRUE(runTask(store->incompleteReminders(std::nullopt, QStringList{})).isEmpty());
+    const QString due = "folder:" + shortHash(QStringLiteral("reminders.ics")) + "/due";
+    EXPECT_EQ(runTask(store->reminder(due))->calendarItemIdentifier, due);
+    EXPECT_FALSE(runTask(store->reminder(due.left(due.size() - 1))));
+    store->setAuthorizationStatus(EventStoreEntityType::reminder, EventStoreAccess::writeOnly);
+    EXPECT_FALSE(runTask(store->reminder(due)));
+    EXPECT_TRUE(runTask(store->incompleteReminders(std::nullopt)).isEmpty());
 }
 
 TEST(EventStoreFileTest, FloatingTimesExtraDatesAndMissingIdentifiers) {

@@ -38,7 +38,7 @@ TEST_F(EvolutionTest, CalendarsEventsAndToDosOfAnAccount) {
                                            "RRULE:FREQ=DAILY;COUNT=3\r\nEXDATE:20260106T080000Z\r\n"
                                            "SUMMARY:Standup\r\nLOCATION:Kitchen\r\nEND:VEVENT\r\n"));
     ASSERT_NO_FATAL_FAILURE(create(tasks, "BEGIN:VTODO\r\nUID:milk\r\nDTSTAMP:20260101T000000Z\r\n"
-                                          "SUMMARY:Buy milk\r\nPRIORITY:5\r\nEND:VTODO\r\n"));
+                                          "SUMMARY:Buy milk\r\nPRIORITY:5\r\nX-SHOP-AISLE:dairy\r\nEND:VTODO\r\n"));
     auto store = makeStore();
 
     const auto calendars = runTask(store->calendars(EventStoreEntityType::event));
@@ -91,6 +91,20 @@ TEST_F(EvolutionTest, CalendarsEventsAndToDosOfAnAccount) {
     EXPECT_FALSE(reminders[0].isCompleted);
 
     ASSERT_TRUE(runTask(store->setReminderCompleted(milk, true)).has_value());
+    // Evolution holds the ticked task with its own properties kept.
+    {
+        ICalComponent* stored = nullptr;
+        GError* error = nullptr;
+        ASSERT_TRUE(e_cal_client_get_object_sync(tasks, "milk", nullptr, &stored, nullptr, &error))
+            << takeError(error).toStdString();
+        gchar* text = i_cal_component_as_ical_string(stored);
+        const QString written = QString::fromUtf8(text);
+        g_free(text);
+        g_object_unref(stored);
+        EXPECT_TRUE(written.contains(QLatin1String("X-SHOP-AISLE:dairy")));
+        EXPECT_TRUE(written.contains(QLatin1String("STATUS:COMPLETED")));
+        EXPECT_TRUE(written.contains(QLatin1String("PERCENT-COMPLETE:100")));
+    }
     reminders = runTask(store->reminders(QStringList{listId}));
     ASSERT_EQ(reminders.size(), 1);
     EXPECT_TRUE(reminders[0].isCompleted);

@@ -1,7 +1,11 @@
 #include "platform/eventstore/todo_completion.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace todo_completion_test {
 
@@ -67,6 +71,46 @@ TEST(TodoCompletionTest, ALoneToDoAsEvolutionGivesIt) {
     ASSERT_TRUE(done.has_value());
     EXPECT_TRUE(done->startsWith("BEGIN:VTODO"));
     EXPECT_TRUE(done->contains("COMPLETED:20260304T050607Z"));
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+TEST(TodoCompletionTest, ConcurrentWritesOfOneFileAllLand) {
+    // Each round: two writers tick off two to-dos of one file at once; the lock on the file and
+    // the check that the path still names it keep either from writing over the other.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("list.ics"));
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_TRUE(writeBytes(path, QByteArray(calendar).replace("STATUS:COMPLETED\r\nCOMPLETED:20260101T000000Z\r\n"
+                                                                  "PERCENT-COMPLETE:100\r\n",
+                                                                  "")));
+        Result<void> first, second;
+        std::thread one([&] { first = writeTodoCompletion(path, QStringLiteral("milk"), true, now, "x/milk", "List"); });
+        std::thread two([&] { second = writeTodoCompletion(path, QStringLiteral("bread"), true, now, "x/bread", "List"); });
+        one.join();
+        two.join();
+        ASSERT_TRUE(first.has_value() && second.has_value());
+        EXPECT_EQ(QString::fromUtf8(fileBytes(path)).count(QLatin1String("STATUS:COMPLETED")), 2) << round;
+    }
+}
+
+TEST(TodoCompletionTest, AFileThatDoesNotParseIsNeverWritten) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("list.ics"));
+    const QByteArray broken = QByteArray(calendar).replace("X-OWN:kept", "DTSTART:yesterday");
+    ASSERT_TRUE(writeBytes(path, broken));
+    const auto result = writeTodoCompletion(path, QStringLiteral("milk"), true, now, "x/milk", "List");
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().code, "unreadable");
+    EXPECT_EQ(fileBytes(path), broken);
 }
 
 }  // namespace
