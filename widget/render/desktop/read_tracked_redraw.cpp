@@ -137,7 +137,8 @@ std::optional<QStringList> sortedPartFields(const AnyWidgetDataSource& source) {
 
 DataPartsMap dataPartsMap(const WidgetPage& page) {
     DataPartsMap parts;
-    for (const AnyWidgetDataSource& source : WidgetPages::dataRequest(page).sources()) {
+    const WidgetDataHub request = WidgetPages::dataRequest(page);
+    for (const AnyWidgetDataSource& source : request.sources()) {
         if (std::optional<QStringList> names = sortedPartFields(source))
             parts.insert(source.key(), std::move(*names));
     }
