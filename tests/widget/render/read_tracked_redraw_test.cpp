@@ -307,7 +307,7 @@ TEST_F(ReadTrackedRedraw, ATapForTheJobDuringAReadMakesTheDrawGiveWay) {
             EXPECT_EQ(reads, Keys({"health.steps"}));
             EXPECT_FALSE(renderer.renderLoaded);
         }
-        QTest::qWaitFor([&] { return health->cancelledLoads == c.cancelled && health->partLoads == c.partLoads; }, 2000);
+        (void)QTest::qWaitFor([&] { return health->cancelledLoads == c.cancelled && health->partLoads == c.partLoads; }, 2000);
         QTest::qWait(500);
         EXPECT_EQ(health->cancelledLoads, c.cancelled);
         EXPECT_EQ(health->partLoads, c.partLoads);

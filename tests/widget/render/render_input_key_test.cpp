@@ -146,7 +146,7 @@ TEST_F(InputKey, IsTheKeyOfThePartsADrawWouldUseNow) {
     // The parts made here on their own: every source of the page, the built-in small size.
     const auto loading = WidgetPages::dataRequest(page).loading(WidgetDataContext{}, true);
     const QSet<QString> keys{"weather", "device"};
-    const WidgetDataSnapshot snapshot = runTask(loading->snapshot()).snapshot;
+    const WidgetDataSnapshot snapshot = runTask(loading->snapshot());
     const QString expected = renderInputKey(job, metrics(2, "light"), shortSHA256Hex(pageText),
                                             snapshot.fingerprintOf(keys), 164, 164, QStringLiteral("{}"));
     EXPECT_EQ(*key, expected);

@@ -55,8 +55,13 @@ QSet<QString> knownReadPaths(const std::optional<QStringList>& read, const QSet<
 QCoro::Task<std::optional<std::pair<WidgetDataSnapshot, QSet<QString>>>> HTMLWidgetRenderer::readSnapshot(
     RenderJob job, std::shared_ptr<WidgetDataLoading> loading, QSet<QString> keys) {
     const QStringList paths(keys.cbegin(), keys.cend());
-    std::optional<WidgetDataLoading::LoadedSnapshot> read = co_await unlessTapped<WidgetDataLoading::LoadedSnapshot>(
-        job, [loading, paths]() { return loading->snapshot(paths); });
+    // Named values only inside co_await: g++ 12 can destroy a temporary there twice.
+    const std::function<QCoro::Task<WidgetDataLoading::LoadedSnapshot>()> work = [loading, paths]() {
+        return loading->snapshot(paths);
+    };
+    QCoro::Task<std::optional<WidgetDataLoading::LoadedSnapshot>> reading =
+        unlessTapped<WidgetDataLoading::LoadedSnapshot>(job, work);
+    std::optional<WidgetDataLoading::LoadedSnapshot> read = co_await reading;
     if (!read)
         co_return std::nullopt;
     co_return std::pair{std::move(read->snapshot), std::move(read->loaded)};
@@ -64,11 +69,11 @@ QCoro::Task<std::optional<std::pair<WidgetDataSnapshot, QSet<QString>>>> HTMLWid
 
 QCoro::Task<Result<PageResult>> drawUntilReadsCovered(PageResult first, PageRedraw redraw, bool tracking,
                                                       std::shared_ptr<WidgetDataLoading> loading, QSet<QString>& keys,
-                                                      HTMLWidgetRenderer& renderer, const WidgetPage& page,
-                                                      const QString& renderKey, QSizeF points,
+                                                      HTMLWidgetRenderer& renderer, WidgetPage page,
+                                                      QString renderKey, QSizeF points,
                                                       ContinuousClock::Duration& dataTime,
                                                       WidgetDataSnapshot& snapshot, QString& data,
-                                                      QSet<QString>& reads, const RenderJob& job) {
+                                                      QSet<QString>& reads, RenderJob job) {
     const QSet<QString> sourceKeys = loading->keys();
     if (!tracking) {
         reads.unite(knownReadPaths(first.read, sourceKeys));
@@ -91,8 +96,10 @@ QCoro::Task<Result<PageResult>> drawUntilReadsCovered(PageResult first, PageRedr
         }
 
         const ContinuousClock::Duration started = ContinuousClock::now();
-        std::optional<std::pair<WidgetDataSnapshot, QSet<QString>>> read =
-            co_await renderer.readSnapshot(job, loading, paths | keys);
+        const QSet<QString> wanted = paths | keys;
+        QCoro::Task<std::optional<std::pair<WidgetDataSnapshot, QSet<QString>>>> reading =
+            renderer.readSnapshot(job, loading, wanted);
+        std::optional<std::pair<WidgetDataSnapshot, QSet<QString>>> read = co_await reading;
         if (!alive)
             co_return failure(cancellationError());
         if (!read) {
@@ -104,7 +111,8 @@ QCoro::Task<Result<PageResult>> drawUntilReadsCovered(PageResult first, PageRedr
         keys = std::move(read->second);
         data = snapshot.json;
 
-        Result<PageResult> redrawn = co_await redraw();
+        QCoro::Task<Result<PageResult>> redrawing = redraw();
+        Result<PageResult> redrawn = co_await redrawing;
         if (!redrawn)
             co_return failure(redrawn.error());
         result = std::move(*redrawn);

@@ -48,9 +48,9 @@ QSet<QString> knownReadPaths(const std::optional<QStringList>& read, const QSet<
 // unless the shared loading cache still holds the loading, cancelling its loads.
 QCoro::Task<Result<HTMLWidgetRenderer::PageResult>> drawUntilReadsCovered(
     HTMLWidgetRenderer::PageResult first, PageRedraw redraw, bool tracking, std::shared_ptr<WidgetDataLoading> loading,
-    QSet<QString>& keys, HTMLWidgetRenderer& renderer, const WidgetPage& page, const QString& renderKey, QSizeF points,
+    QSet<QString>& keys, HTMLWidgetRenderer& renderer, WidgetPage page, QString renderKey, QSizeF points,
     ContinuousClock::Duration& dataTime, WidgetDataSnapshot& snapshot, QString& data, QSet<QString>& reads,
-    const RenderJob& job);
+    RenderJob job);
 
 // The redraw that builds the page context afresh (no action), reads the job's saved state again
 // and draws `data` as it is when the redraw runs, with read tracking on. `data` must outlive the

@@ -57,7 +57,10 @@ QCoro::Task<std::optional<QString>> HTMLWidgetRenderer::inputKey(RenderJob job) 
     else
         keys = loading->keys();
 
-    const WidgetDataLoading::LoadedSnapshot loaded = co_await loading->snapshot(QStringList(keys.cbegin(), keys.cend()));
+    // Named values only inside co_await: g++ 12 can destroy a temporary there twice.
+    const QStringList paths(keys.cbegin(), keys.cend());
+    QCoro::Task<WidgetDataLoading::LoadedSnapshot> reading = loading->snapshot(paths);
+    const WidgetDataLoading::LoadedSnapshot loaded = co_await reading;
     const QString dataText = loaded.snapshot.fingerprintOf(keys);
     stampDataLoading(loading, *page);
 
