@@ -255,14 +255,12 @@ private:
         std::function<void()> tapped;
     };
     class TurnWait;
-    friend class TurnWait;
     template <typename T>
     class Race;
 
     // The continuation runs on a later turn of the event loop, never inside the caller.
     void resumeLater(std::coroutine_handle<> continuation);
     void enterWaiting(bool tap, std::optional<RenderJob> job, std::coroutine_handle<> continuation);
-    int addTapWatcher(std::optional<RenderJob> job, std::function<void()> tapped);
     void removeTapWatcher(int number);
 
     void releaseAwake();

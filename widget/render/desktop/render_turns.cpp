@@ -79,10 +79,4 @@ bool HTMLWidgetRenderer::tapWaiting(const std::optional<RenderJob>& job) const {
     return false;
 }
 
-int HTMLWidgetRenderer::addTapWatcher(std::optional<RenderJob> job, std::function<void()> tapped) {
-    lastWatcher_ += 1;
-    tapWatchers_.insert(lastWatcher_, TapWatcher{std::move(job), std::move(tapped)});
-    return lastWatcher_;
-}
-
 void HTMLWidgetRenderer::removeTapWatcher(int number) { tapWatchers_.remove(number); }
