@@ -30,7 +30,7 @@ std::optional<WidgetTarget> checkedContent(const QString& text) {
     return target;
 }
 
-std::optional<WidgetInfo> readWidget(const QJsonValue& value) {
+std::optional<WidgetInfo> readWidget(const QJsonValue& value, int& invalidContent) {
     if (!value.isObject()) return std::nullopt;
     const QJsonObject object = value.toObject();
     const QJsonValue kind = object.value(QLatin1String("kind"));
@@ -43,6 +43,7 @@ std::optional<WidgetInfo> readWidget(const QJsonValue& value) {
         info.content = checkedContent(content.toString());
         if (!info.content) {
             qCWarning(lcWidgetCenter) << "registry entry with an invalid content id left out";
+            ++invalidContent;
             return std::nullopt;
         }
     } else if (!content.isUndefined() && !content.isNull() && !content.isString()) {
@@ -93,6 +94,12 @@ std::optional<HTMLWidgetSize> sizeOfFamily(const QString& family) {
 }
 
 Result<QList<WidgetInfo>> currentConfigurations() {
+    int invalidContent = 0;
+    return currentConfigurations(invalidContent);
+}
+
+Result<QList<WidgetInfo>> currentConfigurations(int& invalidContent) {
+    invalidContent = 0;
     const auto root = SharedContainer::root();
     if (!root) return failure(root.error());
     const QString path = *root + QLatin1Char('/') + QLatin1String(registryFile);
@@ -109,7 +116,7 @@ Result<QList<WidgetInfo>> currentConfigurations() {
 
     QList<WidgetInfo> result;
     for (const QJsonValue& value : widgets.toArray()) {
-        if (auto info = readWidget(value)) result.append(std::move(*info));
+        if (auto info = readWidget(value, invalidContent)) result.append(std::move(*info));
     }
     return result;
 }

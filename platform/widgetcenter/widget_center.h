@@ -49,6 +49,8 @@ std::optional<HTMLWidgetSize> sizeOfFamily(const QString& family);
 // the error. Entries with missing or mistyped fields, or content that fails the id check, are
 // left out; spots that are not two digits, or not under a size name, are dropped.
 Result<QList<WidgetInfo>> currentConfigurations();
+// The same, also counting the entries left out because their content failed the id check.
+Result<QList<WidgetInfo>> currentConfigurations(int& invalidContent);
 
 // Bumps the kind's counter in the generations file, atomically and under a lock held across
 // processes. The host redraws that kind's widgets when it sees the change.

@@ -19,6 +19,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class AppGroupFiles;
 class FileReadGuard;
@@ -40,6 +42,7 @@ class QWebEngineProfile;
 class QWebEngineScript;
 class QWebEngineView;
 class WidgetDataLoading;
+struct WidgetDataSnapshot;
 struct WidgetPage;
 
 // Sets what the web engine reads once, before the application object: the container file
@@ -207,6 +210,15 @@ public:
     static void clearDataLoadings();
     // The continuous clock the cache reads; none restores the real one (tests).
     static void setDataLoadingClockForTesting(std::function<ContinuousClock::Duration()> clock);
+
+    // What a desktop draw depends on (desktop/render_input_key.h, desktop/read_tracked_redraw.h).
+    // The render input key the job's draw would have now; none when the job's page is not stored
+    // or its file does not read as UTF-8.
+    static QCoro::Task<std::optional<QString>> inputKey(RenderJob job);
+    // The loading's snapshot of the keys with the data names it loaded; none when a tap for the
+    // job was waiting or came in first, so that the draw gives way.
+    QCoro::Task<std::optional<std::pair<WidgetDataSnapshot, QSet<QString>>>> readSnapshot(
+        RenderJob job, std::shared_ptr<WidgetDataLoading> loading, QSet<QString> keys);
 
 private:
     struct PendingNavigation {
