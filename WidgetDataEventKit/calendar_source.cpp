@@ -401,11 +401,6 @@ CalendarEvent calendarSampleEvent(const CalendarSampleSpec& spec, const QString&
 
 CalendarEvent calendarSampleEvent(const CalendarSampleSpec& spec) { return calendarSampleEvent(spec, sampleIdLetters(spec.title)); }
 
-// A clock time on the day `day` days from today.
-Instant calendarSampleTime(const WidgetDataContext& context, int day, int hour, int minute) {
-    return context.startOfDay(day).addingSeconds(hour * 3600.0 + minute * 60.0);
-}
-
 Instant calendarSampleDayAfter(const WidgetCalendar& calendar, Instant day, int days) {
     return calendar.addingDays(day, days).value_or(day.addingSeconds(days * 86400.0));
 }
@@ -449,7 +444,7 @@ const QMap<QString, CalendarDaysQuery>& CalendarSource::sampleDays() {
 
 CalendarData CalendarSource::sampleEvents(const WidgetDataContext& context) {
     const DateInterval window = Configuration::weekThrough(applicationDays)(context);
-    const auto at = [&](int day, int hour, int minute) { return calendarSampleTime(context, day, hour, minute); };
+    const auto at = [&](int day, int hour, int minute) { return sampleTime(context, day, hour, minute); };
     const QString work = QStringLiteral("Work"), personal = QStringLiteral("Personal");
     CalendarData data;
     data.from = window.start.millisecondsSince1970();
@@ -478,7 +473,7 @@ CalendarData CalendarSource::sampleEvents(const WidgetDataContext& context) {
 }
 
 QList<CalendarEvent> CalendarSource::sampleMoreEvents(const WidgetDataContext& context) {
-    const auto at = [&](int day, int hour, int minute) { return calendarSampleTime(context, day, hour, minute); };
+    const auto at = [&](int day, int hour, int minute) { return sampleTime(context, day, hour, minute); };
     const QString work = QStringLiteral("Work");
     return {
         calendarSampleEvent({QStringLiteral("Sprint planning"), work, at(-3, 10, 0), at(-3, 11, 0), false,
