@@ -62,7 +62,7 @@ function light(W) {
 
 // Every change a draw makes to an element goes through here, so the next draw can undo it.
 function remember(el) {
-  if (!touched.has(el)) touched.set(el, {style: el.getAttribute('style'), children: null});
+  if (!touched.has(el)) touched.set(el, {style: el.getAttribute('style'), cls: undefined, children: null});
   return touched.get(el);
 }
 function rememberChildren(el) {
@@ -80,6 +80,8 @@ function revert() {
     if (saved.children) el.replaceChildren(...saved.children);
     if (saved.style === null) el.removeAttribute('style');
     else el.setAttribute('style', saved.style);
+    if (saved.cls === null) el.removeAttribute('class');
+    else if (saved.cls !== undefined) el.setAttribute('class', saved.cls);
   }
   touched.clear();
 }
@@ -448,11 +450,13 @@ function apply(W) {
   photoUses = new Map();
   frostMask(false);
   for (const el of document.querySelectorAll('[data-ve-frost]')) el.removeAttribute('data-ve-frost');
+  veTaps(W);
   try {
     background(W);
   } catch (e) {
     logError('Visual editor background', e);
   }
+  applyEdits(W);
 }
 
 async function renderWidget(given, ...rest) {
@@ -475,42 +479,3 @@ async function renderWidget(given, ...rest) {
   return result;
 }
 
-// Start-up.
-try {
-  doc = decode(read('visual-editor-data'));
-} catch (e) {
-  logError('Visual editor data', e);
-  doc = {};
-}
-if (!doc || typeof doc !== 'object') doc = {};
-symbols = parsedObject(read('visual-editor-symbols'));
-fontConfig = Array.isArray(__veFontConfiguration) ? __veFontConfiguration : [];
-
-window.__veUpdate = (b64, images) => {
-  const next = decode(b64);
-  if (next.photos === null || next.photos === undefined) next.photos = doc.photos;
-  doc = next;
-  symbols = parsedObject(images);
-};
-window.__vePrepareFonts = W => prepareGoogleFonts(W);
-window.__veSetFontConfiguration = value => {
-  fontConfig = Array.isArray(value) ? value : [];
-};
-window.__veFrostMask = on => frostMask(!!on);
-window.__veSeeThrough = null;
-window.__veReadings = {};
-
-innerRender = window.renderWidget;
-try {
-  Object.defineProperty(window, 'renderWidget', {
-    configurable: true,
-    enumerable: true,
-    get: () => renderWidget,
-    set: value => {
-      if (typeof value === 'function' && value !== renderWidget) innerRender = value;
-    },
-  });
-} catch (e) {
-  window.renderWidget = renderWidget;
-}
-})();
