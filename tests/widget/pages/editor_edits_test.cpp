@@ -14,9 +14,10 @@ using Edit = VisualWidgetDocument::ElementEdit;
 
 // A base page whose elements a test edits; its own renderer only marks that it drew.
 const QString basePage = QStringLiteral(
-    "<!doctype html><html><head><style>body{margin:0;font-family:'DejaVu Sans',sans-serif;color:#fff}"
-    ".card{width:300px;font-size:40px}.unit{font-size:16px}"
-    "#narrow,#tiny{font-size:30px;white-space:normal}#narrow{width:100px}#tiny{width:20px}"
+    "<!doctype html><html><head><style>html{background:#1c1f2b}body{margin:0;padding:8px;display:flex;"
+    "flex-wrap:wrap;align-items:flex-start;gap:6px 14px;font:14px 'DejaVu Sans',sans-serif;color:#fff}"
+    ".card{font-size:30px;font-weight:700}.unit{font-size:14px;font-weight:400;color:#8fd3ff}"
+    "#narrow,#tiny{font-size:30px;white-space:normal;background:#2d3347}#narrow{width:100px}#tiny{width:20px}"
     "</style></head><body>"
     "<div id=\"hr\" class=\"card\">72<span class=\"unit\">bpm</span></div>"
     "<div id=\"span\" class=\"card\"><span class=\"n\">72</span> <span class=\"unit\">bpm</span></div>"
