@@ -62,7 +62,7 @@ function light(W) {
 
 // Every change a draw makes to an element goes through here, so the next draw can undo it.
 function remember(el) {
-  if (!touched.has(el)) touched.set(el, {style: el.getAttribute('style'), children: null});
+  if (!touched.has(el)) touched.set(el, {style: el.getAttribute('style'), cls: undefined, children: null});
   return touched.get(el);
 }
 function rememberChildren(el) {
@@ -75,11 +75,19 @@ function set(el, prop, value) {
   remember(el);
   el.style.setProperty(prop, String(value), 'important');
 }
+// The engine writes style changes back to the attribute lazily: reading it first makes the
+// removal final (otherwise a later read finds style="").
+function restoreStyle(el, style) {
+  el.getAttribute('style');
+  if (style === null) el.removeAttribute('style');
+  else el.setAttribute('style', style);
+}
 function revert() {
   for (const [el, saved] of touched) {
     if (saved.children) el.replaceChildren(...saved.children);
-    if (saved.style === null) el.removeAttribute('style');
-    else el.setAttribute('style', saved.style);
+    restoreStyle(el, saved.style);
+    if (saved.cls === null) el.removeAttribute('class');
+    else if (saved.cls !== undefined) el.setAttribute('class', saved.cls);
   }
   touched.clear();
 }
@@ -419,10 +427,7 @@ function background(W) {
 }
 
 function frostMask(on) {
-  for (const saved of masked) {
-    if (saved.style === null) saved.el.removeAttribute('style');
-    else saved.el.setAttribute('style', saved.style);
-  }
+  for (const saved of masked) restoreStyle(saved.el, saved.style);
   masked = [];
   document.documentElement.classList.remove('ve-frost-mask');
   if (!on || !window.__veSeeThrough) return 0;
@@ -448,11 +453,13 @@ function apply(W) {
   photoUses = new Map();
   frostMask(false);
   for (const el of document.querySelectorAll('[data-ve-frost]')) el.removeAttribute('data-ve-frost');
+  veTaps(W);
   try {
     background(W);
   } catch (e) {
     logError('Visual editor background', e);
   }
+  applyEdits(W);
   layers(W);
 }
 
