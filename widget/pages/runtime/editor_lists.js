@@ -51,7 +51,7 @@ function list(L, W, el) {
     }
   } else {
     const bottom = rowsBox.getBoundingClientRect().bottom;
-    const past = rows.findIndex(r => r.getBoundingClientRect().bottom > bottom + 0.5);
+    const past = rows.findIndex(r => zoomedBottom(r) > bottom + 0.5);
     if (past >= 0) {
       kept = Math.max(1, past);
       for (const r of rows.slice(kept)) r.classList.add('ve-cut');
@@ -68,6 +68,22 @@ function list(L, W, el) {
     else if (spec.dim === 'ghost') fade = 0.06;
     if (fade !== null) for (const r of rows.slice(1)) put(r, 'opacity', String(fade));
   }
+}
+
+// Engines without standard CSS zoom give a zoomed element's box divided by its zoom.
+let zoomDivides = null;
+function zoomedBottom(r) {
+  const bottom = r.getBoundingClientRect().bottom;
+  const zoom = parseFloat(getComputedStyle(r).zoom) || 1;
+  if (zoom === 1) return bottom;
+  if (zoomDivides === null) {
+    const probe = document.createElement('div');
+    probe.style.cssText = 'position:absolute;left:0;top:0;width:10px;height:10px;zoom:0.5;visibility:hidden';
+    document.body.appendChild(probe);
+    zoomDivides = Math.abs(probe.getBoundingClientRect().height - 10) < 0.5;
+    probe.remove();
+  }
+  return zoomDivides ? bottom * zoom : bottom;
 }
 
 // What leads each row is made equally wide so the titles line up.
@@ -265,9 +281,11 @@ function rowHeights(L, el, rows, col) {
     }
     if (need > own + 0.5) scale = own / need;
     el.setAttribute('data-ve-scale', String(Math.round(scale * 1000) / 1000));
+    // Rows keep the height they are given: the list cuts whole rows rather than squeezing them.
     for (const r of rows) {
       put(r, 'height', px(scale < 1 ? need : own));
       put(r, 'min-height', '0');
+      put(r, 'flex-shrink', '0');
     }
   }
   const zoom = scale * compact;
