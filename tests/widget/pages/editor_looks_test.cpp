@@ -145,7 +145,7 @@ TEST_F(WebPageTest, ReadingAndPretendKeysEqualTheApplications) {
     ASSERT_TRUE(page.load(compiledBase(document, ids)));
     const Result<QJsonValue> drawn = page.probe(
         QStringLiteral("(async () => { await window.renderWidget(%1);"
-                       " const texts = {}; for (const el of document.querySelectorAll('body > div[id]'))"
+                       " const texts = {}; for (const el of document.querySelectorAll('body > div[id]:not(#ve-layers)'))"
                        "   texts[el.id] = el.textContent;"
                        " return {texts, scopes: Object.keys(window.__veReadings),"
                        "   keys: Object.keys(window.__veReadings[''] || {}).sort()}; })()")
@@ -244,7 +244,7 @@ TEST_F(WebPageTest, LooksApplyBySizeThenDataAndEditorLooksOnlyInThePreview) {
         const Result<QJsonValue> drawn = page.probe(
             QStringLiteral("(async () => { await window.renderWidget({appearance: 'dark', family: '%1',"
                            " width: 360, height: 240}); const out = {};"
-                           " for (const el of document.querySelectorAll('body > div[id]')) {"
+                           " for (const el of document.querySelectorAll('body > div[id]:not(#ve-layers)')) {"
                            "   const cs = getComputedStyle(el);"
                            "   out[el.id] = [el.textContent, cs.visibility, cs.color, cs.opacity,"
                            "                 el.classList.contains('ve-ghost')]; }"

@@ -460,6 +460,7 @@ function apply(W) {
     logError('Visual editor background', e);
   }
   applyEdits(W);
+  layers(W);
 }
 
 async function renderWidget(given, ...rest) {

@@ -1,0 +1,137 @@
+// The editor runtime's layer tree in compiled pages drawn in the web engine: placements, the
+// sizes of layers in groups, text fitting, rings and gauges, nesting depth, the editor's marks
+// and a page with every layer kind.
+#include "tests/support/web_page_harness.h"
+#include "tests/widget/pages/editor_page_probes.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace editor_layers_test {
+
+using namespace editor_page_probes;
+
+TEST_F(WebPageTest, PageWithEveryLayerKindDrawsWithoutAScriptError) {
+    ASSERT_TRUE(page.load(compiledFixture(QStringLiteral("every-kind.json"))));
+    const Result<QJsonValue> drawn = page.probe(afterDraw(
+        QStringLiteral("{family: 'medium', width: 360, height: 240, appearance: 'dark', data: {items: {list: "
+                       "[{title: 'One'}, {title: 'Two'}]}}}"),
+        QStringLiteral("return Array.from(document.querySelectorAll('#ve-layers > .ve-layer'))"
+                       "  .map(e => e.getAttribute('data-ve-layer'));")));
+    ASSERT_TRUE(drawn) << drawn.error().message.toStdString();
+    EXPECT_EQ(*drawn, QJsonValue(QJsonArray{"text", "icon", "shape", "line", "ring", "bar", "gauge", "list", "group",
+                                            "image", "calendar", "chart", "container"}));
+    EXPECT_TRUE(page.unexpectedConsoleErrors().isEmpty()) << page.unexpectedConsoleErrors().join('\n').toStdString();
+    ASSERT_TRUE(picture(page, QStringLiteral("editor-layers-every-kind")));
+}
+
+struct FrameCase {
+    const char* name;
+    const char* selector;
+    QJsonArray frame;
+};
+
+// Frames are [left, top, width, height] in points relative to the widget.
+TEST_F(WebPageTest, LayersArePlacedByThePlacementOfTheWidgetsSize) {
+    ASSERT_TRUE(page.load(compiledFixture(QStringLiteral("placements.json"))));
+    const FrameCase cases[] = {
+        {"placement in percent", "[data-ve-layer=placed]", {36, 48, 180, 60}},
+        {"the size's own placement", "[data-ve-layer=per-size]", {0, 120, 90, 24}},
+        {"a size of its own, at least 1 point", "[data-ve-layer=own-size]", {180, 120, 40, 1}},
+    };
+    for (const FrameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result<QJsonValue> frame =
+            page.probe(afterDraw(mediumDark(), QStringLiteral("return frame(document.querySelector('%1'));")
+                                                .arg(QLatin1String(c.selector))));
+        ASSERT_TRUE(frame) << frame.error().message.toStdString();
+        expectNear(*frame, c.frame);
+    }
+    // Without a placement, and with one that lacks a width.
+    const Result<QJsonValue> defaults = page.probe(
+        QStringLiteral("window.__veUpdate(btoa(JSON.stringify({layers: [{id: 'bare', kind: 'shape'},"
+                       " {id: 'narrow', kind: 'shape', placement: {x: 50, y: 50, height: 10}}]})), '{}'), ") +
+        afterDraw(mediumDark(), QStringLiteral("return [frame(document.querySelector('[data-ve-layer=bare]')),"
+                                            " frame(document.querySelector('[data-ve-layer=narrow]'))];")));
+    ASSERT_TRUE(defaults) << defaults.error().message.toStdString();
+    expectNear(*defaults, QJsonArray{QJsonArray{28.8, 19.2, 302.4, 43.2}, QJsonArray{180, 120, 72, 24}});
+}
+
+TEST_F(WebPageTest, LayersInGroupsTakeTheirKindsSizes) {
+    ASSERT_TRUE(page.load(compiledFixture(QStringLiteral("group-kinds.json"))));
+    const FrameCase cases[] = {
+        {"icon", "icon", {0, 0, 20, 20}},
+        {"capsule", "capsule", {24, 0, 40, 16}},
+        {"rectangle", "rectangle", {68, 0, 30, 22}},
+        {"circle", "circle", {102, 0, 26, 26}},
+        {"line takes its thickness", "line", {132, 0, 26, 3}},
+        {"ring as tall as its own width", "ring", {162, 0, 40, 40}},
+        {"gauge", "gauge", {206, 0, 32, 32}},
+        {"progress bar takes its default thickness", "bar", {242, 0, 44, 6}},
+        {"image", "image", {290, 0, 60, 60}},
+        {"chart", "chart", {0, 120, 160, 90}},
+        {"filling both ways takes the rest", "grow", {0, 212, 360, 14.5}},
+    };
+    const Result<QJsonValue> frames = page.probe(afterDraw(
+        mediumDark(), QStringLiteral("const out = {}; for (const e of document.querySelectorAll('.ve-child'))"
+                                     " out[e.getAttribute('data-ve-layer')] = frame(e); return out;")));
+    ASSERT_TRUE(frames) << frames.error().message.toStdString();
+    for (const FrameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectNear(frames->toObject().value(QLatin1String(c.selector)), c.frame);
+    }
+    const Result<QJsonValue> text = page.probe(afterDraw(
+        mediumDark(), QStringLiteral("const e = document.querySelector('[data-ve-layer=text]');"
+                                     " return [getComputedStyle(e).transform, getComputedStyle(e).fontSize,"
+                                     " getComputedStyle(e).fontVariantNumeric];")));
+    ASSERT_TRUE(text);
+    expectNear(*text, QJsonArray{"matrix(1, 0, 0, 1, 5, -2)", "10px", "normal"});
+}
+
+TEST_F(WebPageTest, RingsAndGaugesAreDashedToTheirPercent) {
+    ASSERT_TRUE(page.load(compiledFixture(QStringLiteral("arcs.json"))));
+    const Result<QJsonValue> arcs = page.probe(afterDraw(
+        mediumDark(),
+        QStringLiteral("const out = {}; for (const id of ['ring-small', 'ring-big', 'gauge-empty', 'gauge-full']) {"
+                       " const svg = document.querySelector('[data-ve-layer=\"' + id + '\"] svg');"
+                       " const dash = c => c ? c.getAttribute('stroke-dasharray').split(' ').map(Number) : null;"
+                       " const knob = svg.querySelector('.ve-knob');"
+                       " out[id] = {width: Number(svg.querySelector('.ve-track').getAttribute('stroke-width')),"
+                       "  track: dash(svg.querySelector('.ve-track')), value: dash(svg.querySelector('.ve-value')),"
+                       "  trackStroke: svg.querySelector('.ve-track').getAttribute('stroke'),"
+                       "  trackOpacity: svg.querySelector('.ve-track').getAttribute('opacity'),"
+                       "  knob: knob ? [Number(knob.getAttribute('cx')), Number(knob.getAttribute('cy')),"
+                       "               Number(knob.getAttribute('r'))] : null}; } return out;")));
+    ASSERT_TRUE(arcs) << arcs.error().message.toStdString();
+    const double pi = 3.14159265358979;
+    // Ring 12 across: thickness max(3, 1.44) = 3, radius 4.5.
+    const double smallC = 2 * pi * 4.5;
+    // Ring 100 across: thickness 12, radius 44; gauges 100 across: 12 (radius 44) and 10 (radius 45).
+    const double bigC = 2 * pi * 44, fullC = 2 * pi * 45;
+    expectNear(arcs->toObject().value("ring-small"),
+               QJsonObject{{"width", 3}, {"track", QJsonArray{smallC, smallC}}, {"value", QJsonArray{smallC / 2, smallC}},
+                           {"trackStroke", "#30D158"}, {"trackOpacity", "0.22"}, {"knob", QJsonValue::Null}});
+    expectNear(arcs->toObject().value("ring-big"),
+               QJsonObject{{"width", 12}, {"track", QJsonArray{bigC, bigC}}, {"value", QJsonArray{bigC / 4, bigC}},
+                           {"trackStroke", "#333333"}, {"trackOpacity", "1"}, {"knob", QJsonValue::Null}});
+    // A gauge at 0 % has only its track and the knob at 135°; at 100 % the knob is at 405°.
+    const double r45 = 44 * 0.7071067811865476;
+    expectNear(arcs->toObject().value("gauge-empty"),
+               QJsonObject{{"width", 12}, {"track", QJsonArray{bigC * 0.75, bigC}}, {"value", QJsonValue::Null},
+                           {"trackStroke", "#30D158"}, {"trackOpacity", "0.22"},
+                           {"knob", QJsonArray{50 - r45, 50 + r45, 6 + 1.8}}});
+    const double r45b = 45 * 0.7071067811865476;
+    expectNear(arcs->toObject().value("gauge-full"),
+               QJsonObject{{"width", 10}, {"track", QJsonArray{fullC * 0.75, fullC}},
+                           {"value", QJsonArray{fullC * 0.75, fullC}}, {"trackStroke", "#FF9F0A"},
+                           {"trackOpacity", "0.22"}, {"knob", QJsonArray{50 + r45b, 50 + r45b, 5 + 1.5}}});
+    const Result<QJsonValue> gradient = page.probe(QStringLiteral(
+        "(() => { const g = document.querySelector('#ve-g-ring-big');"
+        " return [document.querySelector('[data-ve-layer=ring-big] .ve-value').getAttribute('stroke'),"
+        " Array.from(g.querySelectorAll('stop')).map(s => s.getAttribute('stop-color'))]; })()"));
+    ASSERT_TRUE(gradient);
+    EXPECT_EQ(*gradient, QJsonValue(QJsonArray{"url(#ve-g-ring-big)", QJsonArray{"#30D158", "#0A84FF"}}));
+    ASSERT_TRUE(picture(page, QStringLiteral("editor-layers-ring-and-gauge")));
+}
+
+}  // namespace editor_layers_test
