@@ -512,4 +512,36 @@ TEST_F(WebPageTest, PreviewFramesContainersAndHintsAtEmptyPages) {
     }
 }
 
+// Readings in list rows are recorded under the list id and the row index, widget data under "";
+// nothing is recorded outside the preview.
+TEST_F(WebPageTest, ReadingsOfListRowsAreScopedByListAndRow) {
+    ASSERT_TRUE(page.load(editor_page_probes::compiledFixture(QStringLiteral("row-looks.json"))));
+    const QString W = editor_page_probes::mediumDark(
+        QStringLiteral("{items: {L: [{title: 'One', value: 3}, {title: 'Two', value: 9, detail: 'Big one'}]}}"));
+    const Result<QJsonValue> drawn = page.probe(editor_page_probes::afterDraw(
+        W, QStringLiteral("const texts = Array.from(document.querySelectorAll('[data-ve-part=title]'))"
+                          "  .map(e => e.textContent);"
+                          " return {texts, preview: window.__veReadings};")));
+    ASSERT_TRUE(drawn) << drawn.error().message.toStdString();
+    const QJsonObject none{{"number", QJsonValue::Null}, {"text", ""}, {"none", true}};
+    EXPECT_EQ(*drawn, QJsonValue(QJsonObject{
+                          {"texts", QJsonArray{"One", "Big one"}},
+                          {"preview", QJsonObject{
+                                          {"", QJsonObject{{"x.none|||1|0|", none}}},
+                                          {"L#0", QJsonObject{{"item.value||item|1|0|",
+                                                               QJsonObject{{"number", 3}, {"text", "3"}, {"none", false}}}}},
+                                          {"L#1", QJsonObject{{"item.value||item|1|0|",
+                                                               QJsonObject{{"number", 9}, {"text", "9"}, {"none", false}}}}},
+                                      }}}))
+        << jsonString(*drawn);
+    const Result<QJsonValue> live = page.probe(
+        QStringLiteral("(async () => { const d = JSON.parse(new TextDecoder().decode(Uint8Array.from("
+                       " atob(document.getElementById('visual-editor-data').textContent.trim()), c => c.charCodeAt(0))));"
+                       " delete d.editorPreview; window.__veUpdate(btoa(JSON.stringify(d)), '{}');"
+                       " await window.renderWidget(%1); return window.__veReadings; })()")
+            .arg(W));
+    ASSERT_TRUE(live) << live.error().message.toStdString();
+    EXPECT_EQ(*live, QJsonValue(QJsonObject{}));
+}
+
 }  // namespace editor_looks_test
