@@ -134,4 +134,131 @@ TEST_F(WebPageTest, RingsAndGaugesAreDashedToTheirPercent) {
     ASSERT_TRUE(picture(page, QStringLiteral("editor-layers-ring-and-gauge")));
 }
 
+// Probes a drawn text layer: its size, whether it is kept on one line, its line clamp, whether
+// it fits its box and whether one pixel more would overflow it.
+const char* const textProbe =
+    "const out = {}; for (const id of ['bound-short', 'unbound-short', 'long', 'tiny', 'roomy']) {"
+    " const el = document.querySelector('[data-ve-layer=\"' + id + '\"]'), span = el.querySelector('.ve-text');"
+    " const size = parseFloat(getComputedStyle(span).fontSize), w = el.clientWidth, h = el.clientHeight;"
+    " const fits = () => span.offsetWidth <= w + 1 && span.offsetHeight <= h + 1;"
+    " const fitted = fits(); span.style.setProperty('font-size', (size + 1) + 'px', 'important');"
+    " const roomFor = fits(); span.style.setProperty('font-size', size + 'px', 'important');"
+    " out[id] = {size, nowrap: getComputedStyle(span).whiteSpace === 'nowrap', fitted, roomForMore: roomFor,"
+    "   clamp: span.style.getPropertyValue('-webkit-line-clamp') || null,"
+    "   justify: getComputedStyle(el).justifyContent, align: getComputedStyle(el).alignItems}; } return out;";
+
+TEST_F(WebPageTest, TextsShrinkToFitTheirBoxes) {
+    ASSERT_TRUE(page.load(compiledFixture(QStringLiteral("text-fit.json"))));
+    const Result<QJsonValue> texts = page.probe(afterDraw(mediumDark(), QString::fromLatin1(textProbe)));
+    ASSERT_TRUE(texts) << texts.error().message.toStdString();
+    const QJsonObject t = texts->toObject();
+    // A short bound value stays on one line, shrinking no further than half its size.
+    const QJsonObject bound = t.value("bound-short").toObject();
+    EXPECT_TRUE(bound.value("nowrap").toBool());
+    EXPECT_TRUE(bound.value("fitted").toBool());
+    EXPECT_FALSE(bound.value("roomForMore").toBool());
+    EXPECT_GE(bound.value("size").toDouble(), 20);
+    EXPECT_LT(bound.value("size").toDouble(), 40);
+    // The same words unbound may wrap.
+    const QJsonObject unbound = t.value("unbound-short").toObject();
+    EXPECT_FALSE(unbound.value("nowrap").toBool());
+    EXPECT_TRUE(unbound.value("fitted").toBool());
+    EXPECT_FALSE(unbound.value("roomForMore").toBool());
+    // A long text stops at three quarters of its size and is cut to the lines that fit, at the top.
+    expectNear(t.value("long"), QJsonObject{{"size", 15}, {"nowrap", false}, {"fitted", true}, {"roomForMore", true},
+                                            {"clamp", "1"}, {"justify", "flex-start"}, {"align", "flex-start"}});
+    // A short text goes down to 6 px; one that fits keeps its size and its alignment.
+    EXPECT_EQ(t.value("tiny").toObject().value("size").toDouble(), 6);
+    expectNear(t.value("roomy"), QJsonObject{{"size", 30}, {"nowrap", false}, {"fitted", true}, {"roomForMore", true},
+                                             {"clamp", QJsonValue::Null}, {"justify", "flex-end"},
+                                             {"align", "center"}});
+    ASSERT_TRUE(picture(page, QStringLiteral("editor-layers-text-fit")));
+}
+
+TEST_F(WebPageTest, GroupsSizedByTheirContentStayOnTheWidget) {
+    ASSERT_TRUE(page.load(compiledFixture(QStringLiteral("keep-inside.json"))));
+    const Result<QJsonValue> frames = page.probe(afterDraw(
+        mediumDark(), QStringLiteral("return [frame(document.querySelector('[data-ve-layer=past-right]')),"
+                                     " frame(document.querySelector('[data-ve-layer=too-wide]'))];")));
+    ASSERT_TRUE(frames) << frames.error().message.toStdString();
+    expectNear(*frames, QJsonArray{QJsonArray{178, 0, 182, 48}, QJsonArray{0, 120, 360, 48}});
+}
+
+// Groups nest up to the depth limit: the group below the 34th level is not drawn.
+TEST_F(WebPageTest, NestingStopsAtTheDepthLimit) {
+    ASSERT_TRUE(page.load(compiledFixture(QStringLiteral("placements.json"))));
+    const Result<QJsonValue> levels = page.probe(
+        QStringLiteral("(() => { let inner = null; for (let k = 36; k >= 1; k--) {"
+                       " const children = [{id: 'L' + k, kind: 'text', text: 'L' + k}];"
+                       " if (inner) children.push(inner);"
+                       " inner = {id: 'G' + k, kind: 'group', arrangement: {arrange: 'stacked'}, children}; }"
+                       " window.__veUpdate(btoa(JSON.stringify({layers: [inner]})), '{}'); return 1; })(), ") +
+        afterDraw(mediumDark(), QStringLiteral("return ['L1', 'L33', 'L34', 'L35', 'G34', 'G35'].map(id =>"
+                                               " !!document.querySelector('[data-ve-layer=\"' + id + '\"]'));")));
+    ASSERT_TRUE(levels) << levels.error().message.toStdString();
+    EXPECT_EQ(*levels, QJsonValue(QJsonArray{true, true, true, false, true, false}));
+}
+
+// Ghosts, dimming and placeholders appear only while the editor previews the widget.
+TEST_F(WebPageTest, EditorMarksShowOnlyInThePreview) {
+    ASSERT_TRUE(page.load(compiledFixture(QStringLiteral("marks.json"))));
+    const QString probe = QStringLiteral(
+        "const el = id => document.querySelector('[data-ve-layer=\"' + id + '\"]');"
+        " const marks = id => { const e = el(id); if (!e) return null; return {cls: Array.from(e.classList)"
+        "   .filter(c => ['ve-ghost', 've-dim'].includes(c)), opacity: getComputedStyle(e).opacity,"
+        "   text: e.textContent, inner: Array.from(e.querySelectorAll('.ve-empty-group, .ve-photo-empty,"
+        "   .ve-photo-quiet, .ve-photo')).map(x => x.className).join(' ') || Array.from(e.classList)"
+        "   .filter(c => c.startsWith('ve-empty')).join(' ')}; };"
+        " return {group: marks('empty-group'), look: marks('hidden-look'), photo: marks('photo'),"
+        "   bound: marks('bound-photo')};");
+    const Result<QJsonValue> preview = page.probe(
+        updated(QStringLiteral("data.editorTap = {pages: {}, on: [], live: true, focus: ['hidden-look']};")) +
+        afterDraw(mediumDark(), probe));
+    ASSERT_TRUE(preview) << preview.error().message.toStdString();
+    expectNear(*preview,
+               QJsonObject{
+                   {"group", QJsonObject{{"cls", QJsonArray{"ve-dim"}}, {"opacity", "0.3"}, {"text", "+Add to your group"},
+                                         {"inner", "ve-empty-group"}}},
+                   {"look", QJsonObject{{"cls", QJsonArray{"ve-ghost"}}, {"opacity", "0.3"}, {"text", "Sometimes"},
+                                        {"inner", ""}}},
+                   {"photo", QJsonObject{{"cls", QJsonArray{"ve-dim"}}, {"opacity", "0.3"}, {"text", ""},
+                                         {"inner", "ve-photo ve-photo-empty"}}},
+                   {"bound", QJsonObject{{"cls", QJsonArray{"ve-dim"}}, {"opacity", "0.3"}, {"text", ""},
+                                         {"inner", "ve-photo ve-photo-empty"}}},
+               });
+    ASSERT_TRUE(picture(page, QStringLiteral("editor-layers-marks")));
+    const Result<QJsonValue> live = page.probe(
+        updated(QStringLiteral("data.editorPreview = false; data.editorTap = {pages: {}, on: [], live: true,"
+                               " focus: ['hidden-look']};")) +
+        afterDraw(mediumDark(), probe));
+    ASSERT_TRUE(live) << live.error().message.toStdString();
+    expectNear(*live, QJsonObject{
+                          {"group", QJsonObject{{"cls", QJsonArray{}}, {"opacity", "1"}, {"text", ""}, {"inner", ""}}},
+                          {"look", QJsonValue::Null},
+                          {"photo", QJsonObject{{"cls", QJsonArray{}}, {"opacity", "1"}, {"text", ""}, {"inner", ""}}},
+                          {"bound", QJsonObject{{"cls", QJsonArray{}}, {"opacity", "1"}, {"text", ""},
+                                                {"inner", "ve-photo ve-photo-empty ve-photo-quiet"}}},
+                      });
+}
+
+// The widget's own pages: while the whole-widget container shows a page other than its first,
+// it covers the widget and everything else is left out; on its first page it is not drawn.
+TEST_F(WebPageTest, WholeWidgetContainerReplacesTheWidgetOnItsLaterPages) {
+    ASSERT_TRUE(page.load(compiledFixture(QStringLiteral("whole.json"))));
+    const QString probe = QStringLiteral(
+        "return {whole: document.documentElement.classList.contains('ve-whole'),"
+        " drawn: Array.from(document.querySelectorAll('#ve-layers [data-ve-layer]')).map(e => e.getAttribute('data-ve-layer')),"
+        " frame: frame(document.querySelector('[data-ve-container=pages]'))};");
+    const Result<QJsonValue> second = page.probe(afterDraw(mediumDark(), probe));
+    ASSERT_TRUE(second) << second.error().message.toStdString();
+    expectNear(*second, QJsonObject{{"whole", true},
+                                    {"drawn", QJsonArray{"pages", "second", "on-second"}},
+                                    {"frame", QJsonArray{0, 0, 360, 240}}});
+    const Result<QJsonValue> first = page.probe(
+        afterDraw(QStringLiteral("{family: 'medium', width: 360, height: 240, appearance: 'dark', action: 've-page:pages:first'}"),
+                  probe));
+    ASSERT_TRUE(first) << first.error().message.toStdString();
+    expectNear(*first, QJsonObject{{"whole", false}, {"drawn", QJsonArray{"other"}}, {"frame", QJsonValue::Null}});
+}
+
 }  // namespace editor_layers_test

@@ -56,6 +56,13 @@ QString afterDraw(const QString& W, const QString& body) {
         .arg(W, body);
 }
 
+QString updated(const QString& statements) {
+    return QStringLiteral("(() => { const data = JSON.parse(new TextDecoder().decode(Uint8Array.from(atob("
+                          " document.getElementById('visual-editor-data').textContent.trim()), c => c.charCodeAt(0))));"
+                          " %1 window.__veUpdate(btoa(JSON.stringify(data)), '{}'); return 1; })(), ")
+        .arg(statements);
+}
+
 QString mediumDark(const QString& data) {
     return QStringLiteral("{family: 'medium', width: 360, height: 240, appearance: 'dark', renderedAt: 1765972800000, "
                           "data: %1}")

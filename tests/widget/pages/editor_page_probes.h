@@ -17,6 +17,10 @@ QByteArray compiledFixture(const QString& name);
 // `frame(el)` ([left, top, width, height] relative to the widget, in points) at hand.
 QString afterDraw(const QString& W, const QString& body);
 
+// An expression (ending in ", ") that hands the page its own document changed by the statements,
+// which see it as `data`.
+QString updated(const QString& statements);
+
 // A medium widget of 360 × 240 points in dark appearance, with optional data (an object literal).
 QString mediumDark(const QString& data = QStringLiteral("{}"));
 
