@@ -2,6 +2,7 @@
 // engine over compiled pages.
 #include "platform/foundation/json_writer.h"
 #include "tests/support/web_page_harness.h"
+#include "tests/widget/pages/editor_page_probes.h"
 #include "widget/document/looks/readings.h"
 #include "widget/document/model/visual_widget_document.h"
 #include "widget/pages/page_compiler.h"
@@ -35,6 +36,10 @@ QString basePage(const QStringList& ids) {
 
 QByteArray compiledBase(const Doc& document, const QStringList& ids) {
     return pages::pageHTML(document, QStringLiteral("Looks"), basePage(ids), pages::PageContributors{}).toUtf8();
+}
+
+QByteArray compiledDocument(const Doc& document) {
+    return pages::pageHTML(document, QStringLiteral("Looks"), std::nullopt, pages::PageContributors{}).toUtf8();
 }
 
 Doc::Look look(const char* id, QList<Doc::Condition> when, Doc::LookChange change) {
@@ -145,7 +150,7 @@ TEST_F(WebPageTest, ReadingAndPretendKeysEqualTheApplications) {
     ASSERT_TRUE(page.load(compiledBase(document, ids)));
     const Result<QJsonValue> drawn = page.probe(
         QStringLiteral("(async () => { await window.renderWidget(%1);"
-                       " const texts = {}; for (const el of document.querySelectorAll('body > div[id]'))"
+                       " const texts = {}; for (const el of document.querySelectorAll('body > div[id]:not(#ve-layers)'))"
                        "   texts[el.id] = el.textContent;"
                        " return {texts, scopes: Object.keys(window.__veReadings),"
                        "   keys: Object.keys(window.__veReadings[''] || {}).sort()}; })()")
@@ -244,7 +249,7 @@ TEST_F(WebPageTest, LooksApplyBySizeThenDataAndEditorLooksOnlyInThePreview) {
         const Result<QJsonValue> drawn = page.probe(
             QStringLiteral("(async () => { await window.renderWidget({appearance: 'dark', family: '%1',"
                            " width: 360, height: 240}); const out = {};"
-                           " for (const el of document.querySelectorAll('body > div[id]')) {"
+                           " for (const el of document.querySelectorAll('body > div[id]:not(#ve-layers)')) {"
                            "   const cs = getComputedStyle(el);"
                            "   out[el.id] = [el.textContent, cs.visibility, cs.color, cs.opacity,"
                            "                 el.classList.contains('ve-ghost')]; }"
@@ -338,6 +343,205 @@ TEST_F(WebPageTest, SameTapStateGivesTheSameTextAndTheEditorsIsNotKept) {
     const QString same = QStringLiteral("{\"ve\":{\"pages\":{\"ctn\":\"A\"},\"on\":[\"x\"],\"photos\":{\"a\":2,\"trip\":1}}}");
     EXPECT_EQ(*texts, QJsonValue(QJsonObject{{"one", same}, {"two", same}, {"editor", "{\"page\":1}"}}))
         << jsonString(*texts);
+}
+
+// Containers and tap areas over drawn layers.
+Doc::Layer textLayer(const char* id, const char* words, Doc::Placement placement) {
+    Doc::Layer layer;
+    layer.id = QString::fromLatin1(id);
+    layer.kind = Doc::Layer::Kind::text;
+    layer.text = QString::fromUtf8(words);
+    layer.placement = placement;
+    layer.style.color = Doc::Paint::solid(QStringLiteral("#FFFFFF"));
+    layer.style.size = 15;
+    return layer;
+}
+
+Doc::Layer pageLayer(const char* id, QList<Doc::Layer> children) {
+    Doc::Layer page;
+    page.id = QString::fromLatin1(id);
+    page.kind = Doc::Layer::Kind::page;
+    page.children = std::move(children);
+    return page;
+}
+
+Doc::Layer tapping(Doc::Layer layer, Doc::Tap::Kind kind, const char* container = nullptr, const char* target = nullptr) {
+    Doc::Tap tap;
+    tap.kind = kind;
+    if (container)
+        tap.container = QString::fromLatin1(container);
+    if (target && kind == Doc::Tap::Kind::page)
+        tap.page = QString::fromLatin1(target);
+    if (target && kind == Doc::Tap::Kind::shortcut)
+        tap.shortcut = QString::fromUtf8(target);
+    if (target && kind == Doc::Tap::Kind::photo)
+        tap.set = QString::fromLatin1(target);
+    layer.tap = tap;
+    return layer;
+}
+
+// A container "ctn" starting on p1 with pages p1, p2 and an empty p3, a one-page container, and
+// layers tapping in every way; "target" has a data look and a tap look, "flipped" a change look.
+Doc containerDocument() {
+    Doc document = Doc::makeEmpty();
+    document.background = Doc::PageBackground{Doc::Paint::solid(QStringLiteral("#1C1F2B")), {}, false};
+    Doc::Layer ctn;
+    ctn.id = QStringLiteral("ctn");
+    ctn.kind = Doc::Layer::Kind::container;
+    ctn.placement = Doc::Placement{5, 40, 90, 55};
+    ctn.style.background = Doc::Background{Doc::Paint::solid(QStringLiteral("#2D3347")), {}, false};
+    ctn.style.cornerRadius = 14;
+    ctn.start = QStringLiteral("p1");
+    Doc::Layer big = textLayer("two", "Page two", {10, 20, 80, 40});
+    big.style.size = 30;
+    ctn.children = {pageLayer("p1", {textLayer("one", "Page one", {10, 20, 80, 40})}), pageLayer("p2", {big}),
+                    pageLayer("p3", {})};
+    Doc::Layer solo;
+    solo.id = QStringLiteral("solo");
+    solo.kind = Doc::Layer::Kind::container;
+    solo.placement = Doc::Placement{0, 96, 4, 4};
+    solo.children = {pageLayer("only", {})};
+
+    using Kind = Doc::Tap::Kind;
+    Doc::Layer target = textLayer("target", "normal", {50, 2, 45, 12});
+    target.looks = {look("d", {condition("x.none", CTest::noValue)}, text("data"))};
+    Doc::TapLook showingTwo;
+    showingTwo.container = QStringLiteral("ctn");
+    showingTwo.page = QStringLiteral("p2");
+    showingTwo.change = text("tap");
+    target.tapLooks = {showingTwo};
+    Doc::Layer flipped = textLayer("flipped", "off", {50, 14, 45, 12});
+    Doc::TapLook byFlip;
+    byFlip.by = QStringLiteral("flip");
+    byFlip.change = text("on");
+    flipped.tapLooks = {byFlip};
+    document.layers = {
+        ctn,
+        solo,
+        target,
+        flipped,
+        tapping(textLayer("next", "Next", {2, 2, 22, 12}), Kind::next, "ctn"),
+        tapping(textLayer("toTwo", "Two", {26, 2, 22, 12}), Kind::page, "ctn", "p2"),
+        tapping(textLayer("toGone", "Gone", {2, 14, 10, 10}), Kind::page, "ctn", "nope"),
+        tapping(textLayer("nextSolo", "Solo", {12, 14, 10, 10}), Kind::next, "solo"),
+        tapping(textLayer("flip", "Flip", {26, 14, 22, 12}), Kind::change),
+        tapping(textLayer("lonely", "Lonely", {2, 26, 10, 10}), Kind::change),
+        tapping(textLayer("run", "Run", {12, 26, 10, 10}), Kind::shortcut, nullptr, "Morning Run"),
+        tapping(textLayer("blank", "Blank", {22, 26, 10, 10}), Kind::shortcut, nullptr, "   "),
+        tapping(textLayer("photo", "Photo", {32, 26, 10, 10}), Kind::photo, nullptr, "trip"),
+        tapping(textLayer("nophoto", "No photo", {42, 26, 10, 10}), Kind::photo, nullptr, "gone"),
+    };
+    Doc::PhotoSet trip;
+    trip.id = QStringLiteral("trip");
+    document.photoSets = {trip};
+    return document;
+}
+
+const QString containerProbe = QStringLiteral(
+    "(async () => { await window.renderWidget({appearance: 'dark', family: 'medium', width: 360, height: 240,"
+    "   state: %1});"
+    " const box = document.querySelector('[data-ve-container=\"ctn\"]');"
+    " const page = box && box.querySelector('.ve-page');"
+    " const taps = {}; for (const el of document.querySelectorAll('#ve-layers [data-action], #ve-layers [data-href]'))"
+    "   taps[el.getAttribute('data-ve-layer')] = el.getAttribute('data-action') || el.getAttribute('data-href') +"
+    "     (el.getAttribute('data-small-link') ? ' small' : '');"
+    " const text = id => { const el = document.querySelector('[data-ve-layer=\"' + id + '\"]'); return el && el.textContent; };"
+    " return {page: page && page.getAttribute('data-ve-page'), pageLayer: page && page.getAttribute('data-ve-layer'),"
+    "   shown: page && page.textContent, target: text('target'), flipped: text('flipped'), taps,"
+    "   classes: box && Array.from(box.classList).filter(c => c !== 've-layer').sort(),"
+    "   tag: box && (box.querySelector(':scope > .ve-ctn-tag') || {}).textContent || null,"
+    "   hint: page && (page.querySelector('.ve-empty-page') || {}).textContent || null,"
+    "   state: JSON.stringify((window.WIDGET_STATE || {}).ve || null)}; })()");
+
+TEST_F(WebPageTest, ContainerDrawsItsCurrentPageAndTapsMakeAreasOnlyWhenTheyDoSomething) {
+    ASSERT_TRUE(page.load(compiledDocument(containerDocument())));
+    const Result<QJsonValue> drawn = page.probe(containerProbe.arg(QStringLiteral("{ve: {pages: {ctn: 'p2'}, on: ['flip']}}")));
+    ASSERT_TRUE(drawn) << drawn.error().message.toStdString();
+    const QJsonObject taps{
+        {"next", "ve-next:ctn"},
+        {"toTwo", "ve-page:ctn:p2"},
+        {"flip", "ve-flip:flip"},
+        {"run", "widgetzindle://open?url=shortcuts%3A%2F%2Frun-shortcut%3Fname%3DMorning%2520Run small"},
+        {"photo", "ve-photo:trip"},
+    };
+    EXPECT_EQ(*drawn, QJsonValue(QJsonObject{{"page", "p2"},
+                                             {"pageLayer", "p2"},
+                                             {"shown", "Page two"},
+                                             {"target", "tap"},
+                                             {"flipped", "on"},
+                                             {"taps", taps},
+                                             {"classes", QJsonArray{"ve-container"}},
+                                             {"tag", QJsonValue::Null},
+                                             {"hint", QJsonValue::Null},
+                                             {"state", "{\"pages\":{\"ctn\":\"p2\"},\"on\":[\"flip\"]}"}}))
+        << jsonString(*drawn);
+    ASSERT_TRUE(editor_page_probes::picture(page, QStringLiteral("editor-runtime-container-page-2")));
+}
+
+// In the preview a container shows its frame and tag, and an empty page its hint; the page in
+// focus is the host and gets no tag.
+TEST_F(WebPageTest, PreviewFramesContainersAndHintsAtEmptyPages) {
+    struct Case {
+        const char* name;
+        std::optional<QStringList> focus;
+        QJsonArray classes;
+        QJsonValue tag;
+    };
+    const Case cases[] = {
+        {"no focus", std::nullopt, QJsonArray{"ve-container", "ve-ctn-edit"}, "Container"},
+        {"focus on the page", QStringList{"p3"}, QJsonArray{"ve-container", "ve-ctn-host"}, QJsonValue::Null},
+        {"focus elsewhere", QStringList{"p1"}, QJsonArray{"ve-container"}, QJsonValue::Null},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc document = containerDocument();
+        document.editorPreview = true;
+        document.editorTap = Doc::EditorTap{};
+        document.editorTap->pages.insert(QStringLiteral("ctn"), QStringLiteral("p3"));
+        document.editorTap->focus = c.focus;
+        ASSERT_TRUE(page.load(compiledDocument(document)));
+        const Result<QJsonValue> drawn = page.probe(containerProbe.arg(QStringLiteral("{}")));
+        ASSERT_TRUE(drawn) << drawn.error().message.toStdString();
+        const QJsonObject o = drawn->toObject();
+        EXPECT_EQ(o["page"], QJsonValue("p3"));
+        EXPECT_EQ(o["classes"], QJsonValue(c.classes)) << jsonString(*drawn);
+        EXPECT_EQ(o["tag"], c.tag);
+        EXPECT_EQ(o["hint"], QJsonValue("Empty pageAdd layers here"));
+        // The editor's tap state is shown, never written back.
+        EXPECT_EQ(o["state"], QJsonValue("null"));
+    }
+}
+
+// Readings in list rows are recorded under the list id and the row index, widget data under "";
+// nothing is recorded outside the preview.
+TEST_F(WebPageTest, ReadingsOfListRowsAreScopedByListAndRow) {
+    ASSERT_TRUE(page.load(editor_page_probes::compiledFixture(QStringLiteral("row-looks.json"))));
+    const QString W = editor_page_probes::mediumDark(
+        QStringLiteral("{items: {L: [{title: 'One', value: 3}, {title: 'Two', value: 9, detail: 'Big one'}]}}"));
+    const Result<QJsonValue> drawn = page.probe(editor_page_probes::afterDraw(
+        W, QStringLiteral("const texts = Array.from(document.querySelectorAll('[data-ve-part=title]'))"
+                          "  .map(e => e.textContent);"
+                          " return {texts, preview: window.__veReadings};")));
+    ASSERT_TRUE(drawn) << drawn.error().message.toStdString();
+    const QJsonObject none{{"number", QJsonValue::Null}, {"text", ""}, {"none", true}};
+    EXPECT_EQ(*drawn, QJsonValue(QJsonObject{
+                          {"texts", QJsonArray{"One", "Big one"}},
+                          {"preview", QJsonObject{
+                                          {"", QJsonObject{{"x.none|||1|0|", none}}},
+                                          {"L#0", QJsonObject{{"item.value||item|1|0|",
+                                                               QJsonObject{{"number", 3}, {"text", "3"}, {"none", false}}}}},
+                                          {"L#1", QJsonObject{{"item.value||item|1|0|",
+                                                               QJsonObject{{"number", 9}, {"text", "9"}, {"none", false}}}}},
+                                      }}}))
+        << jsonString(*drawn);
+    const Result<QJsonValue> live = page.probe(
+        QStringLiteral("(async () => { const d = JSON.parse(new TextDecoder().decode(Uint8Array.from("
+                       " atob(document.getElementById('visual-editor-data').textContent.trim()), c => c.charCodeAt(0))));"
+                       " delete d.editorPreview; window.__veUpdate(btoa(JSON.stringify(d)), '{}');"
+                       " await window.renderWidget(%1); return window.__veReadings; })()")
+            .arg(W));
+    ASSERT_TRUE(live) << live.error().message.toStdString();
+    EXPECT_EQ(*live, QJsonValue(QJsonObject{}));
 }
 
 }  // namespace editor_looks_test
