@@ -40,10 +40,14 @@ QByteArray compiledFixture(const QString& name) {
         ADD_FAILURE() << "fixture " << name.toStdString() << ": " << document.error().message.toStdString();
         return {};
     }
+    return compiledPage(*document);
+}
+
+QByteArray compiledPage(const VisualWidgetDocument& document) {
     static const StandInLists lists;
     pages::PageContributors contributors;
     contributors.lists = &lists;
-    return pages::pageHTML(*document, QStringLiteral("Layers"), std::nullopt, contributors).toUtf8();
+    return pages::pageHTML(document, QStringLiteral("Layers"), std::nullopt, contributors).toUtf8();
 }
 
 QString afterDraw(const QString& W, const QString& body) {

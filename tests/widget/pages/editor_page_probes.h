@@ -7,11 +7,14 @@
 #include <QString>
 
 class WebPageHarness;
+struct VisualWidgetDocument;
 
 namespace editor_page_probes {
 
 // The page of fixtures/editor/<name>, compiled with the stand-in list script.
 QByteArray compiledFixture(const QString& name);
+// The page of a document, compiled with the stand-in list script.
+QByteArray compiledPage(const VisualWidgetDocument& document);
 
 // A probe expression that draws with W (a JavaScript object literal), then runs the body with
 // `frame(el)` ([left, top, width, height] relative to the widget, in points) at hand.

@@ -8,8 +8,10 @@ const VE_FLOW_SIZES = {
   icon: [20, 20], line: [26, null], ring: [30, 30], gauge: [32, 32], progressBar: [44, null], list: [160, 90],
   image: [60, 60], calendar: [170, null], chart: VE_CHART_FLOW,
 };
-// Calendar and chart draws wait until every box is laid out.
+// Calendar and chart draws wait until every box is laid out; texts on the widget are fitted
+// together once every layer is placed.
 let deferred = [];
+let fitting = [];
 
 // Our own elements are rebuilt every draw, so they are styled without being remembered.
 function put(el, prop, value) {
@@ -92,6 +94,7 @@ function layers(W) {
   }
   photoUses = new Map();
   deferred = [];
+  fitting = [];
   const top = Array.isArray(doc.layers) ? doc.layers.filter(L => L && typeof L === 'object') : [];
   const whole = top.find(L => L.kind === 'container' && L.whole) || null;
   let over = false;
@@ -118,6 +121,7 @@ function layers(W) {
       logError('Visual editor layer ' + L.id, e);
     }
   }
+  fitTexts();
   const draws = deferred;
   deferred = [];
   for (const draw of draws) {
@@ -572,38 +576,72 @@ function textLayer(L, W, el, row, flow, s, sym, b, item) {
   font(span, s);
   color(span, s, W);
   textEffects(span, icons, s);
-  fitText(el, span, words, !!b, num(s.size, 17));
+  fitting.push(fitText(el, span, words, !!b, num(s.size, 17)));
   return true;
+}
+
+// The first of the steps 0 … n (by 1 px) at which a text fits; n when none does. Taking a
+// step never makes a text wider or taller, so halving finds the step the 1 px walk would stop at.
+// Each trial is a write, a yield, a read and a yield (see `fitTexts`).
+function* firstFit(n, trial, fits) {
+  trial(0);
+  yield;
+  const first = fits();
+  yield;
+  if (first) return 0;
+  let lo = 0, hi = n;
+  while (hi - lo > 1) {
+    const mid = (lo + hi) >> 1;
+    trial(mid);
+    yield;
+    const ok = fits();
+    yield;
+    if (ok) hi = mid;
+    else lo = mid;
+  }
+  return hi;
 }
 
 // Shrinks a text on the widget until it fits its box: a short bound value first on one line,
 // then wrapped down to its floor; a long text that still overflows is cut to whole lines.
-function fitText(el, span, words, bound, size) {
+// Segments between yields only write styles or only read layout, alternately.
+function* fitText(el, span, words, bound, size) {
   const long = words.length > 40;
   const floor = long ? Math.max(9, Math.round(size * 0.75)) : 6;
+  const sized = at => put(span, 'font-size', px(at));
+  // The box's size never depends on its text, so each trial lays out only this box.
+  put(el, 'contain', 'size layout');
+  sized(size);
+  yield;
   const area = inner(el);
   const wide = () => span.offsetWidth > area.w + 1 || span.scrollWidth > area.w + 1;
   const tall = () => span.offsetHeight > area.h + 1 || span.scrollHeight > area.h + 1;
+  yield;
   let at = size;
-  put(span, 'font-size', px(at));
   if (bound && !long && !/[\r\n]/.test(words)) {
     put(span, 'white-space', 'nowrap');
-    const least = Math.max(9, Math.round(size * 0.5));
-    while (wide() && at - 1 >= least) {
-      at -= 1;
-      put(span, 'font-size', px(at));
-    }
-    if (!wide()) return;
+    const steps = Math.max(0, Math.floor(size - Math.max(9, Math.round(size * 0.5))));
+    const k = yield* firstFit(steps, step => sized(size - step), () => !wide());
+    sized(size - k);
+    yield;
+    const still = wide();
+    yield;
+    if (!still) return;
     span.style.removeProperty('white-space');
-    at = size;
-    put(span, 'font-size', px(at));
+    sized(size);
   }
-  while ((wide() || tall()) && at > floor) {
-    at = Math.max(floor, at - 1);
-    put(span, 'font-size', px(at));
+  if (at > floor) {
+    const stepAt = step => Math.max(floor, size - step);
+    const k = yield* firstFit(Math.ceil(size - floor), step => sized(stepAt(step)), () => !wide() && !tall());
+    at = stepAt(k);
+    sized(at);
   }
-  if (long && at < size && tall()) {
-    const lineHeight = parseFloat(getComputedStyle(span).lineHeight) || 1.2 * at;
+  if (!long || at >= size) return;
+  yield;
+  const over = tall();
+  const lineHeight = parseFloat(getComputedStyle(span).lineHeight) || 1.2 * at;
+  yield;
+  if (over) {
     const lines = Math.max(1, Math.floor(area.h / lineHeight));
     put(span, 'display', '-webkit-box');
     put(span, '-webkit-box-orient', 'vertical');
@@ -611,6 +649,23 @@ function fitText(el, span, words, bound, size) {
     put(span, 'overflow', 'hidden');
     put(span, 'max-height', px(lines * lineHeight));
     put(el, 'align-items', 'flex-start');
+  }
+}
+
+// Fits every text of the draw together: all trial sizes are written, then all are measured,
+// so each round costs one layout however many texts there are.
+function fitTexts() {
+  let running = fitting;
+  fitting = [];
+  while (running.length) {
+    running = running.filter(fit => {
+      try {
+        return !fit.next().done;
+      } catch (e) {
+        logError('Visual editor layer', e);
+        return false;
+      }
+    });
   }
 }
 
