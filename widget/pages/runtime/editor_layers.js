@@ -12,6 +12,9 @@ const VE_FLOW_SIZES = {
 // together once every layer is placed.
 let deferred = [];
 let fitting = [];
+// Drawings that need their laid-out box: each reads its box and gives back what to draw, so the
+// whole draw measures them with one layout.
+let measuring = [];
 
 // Our own elements are rebuilt every draw, so they are styled without being remembered.
 function put(el, prop, value) {
@@ -95,6 +98,7 @@ function layers(W) {
   photoUses = new Map();
   deferred = [];
   fitting = [];
+  measuring = [];
   const top = Array.isArray(doc.layers) ? doc.layers.filter(L => L && typeof L === 'object') : [];
   const whole = top.find(L => L.kind === 'container' && L.whole) || null;
   let over = false;
@@ -121,6 +125,7 @@ function layers(W) {
       logError('Visual editor layer ' + L.id, e);
     }
   }
+  drawMeasured();
   fitTexts();
   const draws = deferred;
   deferred = [];
@@ -669,9 +674,35 @@ function fitTexts() {
   }
 }
 
-// A ring (sweep 1) or gauge (sweep 0.75) as SVG circles dashed to the percent.
+function drawMeasured() {
+  const jobs = measuring;
+  measuring = [];
+  const writes = [];
+  for (const job of jobs) {
+    try {
+      writes.push(job());
+    } catch (e) {
+      logError('Visual editor layer', e);
+    }
+  }
+  for (const write of writes) {
+    try {
+      if (write) write();
+    } catch (e) {
+      logError('Visual editor layer', e);
+    }
+  }
+}
+
+// A ring (sweep 1) or gauge (sweep 0.75) as SVG circles dashed to the percent, drawn once its
+// box is laid out.
 function arc(el, L, W, percent, sweep) {
-  const area = inner(el);
+  measuring.push(() => {
+    const area = inner(el);
+    return () => arcIn(el, L, W, percent, sweep, area);
+  });
+}
+function arcIn(el, L, W, percent, sweep, area) {
   const size = Math.min(area.w, area.h);
   if (!(size > 0)) return;
   const s = L.style || {};
