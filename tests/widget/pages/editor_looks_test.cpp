@@ -479,18 +479,20 @@ TEST_F(WebPageTest, ContainerDrawsItsCurrentPageAndTapsMakeAreasOnlyWhenTheyDoSo
 }
 
 // In the preview a container shows its frame and tag, and an empty page its hint; the page in
-// focus is the host and gets no tag.
+// focus is the host and gets no tag; the widget's own pages have no frame.
 TEST_F(WebPageTest, PreviewFramesContainersAndHintsAtEmptyPages) {
     struct Case {
         const char* name;
         std::optional<QStringList> focus;
+        bool whole;
         QJsonArray classes;
         QJsonValue tag;
     };
     const Case cases[] = {
-        {"no focus", std::nullopt, QJsonArray{"ve-container", "ve-ctn-edit"}, "Container"},
-        {"focus on the page", QStringList{"p3"}, QJsonArray{"ve-container", "ve-ctn-host"}, QJsonValue::Null},
-        {"focus elsewhere", QStringList{"p1"}, QJsonArray{"ve-container"}, QJsonValue::Null},
+        {"no focus", std::nullopt, false, QJsonArray{"ve-container", "ve-ctn-edit"}, "Container"},
+        {"focus on the page", QStringList{"p3"}, false, QJsonArray{"ve-container", "ve-ctn-host"}, QJsonValue::Null},
+        {"focus elsewhere", QStringList{"p1"}, false, QJsonArray{"ve-container"}, QJsonValue::Null},
+        {"the widget's own pages", std::nullopt, true, QJsonArray{"ve-container"}, QJsonValue::Null},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -499,6 +501,7 @@ TEST_F(WebPageTest, PreviewFramesContainersAndHintsAtEmptyPages) {
         document.editorTap = Doc::EditorTap{};
         document.editorTap->pages.insert(QStringLiteral("ctn"), QStringLiteral("p3"));
         document.editorTap->focus = c.focus;
+        document.layers[0].whole = c.whole;
         ASSERT_TRUE(page.load(compiledDocument(document)));
         const Result<QJsonValue> drawn = page.probe(containerProbe.arg(QStringLiteral("{}")));
         ASSERT_TRUE(drawn) << drawn.error().message.toStdString();
