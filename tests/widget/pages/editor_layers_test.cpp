@@ -86,6 +86,7 @@ TEST_F(WebPageTest, LayersInGroupsTakeTheirKindsSizes) {
                                      " getComputedStyle(e).fontVariantNumeric];")));
     ASSERT_TRUE(text);
     expectNear(*text, QJsonArray{"matrix(1, 0, 0, 1, 5, -2)", "10px", "normal"});
+    ASSERT_TRUE(picture(page, QStringLiteral("editor-layers-group-stack")));
 }
 
 TEST_F(WebPageTest, RingsAndGaugesAreDashedToTheirPercent) {
@@ -239,6 +240,52 @@ TEST_F(WebPageTest, EditorMarksShowOnlyInThePreview) {
                           {"bound", QJsonObject{{"cls", QJsonArray{}}, {"opacity", "1"}, {"text", ""},
                                                 {"inner", "ve-photo ve-photo-empty ve-photo-quiet"}}},
                       });
+}
+
+// Library photos: the thumbnail up to 120 points, the full picture above; the document's own
+// photo framed with its focus, zoom and filters; an address of another kind is no picture.
+TEST_F(WebPageTest, PhotosPickTheirPictureAndFraming) {
+    ASSERT_TRUE(page.load(compiledFixture(QStringLiteral("photos.json"))));
+    const QString red = QStringLiteral("data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC");
+    const QString blue = QStringLiteral("data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGNgYPgPAAEDAQAIicLsAAAAAElFTkSuQmCC");
+    const QString data = QStringLiteral(
+        "{photos: {status: 'ok', lists: {vetripsn: {photos: [{id: 'a', thumbnail: '%1', url: '%2'},"
+        " {id: 'b', thumbnail: '%1', url: '%2'}]}, vetripsr: {photos: [{id: 'c', thumbnail: 'javascript:alert(1)',"
+        " url: 'http://example.invalid/c.jpg'}]}}}}").arg(red, blue);
+    const Result<QJsonValue> photos = page.probe(afterDraw(
+        mediumDark(data),
+        QStringLiteral("const img = id => document.querySelector('[data-ve-layer=\"' + id + '\"] img');"
+                       " const f = img('framed'), cs = getComputedStyle(f), frameBox = f.parentElement;"
+                       " return {small: img('small').getAttribute('src') === '%1', large: img('large').getAttribute('src') === '%2',"
+                       "  framed: [cs.objectFit, cs.objectPosition, cs.transform, cs.filter, cs.width, cs.marginLeft,"
+                       "           getComputedStyle(frameBox).borderRadius, frameBox.getBoundingClientRect().width],"
+                       "  unsafe: [!!img('unsafe'), document.querySelector('[data-ve-layer=unsafe] .ve-photo').className]};")
+            .arg(red, blue)));
+    ASSERT_TRUE(photos) << photos.error().message.toStdString();
+    expectNear(*photos, QJsonObject{
+                            {"small", true},
+                            {"large", true},
+                            {"framed", QJsonArray{"cover", "20% 50%", "matrix(1.5, 0, 0, 1.5, 0, 0)",
+                                                  "blur(4px) grayscale(1) brightness(0.6)", "112px", "-8px", "50%", 96}},
+                            {"unsafe", QJsonArray{false, "ve-photo ve-photo-empty ve-photo-quiet"}},
+                        });
+}
+
+// A row part's item action: an action, or a link only to https or the application.
+TEST_F(WebPageTest, ItemActionsFollowOnlySafeLinks) {
+    ASSERT_TRUE(page.load(compiledFixture(QStringLiteral("lists.json"))));
+    const Result<QJsonValue> actions = page.probe(
+        updated(QStringLiteral("data.layers.find(x => x.id === 'fit').rows[0].binding.field = 'item.link';")) +
+        afterDraw(mediumDark(QStringLiteral(
+                      "{items: {fit: [{title: 'a', link: 'https://example.org/x'}, {title: 'b', link: 'javascript:alert(1)'},"
+                      " {title: 'c', action: 'reminders.toggle:1'}, {title: 'd', link: 'widgetzindle://open'}]}}")),
+                  QStringLiteral("return Array.from(document.querySelectorAll('[data-ve-list=fit] [data-ve-part]')).map(p =>"
+                                 " [p.getAttribute('data-action'), p.getAttribute('data-href')]);")));
+    ASSERT_TRUE(actions) << actions.error().message.toStdString();
+    EXPECT_EQ(*actions, QJsonValue(QJsonArray{QJsonArray{QJsonValue::Null, "https://example.org/x"},
+                                              QJsonArray{QJsonValue::Null, QJsonValue::Null},
+                                              QJsonArray{"reminders.toggle:1", QJsonValue::Null},
+                                              QJsonArray{QJsonValue::Null, "widgetzindle://open"}}));
 }
 
 // The widget's own pages: while the whole-widget container shows a page other than its first,
