@@ -2,6 +2,7 @@
 // unit element, shrinking to the old room, nudges, and the selectors that are skipped.
 #include "platform/foundation/json_writer.h"
 #include "tests/support/web_page_harness.h"
+#include "tests/widget/pages/editor_page_probes.h"
 #include "widget/document/model/visual_widget_document.h"
 #include "widget/pages/page_compiler.h"
 
@@ -134,7 +135,7 @@ TEST_F(WebPageTest, EditsKeepThePagesUnitElementsAndTheOldRoom) {
     EXPECT_EQ(o["bad"], QJsonValue("bad selector"));
     EXPECT_EQ(o["inside"], QJsonValue("inside"));
     EXPECT_EQ(o["drawn"], QJsonValue("yes"));
-    ASSERT_TRUE(page.grab(QStringLiteral("editor-runtime-unit-edit")));
+    ASSERT_TRUE(editor_page_probes::picture(page, QStringLiteral("editor-runtime-unit-edit")));
 }
 
 // The next draw starts from the page as its renderer left it: the old children come back.
