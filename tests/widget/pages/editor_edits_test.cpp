@@ -2,6 +2,7 @@
 // unit element, shrinking to the old room, nudges, and the selectors that are skipped.
 #include "platform/foundation/json_writer.h"
 #include "tests/support/web_page_harness.h"
+#include "tests/widget/pages/editor_page_probes.h"
 #include "widget/document/model/visual_widget_document.h"
 #include "widget/pages/page_compiler.h"
 
@@ -24,8 +25,9 @@ const QString basePage = QStringLiteral(
     "<div id=\"time\" class=\"card\">72<span class=\"unit\">bpm</span></div>"
     "<div id=\"one\" class=\"card\">72 bpm</div>"
     "<div id=\"narrow\">12</div><div id=\"tiny\">12</div>"
-    "<p>before <span id=\"nudge\">inline</span> after</p>"
+    "<p>before <span id=\"nudge\">inline</span> after <span id=\"turnInline\">turned</span></p>"
     "<div id=\"block\">block</div><span id=\"still\">still</span>"
+    "<div id=\"turn\" style=\"transform:translateX(10px)\">turned</div>"
     "<div id=\"hide\">hidden</div><div id=\"bad\">bad selector</div>"
     "<div id=\"ve-layers\"><div id=\"inside\">inside</div></div>"
     "<script>window.renderWidget = function (W) { document.body.dataset.drawn = 'yes'; };</script>"
@@ -59,6 +61,10 @@ QByteArray editedPage() {
     document.overrides.insert(QStringLiteral("#nudge"), nudge(5, 3));
     document.overrides.insert(QStringLiteral("#block"), nudge(4, -6));
     document.overrides.insert(QStringLiteral("#still"), nudge(0, 0));
+    Edit turned;
+    turned.style.rotation = 90;
+    document.overrides.insert(QStringLiteral("#turn"), turned);
+    document.overrides.insert(QStringLiteral("#turnInline"), turned);
     Edit hidden;
     hidden.hidden = true;
     document.overrides.insert(QStringLiteral("#hide"), hidden);
@@ -84,7 +90,11 @@ const QString probeScript = QStringLiteral(
     "  hr: el('hr').innerHTML, span: el('span').innerHTML, time: el('time').innerHTML, one: el('one').innerHTML,"
     "  narrow: fitted('narrow'), tiny: fitted('tiny'),"
     "  nudge: [cs('nudge').position, cs('nudge').left, cs('nudge').top, cs('nudge').transform],"
-    "  block: cs('block').transform, still: el('still').getAttribute('style'),"
+    "  block: cs('block').transform,"
+    "  turn: ['turn', 'turnInline'].map(id => [cs(id).display,"
+    "    Array.from(new DOMMatrix(cs(id).transform).toFloat64Array()).filter((v, i) => [0, 1, 4, 5, 12, 13].includes(i))"
+    "      .map(v => Math.round(v) + 0)]),"
+    "  still: el('still').getAttribute('style'),"
     "  hide: cs('hide').visibility, bad: el('bad').textContent, inside: inside.textContent,"
     "  drawn: document.body.dataset.drawn };})()");
 
@@ -117,12 +127,15 @@ TEST_F(WebPageTest, EditsKeepThePagesUnitElementsAndTheOldRoom) {
     EXPECT_EQ(o["nudge"], QJsonValue(QJsonArray{"relative", "5px", "3px", "none"}));
     EXPECT_EQ(o["block"], QJsonValue("matrix(1, 0, 0, 1, 4, -6)"));
     EXPECT_EQ(o["still"], QJsonValue(QJsonValue::Null));
+    // A turn goes before the page's own transform; an inline element turns as an inline block.
+    EXPECT_EQ(o["turn"], QJsonValue(QJsonArray{QJsonArray{"block", QJsonArray{0, 1, -1, 0, 0, 10}},
+                                               QJsonArray{"inline-block", QJsonArray{0, 1, -1, 0, 0, 0}}}));
     EXPECT_EQ(o["hide"], QJsonValue("hidden"));
     // A selector that does not parse, and an element inside the drawn layers, are skipped.
     EXPECT_EQ(o["bad"], QJsonValue("bad selector"));
     EXPECT_EQ(o["inside"], QJsonValue("inside"));
     EXPECT_EQ(o["drawn"], QJsonValue("yes"));
-    ASSERT_TRUE(page.grab(QStringLiteral("editor-runtime-unit-edit")));
+    ASSERT_TRUE(editor_page_probes::picture(page, QStringLiteral("editor-runtime-unit-edit")));
 }
 
 // The next draw starts from the page as its renderer left it: the old children come back.

@@ -414,7 +414,11 @@ Doc containerDocument() {
     Doc::TapLook byFlip;
     byFlip.by = QStringLiteral("flip");
     byFlip.change = text("on");
-    flipped.tapLooks = {byFlip};
+    byFlip.placement = Doc::Placement{60, 30, 30, 10};
+    Doc::TapLook bySecond;
+    bySecond.by = QStringLiteral("flip2");
+    bySecond.change = text("second");
+    flipped.tapLooks = {byFlip, bySecond};
     document.layers = {
         ctn,
         solo,
@@ -425,6 +429,7 @@ Doc containerDocument() {
         tapping(textLayer("toGone", "Gone", {2, 14, 10, 10}), Kind::page, "ctn", "nope"),
         tapping(textLayer("nextSolo", "Solo", {12, 14, 10, 10}), Kind::next, "solo"),
         tapping(textLayer("flip", "Flip", {26, 14, 22, 12}), Kind::change),
+        tapping(textLayer("flip2", "Flip 2", {26, 26, 6, 6}), Kind::change),
         tapping(textLayer("lonely", "Lonely", {2, 26, 10, 10}), Kind::change),
         tapping(textLayer("run", "Run", {12, 26, 10, 10}), Kind::shortcut, nullptr, "Morning Run"),
         tapping(textLayer("blank", "Blank", {22, 26, 10, 10}), Kind::shortcut, nullptr, "   "),
@@ -448,6 +453,8 @@ const QString containerProbe = QStringLiteral(
     " const text = id => { const el = document.querySelector('[data-ve-layer=\"' + id + '\"]'); return el && el.textContent; };"
     " return {page: page && page.getAttribute('data-ve-page'), pageLayer: page && page.getAttribute('data-ve-layer'),"
     "   shown: page && page.textContent, target: text('target'), flipped: text('flipped'), taps,"
+    "   flippedAt: (el => el && (r => [r.left, r.top, r.width, r.height])(el.getBoundingClientRect()))"
+    "     (document.querySelector('[data-ve-layer=\"flipped\"]')),"
     "   classes: box && Array.from(box.classList).filter(c => c !== 've-layer').sort(),"
     "   tag: box && (box.querySelector(':scope > .ve-ctn-tag') || {}).textContent || null,"
     "   hint: page && (page.querySelector('.ve-empty-page') || {}).textContent || null,"
@@ -455,12 +462,13 @@ const QString containerProbe = QStringLiteral(
 
 TEST_F(WebPageTest, ContainerDrawsItsCurrentPageAndTapsMakeAreasOnlyWhenTheyDoSomething) {
     ASSERT_TRUE(page.load(compiledDocument(containerDocument())));
-    const Result<QJsonValue> drawn = page.probe(containerProbe.arg(QStringLiteral("{ve: {pages: {ctn: 'p2'}, on: ['flip']}}")));
+    const Result<QJsonValue> drawn = page.probe(containerProbe.arg(QStringLiteral("{ve: {pages: {ctn: 'p2'}, on: ['flip2', 'flip']}}")));
     ASSERT_TRUE(drawn) << drawn.error().message.toStdString();
     const QJsonObject taps{
         {"next", "ve-next:ctn"},
         {"toTwo", "ve-page:ctn:p2"},
         {"flip", "ve-flip:flip"},
+        {"flip2", "ve-flip:flip2"},
         {"run", "widgetzindle://open?url=shortcuts%3A%2F%2Frun-shortcut%3Fname%3DMorning%2520Run small"},
         {"photo", "ve-photo:trip"},
     };
@@ -469,28 +477,31 @@ TEST_F(WebPageTest, ContainerDrawsItsCurrentPageAndTapsMakeAreasOnlyWhenTheyDoSo
                                              {"shown", "Page two"},
                                              {"target", "tap"},
                                              {"flipped", "on"},
+                                             {"flippedAt", QJsonArray{216, 72, 108, 24}},
                                              {"taps", taps},
                                              {"classes", QJsonArray{"ve-container"}},
                                              {"tag", QJsonValue::Null},
                                              {"hint", QJsonValue::Null},
-                                             {"state", "{\"pages\":{\"ctn\":\"p2\"},\"on\":[\"flip\"]}"}}))
+                                             {"state", "{\"pages\":{\"ctn\":\"p2\"},\"on\":[\"flip2\",\"flip\"]}"}}))
         << jsonString(*drawn);
     ASSERT_TRUE(editor_page_probes::picture(page, QStringLiteral("editor-runtime-container-page-2")));
 }
 
 // In the preview a container shows its frame and tag, and an empty page its hint; the page in
-// focus is the host and gets no tag.
+// focus is the host and gets no tag; the widget's own pages have no frame.
 TEST_F(WebPageTest, PreviewFramesContainersAndHintsAtEmptyPages) {
     struct Case {
         const char* name;
         std::optional<QStringList> focus;
+        bool whole;
         QJsonArray classes;
         QJsonValue tag;
     };
     const Case cases[] = {
-        {"no focus", std::nullopt, QJsonArray{"ve-container", "ve-ctn-edit"}, "Container"},
-        {"focus on the page", QStringList{"p3"}, QJsonArray{"ve-container", "ve-ctn-host"}, QJsonValue::Null},
-        {"focus elsewhere", QStringList{"p1"}, QJsonArray{"ve-container"}, QJsonValue::Null},
+        {"no focus", std::nullopt, false, QJsonArray{"ve-container", "ve-ctn-edit"}, "Container"},
+        {"focus on the page", QStringList{"p3"}, false, QJsonArray{"ve-container", "ve-ctn-host"}, QJsonValue::Null},
+        {"focus elsewhere", QStringList{"p1"}, false, QJsonArray{"ve-container"}, QJsonValue::Null},
+        {"the widget's own pages", std::nullopt, true, QJsonArray{"ve-container"}, QJsonValue::Null},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -499,6 +510,7 @@ TEST_F(WebPageTest, PreviewFramesContainersAndHintsAtEmptyPages) {
         document.editorTap = Doc::EditorTap{};
         document.editorTap->pages.insert(QStringLiteral("ctn"), QStringLiteral("p3"));
         document.editorTap->focus = c.focus;
+        document.layers[0].whole = c.whole;
         ASSERT_TRUE(page.load(compiledDocument(document)));
         const Result<QJsonValue> drawn = page.probe(containerProbe.arg(QStringLiteral("{}")));
         ASSERT_TRUE(drawn) << drawn.error().message.toStdString();

@@ -210,7 +210,11 @@ function box(el, s, W) {
   if (typeof s.cornerRadius === 'number' && Number.isFinite(s.cornerRadius)) set(el, 'border-radius', px(s.cornerRadius));
   if (typeof s.padding === 'number' && Number.isFinite(s.padding)) set(el, 'padding', px(s.padding));
   if (typeof s.opacity === 'number' && Number.isFinite(s.opacity)) set(el, 'opacity', Math.min(1, Math.max(0, s.opacity)));
-  if (typeof s.rotation === 'number' && Number.isFinite(s.rotation)) set(el, 'rotate', s.rotation + 'deg');
+  if (typeof s.rotation === 'number' && Number.isFinite(s.rotation)) {
+    // The engine has no individual rotate property: the turn goes before the element's own transform.
+    const own = getComputedStyle(el).transform;
+    set(el, 'transform', 'rotate(' + s.rotation + 'deg)' + (own && own !== 'none' ? ' ' + own : ''));
+  }
 }
 function icon(sym, s, W, inline) {
   const outer = made(document.createElement('span'));

@@ -422,10 +422,12 @@ function container(C, W, el, depth, on) {
       }
     }
   }
-  if (!doc.editorPreview || C.whole) return;
+  if (!doc.editorPreview) return;
   const focus = veFocus();
   const hosting = !!P && !!focus && focus[0] === P.id;
-  if (hosting) {
+  if (C.whole) {
+    // The widget's own pages show no frame.
+  } else if (hosting) {
     el.classList.add('ve-ctn-host');
   } else if (!focus || focus.includes(on)) {
     el.classList.add('ve-ctn-edit');
