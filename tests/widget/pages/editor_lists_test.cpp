@@ -126,6 +126,34 @@ TEST_F(WebPageTest, ListLeadsLineUpTheTitles) {
     EXPECT_EQ(wideLeads.at(0).toArray().at(0).toDouble(), 91);
 }
 
+// Side by side, rows are cut from the end until none of those kept overflows: eight 44-point
+// rings cannot share 180 points.
+TEST_F(WebPageTest, ListColumnsAreCutUntilEveryColumnFits) {
+    ASSERT_TRUE(page.load(compiledFixture(QStringLiteral("lists.json"))));
+    const Result<QJsonValue> shown = page.probe(
+        updated(QStringLiteral("const L = data.layers.find(x => x.id === 'cols'); L.list.limit = 8;"
+                               " L.rows = [{id: 'cols-ring', kind: 'ring', value: 50, width: 44,"
+                               " binding: {field: 'item.value', scope: 'item'}}];")) +
+        afterDraw(mediumDark(QStringLiteral("{items: {cols: [1, 2, 3, 4, 5, 6, 7, 8].map(v => ({value: v * 10}))}}")),
+                  QStringLiteral("const el = document.querySelector('[data-ve-list=cols]');"
+                                 " const rows = Array.from(el.querySelectorAll('.ve-row'));"
+                                 " const kept = rows.filter(r => !r.classList.contains('ve-cut'));"
+                                 " return {shown: Number(el.getAttribute('data-ve-shown')), kept: kept.length,"
+                                 "  firstKept: rows.slice(0, kept.length).every(r => !r.classList.contains('ve-cut')),"
+                                 "  fit: kept.every(r => r.scrollWidth <= r.clientWidth + 1),"
+                                 "  oneMore: (() => { rows[kept.length].classList.remove('ve-cut');"
+                                 "    const over = rows.slice(0, kept.length + 1).some(r => r.scrollWidth > r.clientWidth + 1);"
+                                 "    rows[kept.length].classList.add('ve-cut'); return over; })()};")));
+    ASSERT_TRUE(shown) << shown.error().message.toStdString();
+    const QJsonObject s = shown->toObject();
+    EXPECT_LT(s.value("shown").toInt(), 8);
+    EXPECT_GE(s.value("shown").toInt(), 1);
+    EXPECT_EQ(s.value("kept"), s.value("shown"));
+    EXPECT_TRUE(s.value("firstKept").toBool());
+    EXPECT_TRUE(s.value("fit").toBool());
+    EXPECT_TRUE(s.value("oneMore").toBool()) << "one more row would overflow";
+}
+
 // The editor's placeholder for a row with nothing in it yet.
 TEST_F(WebPageTest, EmptyRowShowsItsPlaceholderOnlyInThePreview) {
     ASSERT_TRUE(page.load(compiledFixture(QStringLiteral("lists.json"))));
