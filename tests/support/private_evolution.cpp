@@ -10,15 +10,11 @@
 #include <libecal/libecal.h>
 #include <libedataserver/libedataserver.h>
 
-namespace {
-
 QString takeError(GError*& error) {
     const QString text = error ? QString::fromUtf8(error->message) : QStringLiteral("no error text");
     g_clear_error(&error);
     return text;
 }
-
-}  // namespace
 
 void PrivateEvolutionTest::SetUpTestSuite() {
     home = new QTemporaryDir;

@@ -15,6 +15,10 @@
 class EventStore;
 typedef struct _ECalClient ECalClient;
 typedef struct _ESourceRegistry ESourceRegistry;
+typedef struct _GError GError;
+
+// The error's text (or "no error text"), clearing it.
+QString takeError(GError*& error);
 
 class PrivateEvolutionTest : public ::testing::Test {
 protected:

@@ -32,7 +32,10 @@ QString makeEditorRuntimeScript() {
            QStringLiteral(";\nconst VE_CHART_SHARED = ") + sortedKeysJSON(document::chartSharedKeys()) +
            editorPiece(QStringLiteral("editor_2.js")) + QStringLiteral("34") + editorPiece(QStringLiteral("editor_3.js")) +
            QStringLiteral("160") + QStringLiteral(", ") + QStringLiteral("90") +
-           editorPiece(QStringLiteral("editor_4.js"));
+           editorPiece(QStringLiteral("editor_4.js")) + editorPiece(QStringLiteral("editor_edits.js")) +
+           editorPiece(QStringLiteral("editor_looks.js")) + QLatin1Char('\n') + editorPiece(QStringLiteral("editor_layers.js")) +
+           QLatin1Char('\n') + editorPiece(QStringLiteral("editor_lists.js")) + QLatin1Char('\n') +
+           editorPiece(QStringLiteral("editor_start.js"));
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ function light(W) {
 
 // Every change a draw makes to an element goes through here, so the next draw can undo it.
 function remember(el) {
-  if (!touched.has(el)) touched.set(el, {style: el.getAttribute('style'), children: null});
+  if (!touched.has(el)) touched.set(el, {style: el.getAttribute('style'), cls: undefined, children: null});
   return touched.get(el);
 }
 function rememberChildren(el) {
@@ -75,11 +75,19 @@ function set(el, prop, value) {
   remember(el);
   el.style.setProperty(prop, String(value), 'important');
 }
+// The engine writes style changes back to the attribute lazily: reading it first makes the
+// removal final (otherwise a later read finds style="").
+function restoreStyle(el, style) {
+  el.getAttribute('style');
+  if (style === null) el.removeAttribute('style');
+  else el.setAttribute('style', style);
+}
 function revert() {
   for (const [el, saved] of touched) {
     if (saved.children) el.replaceChildren(...saved.children);
-    if (saved.style === null) el.removeAttribute('style');
-    else el.setAttribute('style', saved.style);
+    restoreStyle(el, saved.style);
+    if (saved.cls === null) el.removeAttribute('class');
+    else if (saved.cls !== undefined) el.setAttribute('class', saved.cls);
   }
   touched.clear();
 }
@@ -202,7 +210,11 @@ function box(el, s, W) {
   if (typeof s.cornerRadius === 'number' && Number.isFinite(s.cornerRadius)) set(el, 'border-radius', px(s.cornerRadius));
   if (typeof s.padding === 'number' && Number.isFinite(s.padding)) set(el, 'padding', px(s.padding));
   if (typeof s.opacity === 'number' && Number.isFinite(s.opacity)) set(el, 'opacity', Math.min(1, Math.max(0, s.opacity)));
-  if (typeof s.rotation === 'number' && Number.isFinite(s.rotation)) set(el, 'rotate', s.rotation + 'deg');
+  if (typeof s.rotation === 'number' && Number.isFinite(s.rotation)) {
+    // The engine has no individual rotate property: the turn goes before the element's own transform.
+    const own = getComputedStyle(el).transform;
+    set(el, 'transform', 'rotate(' + s.rotation + 'deg)' + (own && own !== 'none' ? ' ' + own : ''));
+  }
 }
 function icon(sym, s, W, inline) {
   const outer = made(document.createElement('span'));
@@ -419,10 +431,7 @@ function background(W) {
 }
 
 function frostMask(on) {
-  for (const saved of masked) {
-    if (saved.style === null) saved.el.removeAttribute('style');
-    else saved.el.setAttribute('style', saved.style);
-  }
+  for (const saved of masked) restoreStyle(saved.el, saved.style);
   masked = [];
   document.documentElement.classList.remove('ve-frost-mask');
   if (!on || !window.__veSeeThrough) return 0;
@@ -448,11 +457,14 @@ function apply(W) {
   photoUses = new Map();
   frostMask(false);
   for (const el of document.querySelectorAll('[data-ve-frost]')) el.removeAttribute('data-ve-frost');
+  veTaps(W);
   try {
     background(W);
   } catch (e) {
     logError('Visual editor background', e);
   }
+  applyEdits(W);
+  layers(W);
 }
 
 async function renderWidget(given, ...rest) {
@@ -475,42 +487,3 @@ async function renderWidget(given, ...rest) {
   return result;
 }
 
-// Start-up.
-try {
-  doc = decode(read('visual-editor-data'));
-} catch (e) {
-  logError('Visual editor data', e);
-  doc = {};
-}
-if (!doc || typeof doc !== 'object') doc = {};
-symbols = parsedObject(read('visual-editor-symbols'));
-fontConfig = Array.isArray(__veFontConfiguration) ? __veFontConfiguration : [];
-
-window.__veUpdate = (b64, images) => {
-  const next = decode(b64);
-  if (next.photos === null || next.photos === undefined) next.photos = doc.photos;
-  doc = next;
-  symbols = parsedObject(images);
-};
-window.__vePrepareFonts = W => prepareGoogleFonts(W);
-window.__veSetFontConfiguration = value => {
-  fontConfig = Array.isArray(value) ? value : [];
-};
-window.__veFrostMask = on => frostMask(!!on);
-window.__veSeeThrough = null;
-window.__veReadings = {};
-
-innerRender = window.renderWidget;
-try {
-  Object.defineProperty(window, 'renderWidget', {
-    configurable: true,
-    enumerable: true,
-    get: () => renderWidget,
-    set: value => {
-      if (typeof value === 'function' && value !== renderWidget) innerRender = value;
-    },
-  });
-} catch (e) {
-  window.renderWidget = renderWidget;
-}
-})();
