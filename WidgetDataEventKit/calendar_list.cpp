@@ -110,18 +110,10 @@ std::optional<CalendarListQuery> CalendarListQuery::fromJson(const QJsonValue& v
     if (!value.isObject()) return std::nullopt;
     const QJsonObject object = value.toObject();
     CalendarListQuery query;
-    const auto readRaw = [&](const QString& key, auto& into) {
-        const QJsonValue member = object.value(key);
-        if (member.isUndefined()) return true;
-        if (!member.isString()) return false;
-        using Enum = typename std::remove_reference_t<decltype(into)>::value_type;
-        into = fromRawValue<Enum>(member.toString());
-        return into.has_value();
-    };
-    if (!readRaw(QStringLiteral("range"), query.range) || !readOptionalInteger(object, QStringLiteral("days"), query.days) ||
+    if (!readOptionalRaw(object, QStringLiteral("range"), query.range) || !readOptionalInteger(object, QStringLiteral("days"), query.days) ||
         !readOptionalTexts(object, QStringLiteral("calendars"), query.calendars) ||
         !readOptionalBool(object, QStringLiteral("includeAllDay"), query.includeAllDay) ||
-        !readOptionalInteger(object, QStringLiteral("limit"), query.limit) || !readRaw(QStringLiteral("sort"), query.sort))
+        !readOptionalInteger(object, QStringLiteral("limit"), query.limit) || !readOptionalRaw(object, QStringLiteral("sort"), query.sort))
         return std::nullopt;
     return query;
 }

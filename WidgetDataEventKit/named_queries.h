@@ -3,6 +3,8 @@
 // entry, with every problem as a sentence.
 #pragma once
 
+#include "platform/foundation/raw_text.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -129,3 +131,12 @@ QMap<QString, Query> decodeCodedQueries(const QJsonObject& coded,
 bool readOptionalInteger(const QJsonObject& object, const QString& key, std::optional<qint64>& into);
 bool readOptionalBool(const QJsonObject& object, const QString& key, std::optional<bool>& into);
 bool readOptionalTexts(const QJsonObject& object, const QString& key, std::optional<QStringList>& into);
+// A case name of `Enum` (its raw text); any other text fails.
+template <typename Enum>
+bool readOptionalRaw(const QJsonObject& object, const QString& key, std::optional<Enum>& into) {
+    const QJsonValue member = object.value(key);
+    if (member.isUndefined()) return true;
+    if (!member.isString()) return false;
+    into = fromRawValue<Enum>(member.toString());
+    return into.has_value();
+}

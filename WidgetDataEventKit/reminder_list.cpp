@@ -91,18 +91,10 @@ std::optional<ReminderListQuery> ReminderListQuery::fromJson(const QJsonValue& v
     if (!value.isObject()) return std::nullopt;
     const QJsonObject object = value.toObject();
     ReminderListQuery query;
-    const auto readRaw = [&](const QString& key, auto& into) {
-        const QJsonValue member = object.value(key);
-        if (member.isUndefined()) return true;
-        if (!member.isString()) return false;
-        using Enum = typename std::remove_reference_t<decltype(into)>::value_type;
-        into = fromRawValue<Enum>(member.toString());
-        return into.has_value();
-    };
-    if (!readRaw(QStringLiteral("range"), query.range) || !readOptionalInteger(object, QStringLiteral("days"), query.days) ||
+    if (!readOptionalRaw(object, QStringLiteral("range"), query.range) || !readOptionalInteger(object, QStringLiteral("days"), query.days) ||
         !readOptionalTexts(object, QStringLiteral("lists"), query.lists) ||
         !readOptionalBool(object, QStringLiteral("includeDoneToday"), query.includeDoneToday) ||
-        !readOptionalInteger(object, QStringLiteral("limit"), query.limit) || !readRaw(QStringLiteral("sort"), query.sort))
+        !readOptionalInteger(object, QStringLiteral("limit"), query.limit) || !readOptionalRaw(object, QStringLiteral("sort"), query.sort))
         return std::nullopt;
     return query;
 }
