@@ -15,6 +15,11 @@ QHash<QString, PageSourceOptions>& pageOptionsTable() {
 
 }  // namespace
 
+QString fixedPlaceCacheName(double latitude, double longitude) {
+    // QString::asprintf ignores the locale: the decimal separator is always a point.
+    return QString::asprintf("place-%.3f,%.3f", latitude, longitude);
+}
+
 std::optional<PageSourceOptions> pageSourceOptions(const QString& key) {
     const QMutexLocker locker(&pageOptionsMutex);
     const auto found = pageOptionsTable().constFind(key);

@@ -27,6 +27,10 @@ struct FixedPlaceSource {
     friend bool operator==(const FixedPlaceSource&, const FixedPlaceSource&) = default;
 };
 
+// A fixed place's cache name: "place-%.3f,%.3f" of its coordinates, with a point as decimal
+// separator.
+QString fixedPlaceCacheName(double latitude, double longitude);
+
 struct PageSourceOptions {
     // A copy of the shared source that differs only in carrying the page's coded queries.
     std::function<AnyWidgetDataSource(const QJsonObject& queries)> withQueries;

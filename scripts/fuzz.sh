@@ -23,6 +23,7 @@ fixtures_of() {
   case "$1" in
     document_reader_fuzzer) find tests/widget/document/fixtures -name '*.json' ;;
     calendar_file_fuzzer) find tests/platform/eventstore/fixtures tests/WidgetDataKit/fixtures -name '*.ics' ;;
+    place_answer_fuzzer) find tests/platform/location/fixtures -name '*.json' ;;
   esac
 }
 

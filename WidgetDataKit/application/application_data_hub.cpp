@@ -3,6 +3,7 @@
 #include "WidgetDataDevice/device_source.h"
 #include "WidgetDataEventKit/calendar_source.h"
 #include "WidgetDataEventKit/special_days_source.h"
+#include "WidgetDataWeather/location_source.h"
 #include "WidgetDataKit/file_cache.h"
 #include "platform/foundation/logging.h"
 #include "platform/foundation/shared_container.h"
@@ -24,7 +25,9 @@ QList<AnyWidgetDataSource> applicationDataSources() {
     // Hub order: calendar, reminders, weather, location, health, photos, device, specialDays,
     // web. Each data module puts its source at its place as it is built.
     installCalendarSourceOptions();
+    installLocationSourceOptions();
     return {AnyWidgetDataSource(std::shared_ptr<const WidgetDataSource<CalendarData>>(CalendarSource::shared())),
+            makeDataSource<LocationSource>(LocationSource::application()),
             applicationDeviceSource(),
             AnyWidgetDataSource(std::shared_ptr<const WidgetDataSource<SpecialDaysData>>(SpecialDaysSource::shared()))};
 }

@@ -2,6 +2,11 @@
 
 #include "WidgetDataEventKit/calendar_source.h"
 #include "WidgetDataEventKit/special_days_source.h"
+#include "WidgetDataKit/page_source_options.h"
+#include "WidgetDataWeather/device_location.h"
+#include "WidgetDataWeather/location_source.h"
+#include "platform/foundation/numbers.h"
+#include "platform/location/nominatim_reverse.h"
 #include "WidgetDataKit/data_catalog.h"
 #include "WidgetDataKit/application/application_data_hub.h"
 #include "platform/foundation/json_writer.h"
@@ -15,6 +20,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QTimeZone>
+#include <QUrl>
 
 namespace {
 
@@ -34,13 +40,15 @@ const char usage[] =
     "  --tz ZONE             the calendar's time zone (default: the system's)\n"
     "  --first-weekday N     1 = Sunday ... 7 = Saturday\n"
     "  --locale TAG          such as en-US\n"
-    "  --grant KIND          access of that kind (\"calendar\") for this run only\n"
+    "  --grant KIND          access of that kind (\"calendar\", \"location\") for this run only\n"
     "  --container DIR       the container whose caches and files the sources use\n"
     "  --calendars DIR       the calendar and special days sources read this calendars\n"
     "                        folder alone\n"
     "  --manifest FILE       the calendar source carries the lists and day summaries of the\n"
     "                        manifest's \"calendar\" value\n"
-    "  --proc, --sys, --etc DIR   other roots for the device readings\n";
+    "  --proc, --sys, --etc DIR   other roots for the device readings\n"
+    "  --fixed LAT,LON[,NAME]   the location source reads this fixed place (decimal degrees)\n"
+    "  --geocoder URL        the location source looks places up at this reverse-lookup service\n";
 
 // The entry indented, keys sorted; the hub writes the same object compactly.
 void writeEntry(QTextStream& out, const QJsonObject& entry) {
@@ -62,7 +70,22 @@ struct SourceCommand {
     std::optional<QString> calendarsFolder;
     std::optional<QString> manifestPath;
     bool containerGiven = false;
+    std::optional<FixedPlaceSource> fixedPlace;
+    std::optional<QUrl> geocoder;
 };
+
+// "LAT,LON" or "LAT,LON,NAME" in decimal degrees; the name may hold commas.
+std::optional<FixedPlaceSource> fixedPlaceOption(const QString& value) {
+    const QStringList parts = value.split(QLatin1Char(','));
+    if (parts.size() < 2) return std::nullopt;
+    const std::optional<double> latitude = readCNumber(parts.at(0).trimmed());
+    const std::optional<double> longitude = readCNumber(parts.at(1).trimmed());
+    if (!latitude || !longitude) return std::nullopt;
+    FixedPlaceSource place{QStringLiteral("location"), *latitude, *longitude,
+                           fixedPlaceCacheName(*latitude, *longitude), std::nullopt};
+    if (parts.size() > 2) place.placeName = parts.mid(2).join(QLatin1Char(','));
+    return place;
+}
 
 // None when the command line is not understood; `problem` says why when an option's value is bad.
 std::optional<SourceCommand> sourceCommand(const QStringList& arguments, QString& problem) {
@@ -119,6 +142,20 @@ std::optional<SourceCommand> sourceCommand(const QStringList& arguments, QString
             command.calendarsFolder = value;
         } else if (option == QLatin1String("--manifest")) {
             command.manifestPath = value;
+        } else if (option == QLatin1String("--fixed")) {
+            command.fixedPlace = fixedPlaceOption(value);
+            if (!command.fixedPlace) {
+                problem = QStringLiteral("--fixed: LAT,LON[,NAME] in decimal degrees: ") + value;
+                return std::nullopt;
+            }
+        } else if (option == QLatin1String("--geocoder")) {
+            const QUrl url(value, QUrl::StrictMode);
+            if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) ||
+                url.host().isEmpty()) {
+                problem = QStringLiteral("--geocoder: not an http or https address: ") + value;
+                return std::nullopt;
+            }
+            command.geocoder = url;
         } else {
             return std::nullopt;
         }
@@ -170,6 +207,17 @@ std::optional<SpecialDaysSource> specialDaysSourceOfRun(const SourceCommand& com
                              std::move(store));
 }
 
+// The location source of the run: at the fixed place, with the run's place service. None when it
+// stays the hub's. The run's grant is set on the shared device location, in memory.
+std::optional<LocationSource> locationSourceOfRun(const SourceCommand& command) {
+    if (command.grants.contains(QLatin1String(AccessGrants::locationKind)))
+        DeviceLocation::shared()->setAuthorizationStatus(WidgetDataAuthorization::authorized);
+    if (!command.fixedPlace && !command.geocoder) return std::nullopt;
+    const LocationGeocode geocode = command.geocoder ? reverseGeocoder(NominatimReverse(*command.geocoder)) : reverseGeocoder();
+    if (command.fixedPlace) return LocationSource::fixedPlace(*command.fixedPlace, geocode);
+    return LocationSource::application(geocode);
+}
+
 void writeUnknownSource(QTextStream& err, const QString& key, const WidgetDataHub& hub) {
     err << "Unknown data source: " << key << ". Available: " << hub.keys().join(QStringLiteral(", ")) << ".\n";
     err.flush();
@@ -218,6 +266,10 @@ int runWidgetDataTool(const QStringList& arguments, const WidgetDataHub& hub, QT
         if (runHub.source(QString::fromLatin1(SpecialDaysSource::applicationKey))) {
             if (auto specialDays = specialDaysSourceOfRun(*command))
                 runHub = runHub.replacing(makeDataSource<SpecialDaysSource>(std::move(*specialDays)));
+        }
+        if (runHub.source(QStringLiteral("location"))) {
+            if (std::optional<LocationSource> location = locationSourceOfRun(*command))
+                runHub = runHub.replacing(makeDataSource<LocationSource>(std::move(*location)));
         }
         const auto source = runHub.source(command->key);
         if (!source) {

@@ -83,10 +83,7 @@ QJsonObject codedHealthOptions(const ManifestHealthOptions& options) {
     return coded;
 }
 
-QString placeCacheName(double latitude, double longitude) {
-    // QString::asprintf ignores the locale: the decimal separator is always a point.
-    return QString::asprintf("place-%.3f,%.3f", latitude, longitude);
-}
+QString placeCacheName(double latitude, double longitude) { return fixedPlaceCacheName(latitude, longitude); }
 
 WidgetDataHub dataRequest(const WidgetPage& page) {
     const WidgetPage::Manifest pageManifest = manifest(page);

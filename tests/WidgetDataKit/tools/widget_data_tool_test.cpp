@@ -5,6 +5,7 @@
 #include "WidgetDataKit/application/application_data_hub.h"
 #include "platform/foundation/shared_container.h"
 #include "tests/WidgetDataKit/catalog_test_hub.h"
+#include "tests/support/loopback_server.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,6 +163,39 @@ TEST(WidgetDataTool, LoadSpecialDaysFollowsTheCalendarsFolder) {
     const QJsonObject missing = trip({"--grant", "calendar"});
     EXPECT_EQ(missing.value("date").toString(), "2026-10-29");
     EXPECT_EQ(missing.value("link").toObject().value("missing"), QJsonValue(true));
+    SharedContainer::resetForTesting();
+}
+
+TEST(WidgetDataTool, LoadLocationAtAFixedPlaceLooksThePlaceUpOncePerHour) {
+    QTemporaryDir container;
+    SharedContainer::setRootForTesting(container.path());
+    LoopbackServer geocoder;
+    geocoder.setRoute(QStringLiteral("/reverse"),
+                      {.body = R"({"name":"","address":{"road":"Rustaveli Avenue","city":"Tbilisi",)"
+                               R"("country":"Georgia","country_code":"ge"}})"});
+    const WidgetDataHub hub = applicationDataHub();
+    EXPECT_TRUE(run({"catalog"}, hub).out.contains(QStringLiteral("## Location: `W.data.location`")));
+    const QStringList arguments = {"load", "location", "--grant", "location", "--container", container.path(),
+                                   "--fixed", "41.7151,44.8271", "--geocoder", geocoder.address()};
+    for (int runIndex = 0; runIndex < 2; ++runIndex) {
+        const ToolRun load = run(arguments, hub);
+        EXPECT_EQ(load.code, 0) << qPrintable(load.err);
+        const QJsonObject entry = QJsonDocument::fromJson(load.out.toUtf8()).object();
+        EXPECT_EQ(entry.value("status").toString(), QStringLiteral("ok")) << qPrintable(load.out);
+        EXPECT_EQ(entry.value("place").toObject().value("city").toString(), QStringLiteral("Tbilisi"));
+        EXPECT_EQ(entry.value("place").toObject().value("countryCode").toString(), QStringLiteral("GE"));
+    }
+    EXPECT_EQ(geocoder.requests().size(), 1);
+
+    const ToolRun named = run({"load", "location", "--fixed", "-10.25,20,Sea, and sky", "--geocoder", geocoder.address()}, hub);
+    EXPECT_EQ(QJsonDocument::fromJson(named.out.toUtf8()).object().value("place").toObject().value("name").toString(),
+              QStringLiteral("Sea, and sky"));
+    for (const QStringList& refused : {QStringList{"load", "location", "--fixed", "41.7"},
+                                       QStringList{"load", "location", "--fixed", "north,44"},
+                                       QStringList{"load", "location", "--geocoder", "ftp://example.org"}}) {
+        SCOPED_TRACE(refused.join(' ').toStdString());
+        EXPECT_EQ(run(refused, hub).code, 2);
+    }
     SharedContainer::resetForTesting();
 }
 

@@ -1,0 +1,207 @@
+// The place services against the loopback server, answering in the services' documented forms:
+// reverse lookups (addresses of a town, a village, a city state and a place without a locality,
+// "Unable to geocode", a server error, a late reply) with their spacing, and place search with
+// its debounce, supersession and kept answers.
+#include "platform/location/nominatim_reverse.h"
+#include "platform/location/place_search.h"
+#include "platform/location/place_services.h"
+
+#include "platform/foundation/continuous_clock.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/run_task.h"
+
+#include <QFile>
+#include <QUrlQuery>
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace place_services_test {
+
+using namespace std::chrono_literals;
+
+QByteArray fixture(const char* name) {
+    QFile file(QStringLiteral(LOCATION_FIXTURES "/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString targetOf(const QUrl& url) { return url.path() + QLatin1Char('?') + url.query(QUrl::FullyEncoded); }
+
+std::optional<QString> text(const char* value) { return value ? std::optional<QString>(QString::fromUtf8(value)) : std::nullopt; }
+
+TEST(NominatimReverse, AnswersBecomeAddressesNoAddressOrFixedSentences) {
+    LoopbackServer server;
+    const NominatimReverse service(QUrl(server.address()));
+    struct Case {
+        const char* what;
+        LoopbackServer::Route route;
+        std::chrono::milliseconds limit;
+        std::optional<Placemark> expected;
+        std::optional<QString> error;
+    };
+    Placemark town;
+    town.name = text("Bahnhofstrasse");
+    town.locality = text("Wädenswil");
+    town.administrativeArea = text("Zürich");
+    town.subAdministrativeArea = text("Bezirk Horgen");
+    town.thoroughfare = text("Bahnhofstrasse");
+    town.subThoroughfare = text("7");
+    town.postalCode = text("8820");
+    town.country = text("Schweiz/Suisse/Svizzera/Svizra");
+    town.isoCountryCode = text("CH");
+    Placemark village;
+    village.name = text("Stepantsminda");
+    village.locality = text("Stepantsminda");
+    village.administrativeArea = text("Mtskheta-Mtianeti");
+    village.country = text("Georgia");
+    village.isoCountryCode = text("GE");
+    Placemark cityState;
+    cityState.name = text("Raffles Place");
+    cityState.locality = text("Singapore");
+    cityState.subLocality = text("Downtown Core");
+    cityState.thoroughfare = text("Raffles Place");
+    cityState.subThoroughfare = text("1");
+    cityState.postalCode = text("048616");
+    cityState.country = text("Singapore");
+    cityState.isoCountryCode = text("SG");
+    Placemark rural;
+    rural.administrativeArea = text("Wyoming");
+    rural.subAdministrativeArea = text("Teton County");
+    rural.country = text("United States");
+    rural.isoCountryCode = text("US");
+    const Case cases[] = {
+        {"town", {.body = fixture("town.json")}, 4000ms, town, std::nullopt},
+        {"village", {.body = fixture("village.json")}, 4000ms, village, std::nullopt},
+        {"city state", {.body = fixture("city-state.json")}, 4000ms, cityState, std::nullopt},
+        {"no locality", {.body = fixture("no-locality.json")}, 4000ms, rural, std::nullopt},
+        {"unable to geocode", {.body = fixture("unable.json")}, 4000ms, std::nullopt, std::nullopt},
+        {"unable to geocode, error status", {.status = 400, .body = fixture("unable.json")}, 4000ms, std::nullopt,
+         std::nullopt},
+        {"server error", {.status = 500, .body = "<html>Internal error at /reverse?lat=</html>"}, 4000ms, std::nullopt,
+         text("The place service refused the request.")},
+        {"not JSON", {.body = "<html></html>"}, 4000ms, std::nullopt, text("The place service gave an unreadable answer.")},
+        {"late reply", {.body = fixture("town.json"), .delayMs = 2500}, 1500ms, std::nullopt,
+         text("The place service took too long to answer.")},
+    };
+    double latitude = 10;
+    for (const Case& c : cases) {
+        latitude += 1;
+        server.setRoute(targetOf(service.reverseUrl(latitude, 8.5, QStringLiteral("de-CH"))), c.route);
+        const Result<std::optional<Placemark>> answer =
+            runTask(service.lookUp(latitude, 8.5, QStringLiteral("de-CH"), c.limit));
+        if (c.error) {
+            ASSERT_FALSE(answer.has_value()) << c.what;
+            EXPECT_EQ(answer.error().message, *c.error) << c.what;
+        } else {
+            ASSERT_TRUE(answer.has_value()) << c.what << ": " << answer.error().message.toStdString();
+            EXPECT_EQ(*answer, c.expected) << c.what;
+        }
+    }
+
+    // Every request names the application, asks JSON v2 with address details in the language,
+    // and comes at least a second after the one before.
+    const QList<LoopbackServer::Request> requests = server.requests();
+    ASSERT_EQ(requests.size(), qsizetype(std::size(cases)));
+    for (qsizetype index = 0; index < requests.size(); ++index) {
+        const LoopbackServer::Request& request = requests.at(index);
+        EXPECT_TRUE(request.headers.value("user-agent").startsWith("WidgetZindle/")) << request.headers.value("user-agent").constData();
+        const QUrlQuery query(QUrl(request.target).query());
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("format")), QStringLiteral("jsonv2"));
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("addressdetails")), QStringLiteral("1"));
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("accept-language")), QStringLiteral("de-CH"));
+        if (index > 0) {
+            EXPECT_GE(request.receivedAt - requests.at(index - 1).receivedAt, 950ms) << index;
+        }
+    }
+}
+
+TEST(NominatimReverse, ARequestWhoseTurnComesTooLateIsNotSent) {
+    LoopbackServer server;
+    const NominatimReverse service(QUrl(server.address()));
+    server.setRoute(QStringLiteral("/reverse"), {.body = fixture("village.json")});
+    QCoro::Task<Result<std::optional<Placemark>>> first = service.lookUp(1, 2, QStringLiteral("en-US"), 4000ms);
+    // Its turn is a second after the first one's: beyond half a second.
+    const ContinuousClock::Duration start = ContinuousClock::now();
+    const Result<std::optional<Placemark>> second = runTask(service.lookUp(3, 4, QStringLiteral("en-US"), 500ms));
+    EXPECT_LT(durationSeconds(ContinuousClock::now() - start), 0.3);
+    ASSERT_FALSE(second.has_value());
+    EXPECT_EQ(second.error().message, QStringLiteral("The place service took too long to answer."));
+    EXPECT_TRUE(runTask(std::move(first)).has_value());
+    EXPECT_EQ(server.requests().size(), 1);
+}
+
+TEST(NominatimReverse, AStoppedRequestEndsWithTheCancellation) {
+    LoopbackServer server;
+    const NominatimReverse service(QUrl(server.address()));
+    server.setRoute(QStringLiteral("/reverse"), {.body = fixture("village.json"), .held = true});
+    const CancellationToken token;
+    QCoro::Task<Result<std::optional<Placemark>>> lookup = service.lookUp(5, 6, QStringLiteral("en-US"), 4000ms, token);
+    (void)runTask(ContinuousClock::sleep(1200ms));
+    token.cancel();
+    const Result<std::optional<Placemark>> stopped = runTask(std::move(lookup));
+    ASSERT_FALSE(stopped.has_value());
+    EXPECT_TRUE(stopped.error().isCancellation());
+}
+
+TEST(PlaceSearch, SuggestionsHaveTitlesSurroundingsAndPoints) {
+    const QList<PlaceSuggestion> suggestions = PlaceSearch::suggestionsFromAnswer(QJsonDocument::fromJson(fixture("search.json")));
+    const QList<PlaceSuggestion> expected = {
+        {QStringLiteral("Berlin"), QStringLiteral("Germany"), 52.5170365, 13.3888599},
+        {QString::fromUtf8("Berliner Straße 5"), QStringLiteral("Potsdam, Brandenburg, Germany"), 52.52, 13.4},
+        {QStringLiteral("Berlin"), QStringLiteral("Connecticut, United States"), 41.6, -72.7},
+    };
+    EXPECT_EQ(suggestions, expected);
+}
+
+TEST(PlaceSearch, TheLanguageGoesAlongWhereTheServiceHasIt) {
+    const PlaceSearch search(PlaceSearch::Settings{QUrl(QStringLiteral("https://search.example"))});
+    EXPECT_EQ(QUrlQuery(search.searchUrl(QStringLiteral("a&b"), QStringLiteral("de-DE"))).queryItemValue(QStringLiteral("lang")),
+              QStringLiteral("de"));
+    const QUrl other = search.searchUrl(QStringLiteral("a&b"), QStringLiteral("ka-GE"));
+    EXPECT_FALSE(QUrlQuery(other).hasQueryItem(QStringLiteral("lang")));
+    EXPECT_EQ(QUrlQuery(other).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), QStringLiteral("a&b"));
+    EXPECT_EQ(other.path(), QStringLiteral("/api/"));
+}
+
+TEST(PlaceSearch, TypingWaitsSupersedesAndKeepsAnswers) {
+    LoopbackServer server;
+    server.setRoute(QStringLiteral("/api/"), {.body = fixture("search.json")});
+    PlaceSearch search(PlaceSearch::Settings{QUrl(server.address())});
+    QCoro::Task<Result<QList<PlaceSuggestion>>> early = search.suggestions(QStringLiteral("ber"), QStringLiteral("en-US"));
+    QCoro::Task<Result<QList<PlaceSuggestion>>> later = search.suggestions(QStringLiteral("berlin"), QStringLiteral("en-US"));
+    const Result<QList<PlaceSuggestion>> superseded = runTask(std::move(early));
+    ASSERT_FALSE(superseded.has_value());
+    EXPECT_TRUE(superseded.error().isCancellation());
+    const Result<QList<PlaceSuggestion>> found = runTask(std::move(later));
+    ASSERT_TRUE(found.has_value()) << found.error().message.toStdString();
+    EXPECT_EQ(found->size(), 3);
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(QUrlQuery(QUrl(server.requests().first().target)).queryItemValue(QStringLiteral("q")), QStringLiteral("berlin"));
+
+    // Kept per query and language: the same search answers at once without a request.
+    const ContinuousClock::Duration start = ContinuousClock::now();
+    EXPECT_EQ(runTask(search.suggestions(QStringLiteral(" berlin "), QStringLiteral("en-US"))), found);
+    EXPECT_LT(durationSeconds(ContinuousClock::now() - start), 0.1);
+    EXPECT_EQ(server.requests().size(), 1);
+    (void)runTask(search.suggestions(QStringLiteral("berlin"), QStringLiteral("de-DE")));
+    EXPECT_EQ(server.requests().size(), 2);
+    EXPECT_TRUE(runTask(search.suggestions(QStringLiteral("  "), QStringLiteral("en-US")))->isEmpty());
+}
+
+TEST(PlaceSearch, ANewerSearchStopsTheRequestInFlight) {
+    LoopbackServer server;
+    server.setRoute(QStringLiteral("/api/"), {.body = fixture("search.json"), .held = true});
+    PlaceSearch search(PlaceSearch::Settings{QUrl(server.address())});
+    QCoro::Task<Result<QList<PlaceSuggestion>>> first = search.suggestions(QStringLiteral("paris"), QStringLiteral("fr-FR"));
+    (void)runTask(ContinuousClock::sleep(600ms));
+    ASSERT_EQ(server.requests().size(), 1);
+    QCoro::Task<Result<QList<PlaceSuggestion>>> second = search.suggestions(QStringLiteral("parish"), QStringLiteral("fr-FR"));
+    const Result<QList<PlaceSuggestion>> stopped = runTask(std::move(first));
+    ASSERT_FALSE(stopped.has_value());
+    EXPECT_TRUE(stopped.error().isCancellation());
+    (void)runTask(ContinuousClock::sleep(600ms));
+    server.releaseHeld();
+    EXPECT_TRUE(runTask(std::move(second)).has_value());
+}
+
+}  // namespace place_services_test
