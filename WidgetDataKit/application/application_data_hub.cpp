@@ -4,6 +4,7 @@
 #include "WidgetDataEventKit/calendar_source.h"
 #include "WidgetDataEventKit/special_days_source.h"
 #include "WidgetDataWeather/location_source.h"
+#include "WidgetDataWeather/weather_source.h"
 #include "WidgetDataKit/file_cache.h"
 #include "platform/foundation/logging.h"
 #include "platform/foundation/shared_container.h"
@@ -26,7 +27,9 @@ QList<AnyWidgetDataSource> applicationDataSources() {
     // web. Each data module puts its source at its place as it is built.
     installCalendarSourceOptions();
     installLocationSourceOptions();
+    installWeatherSourceOptions();
     return {AnyWidgetDataSource(std::shared_ptr<const WidgetDataSource<CalendarData>>(CalendarSource::shared())),
+            makeDataSource<WeatherSource>(WeatherSource::application()),
             makeDataSource<LocationSource>(LocationSource::application()),
             applicationDeviceSource(),
             AnyWidgetDataSource(std::shared_ptr<const WidgetDataSource<SpecialDaysData>>(SpecialDaysSource::shared()))};
