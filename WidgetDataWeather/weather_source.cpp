@@ -116,7 +116,7 @@ WeatherSource::WeatherSource(QString key, std::shared_ptr<LocationProvider> loca
       configuration_(configuration),
       location_(std::move(location)),
       cache_(std::move(cache)),
-      fetch_(std::move(fetch)),
+      fetch_(fetch ? std::move(fetch) : fetchFromProvider()),
       cacheName_(cacheName.value_or(key_)) {}
 
 WeatherSource WeatherSource::application(Fetch fetch) {
@@ -129,10 +129,7 @@ WeatherSource WeatherSource::fixedPlace(const FixedPlaceSource& place, Fetch fet
                          weatherContainerCache(), Configuration(), place.cacheName, std::move(fetch));
 }
 
-std::shared_ptr<WeatherProvider> WeatherSource::applicationProvider() {
-    static const std::shared_ptr<WeatherProvider> provider = std::make_shared<OpenMeteoWeatherProvider>();
-    return provider;
-}
+WeatherSource::Fetch WeatherSource::fetchFromProvider() { return fetchFromProvider(applicationWeatherProvider()); }
 
 WeatherSource::Fetch WeatherSource::fetchFromProvider(std::shared_ptr<WeatherProvider> provider) {
     return [provider = std::move(provider)](Location location, WidgetDataContext context, Configuration configuration) {

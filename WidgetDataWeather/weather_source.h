@@ -37,42 +37,46 @@ struct WeatherError {
     friend bool operator==(const WeatherError&, const WeatherError&) = default;
 };
 
+// The numbers of a weather source; the defaults are those of every source the application
+// makes. Ages and delays are seconds.
+struct WeatherSourceConfiguration {
+    int hours = 24;
+    int days = 7;
+    double maximumAge = 1800;
+    double maximumStaleAge = 21600;
+    double retryDelay = 300;
+    int momentHours = 6;
+    double gridDegrees = 0.02;
+
+    friend bool operator==(const WeatherSourceConfiguration&, const WeatherSourceConfiguration&) = default;
+};
+
+// Gets a payload for a (snapped) location.
+using WeatherSourceFetch =
+    std::function<QCoro::Task<Result<WeatherData>>(Location, WidgetDataContext, WeatherSourceConfiguration)>;
+
 class WeatherSource final : public WidgetDataSource<WeatherData> {
 public:
-    // The numbers of a weather source; the defaults are those of every source the application
-    // makes. Ages and delays are seconds.
-    struct Configuration {
-        int hours = 24;
-        int days = 7;
-        double maximumAge = 1800;
-        double maximumStaleAge = 21600;
-        double retryDelay = 300;
-        int momentHours = 6;
-        double gridDegrees = 0.02;
-
-        friend bool operator==(const Configuration&, const Configuration&) = default;
-    };
-
-    // Gets a payload for a (snapped) location.
-    using Fetch = std::function<QCoro::Task<Result<WeatherData>>(Location, WidgetDataContext, Configuration)>;
+    using Configuration = WeatherSourceConfiguration;
+    using Fetch = WeatherSourceFetch;
 
     WeatherSource(QString key, std::shared_ptr<LocationProvider> location, std::shared_ptr<const WidgetDataCache> cache,
                   Configuration configuration = {}, std::optional<QString> cacheName = std::nullopt,
-                  Fetch fetch = fetchFromProvider());
+                  Fetch fetch = {});
 
     // The hub's own source: "weather", the shared device location, the container's data cache
-    // (none without a container), cache name "weather".
-    static WeatherSource application(Fetch fetch = fetchFromProvider());
+    // (none without a container), cache name "weather". An empty fetch is the default one.
+    static WeatherSource application(Fetch fetch = {});
     // The source of a fixed place a page reads: its key, coordinates and cache name, the
     // container's data cache.
-    static WeatherSource fixedPlace(const FixedPlaceSource& place, Fetch fetch = fetchFromProvider());
+    static WeatherSource fixedPlace(const FixedPlaceSource& place, Fetch fetch = {});
 
-    // The application's weather provider: the Open-Meteo forecast service, made on first use.
-    static std::shared_ptr<WeatherProvider> applicationProvider();
     // The default fetch: the provider's forecast for the context's time zone, built into a
     // payload with the provider's attribution. A refusal by the service becomes
     // WeatherError::serviceRefused.
-    static Fetch fetchFromProvider(std::shared_ptr<WeatherProvider> provider = applicationProvider());
+    static Fetch fetchFromProvider(std::shared_ptr<WeatherProvider> provider);
+    // The default fetch, over the application's provider.
+    static Fetch fetchFromProvider();
 
     const QString& cacheName() const { return cacheName_; }
     const Configuration& configuration() const { return configuration_; }
