@@ -35,12 +35,27 @@ public:
     }
 };
 
-// An NMEA source replaying the log at its recorded pace; no log gives a refusing source.
-DeviceLocation::Backend nmeaBackend(const QString& log, std::optional<QDBusConnection> bus = std::nullopt) {
+// An NMEA source replaying a log at its recorded pace that counts the requests it is asked.
+class CountedNmeaSource final : public QNmeaPositionInfoSource {
+public:
+    CountedNmeaSource(std::shared_ptr<int> requests, QObject* parent)
+        : QNmeaPositionInfoSource(SimulationMode, parent), requests_(std::move(requests)) {}
+    void requestUpdate(int timeout) override {
+        ++*requests_;
+        QNmeaPositionInfoSource::requestUpdate(timeout);
+    }
+
+private:
+    std::shared_ptr<int> requests_;
+};
+
+// The log's source; no log gives a refusing source. `requests` counts the platform requests.
+DeviceLocation::Backend nmeaBackend(const QString& log, std::optional<QDBusConnection> bus = std::nullopt,
+                                    std::shared_ptr<int> requests = std::make_shared<int>(0)) {
     DeviceLocation::Backend backend;
-    backend.makeSource = [log](QObject* parent) -> QGeoPositionInfoSource* {
+    backend.makeSource = [log, requests](QObject* parent) -> QGeoPositionInfoSource* {
         if (log.isEmpty()) return new RefusingNmeaSource(parent);
-        auto* source = new QNmeaPositionInfoSource(QNmeaPositionInfoSource::SimulationMode, parent);
+        auto* source = new CountedNmeaSource(requests, parent);
         source->setDevice(new QFile(log, source));
         return source;
     };
@@ -56,8 +71,9 @@ DeviceLocation::Limits testLimits() {
     return limits;
 }
 
-std::unique_ptr<DeviceLocation> grantedDevice(const QString& log, DeviceLocation::Limits limits = testLimits()) {
-    auto device = std::make_unique<DeviceLocation>(limits, nmeaBackend(log));
+std::unique_ptr<DeviceLocation> grantedDevice(const QString& log, DeviceLocation::Limits limits = testLimits(),
+                                              std::shared_ptr<int> requests = std::make_shared<int>(0)) {
+    auto device = std::make_unique<DeviceLocation>(limits, nmeaBackend(log, std::nullopt, requests));
     device->setAuthorizationStatus(WidgetDataAuthorization::authorized);
     return device;
 }
@@ -80,8 +96,10 @@ QCoro::Task<std::pair<Result<Location>, Result<Location>>> locateTwice(DeviceLoc
 void pumpFor(std::chrono::milliseconds span) { (void)runTask(ContinuousClock::sleep(span)); }
 
 TEST(DeviceLocation, ARecordedFixIsSharedBySimultaneousCallersAndReusedWhileYoung) {
-    const auto device = grantedDevice(fixture("fix.nmea"));
+    const auto requests = std::make_shared<int>(0);
+    const auto device = grantedDevice(fixture("fix.nmea"), testLimits(), requests);
     const auto [first, second] = runTask(locateTwice(device.get()));
+    EXPECT_EQ(*requests, 1);
     ASSERT_TRUE(first.has_value()) << first.error().message.toStdString();
     ASSERT_TRUE(second.has_value());
     EXPECT_EQ(*first, *second);
@@ -95,10 +113,12 @@ TEST(DeviceLocation, ARecordedFixIsSharedBySimultaneousCallersAndReusedWhileYoun
     EXPECT_LT(secondsSince(start), 0.2);
     ASSERT_TRUE(again.has_value());
     EXPECT_EQ(*again, *first);
+    EXPECT_EQ(*requests, 1);
 }
 
 TEST(DeviceLocation, NoFixIsUnavailableThenAnsweredAtOnceDuringThePauseThenAskedAgain) {
-    const auto device = grantedDevice(fixture("none.nmea"));
+    const auto requests = std::make_shared<int>(0);
+    const auto device = grantedDevice(fixture("none.nmea"), testLimits(), requests);
     ContinuousClock::Duration start = ContinuousClock::now();
     const Result<Location> first = runTask(locate(device.get()));
     EXPECT_GE(secondsSince(start), 0.95);
@@ -109,12 +129,14 @@ TEST(DeviceLocation, NoFixIsUnavailableThenAnsweredAtOnceDuringThePauseThenAsked
     const Result<Location> during = runTask(locate(device.get()));
     EXPECT_LT(secondsSince(start), 0.2);
     EXPECT_EQ(during.error().message, QStringLiteral("Location unavailable"));
+    EXPECT_EQ(*requests, 1);
 
     pumpFor(2600ms);
     start = ContinuousClock::now();
     const Result<Location> after = runTask(locate(device.get()));
     EXPECT_GE(secondsSince(start), 0.95);
     EXPECT_FALSE(after.has_value());
+    EXPECT_EQ(*requests, 2);
 }
 
 TEST(DeviceLocation, ALateFixEndsThePauseAndIsAnsweredToTheNextCaller) {
