@@ -9,6 +9,7 @@
 #include "tests/support/run_task.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -334,6 +335,59 @@ TEST(WeatherSource, ARefusalIsRememberedAsItsOwnSentence) {
     EXPECT_EQ(server.requests().size(), 1);
     // The remembered text is the fixed sentence, nothing of the answer or the request.
     EXPECT_EQ(cache->entry<QString>(source.failureKey())->value, WeatherError::serviceRefused().errorDescription());
+}
+
+// Collects the lines of the "weather" category with their levels.
+class WeatherLog {
+public:
+    WeatherLog() { previous_ = qInstallMessageHandler(&WeatherLog::handle); }
+    ~WeatherLog() {
+        qInstallMessageHandler(previous_);
+        lines().clear();
+    }
+    static QStringList& lines() {
+        static QStringList collected;
+        return collected;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (QLatin1String(context.category) != QLatin1String("com.pellavin.widget.weather")) return;
+        lines().append((type == QtWarningMsg ? QStringLiteral("warning ") : QStringLiteral("info ")) + message);
+    }
+    QtMessageHandler previous_;
+};
+
+TEST(WeatherSource, LogLinesCarryFixedSentencesAndLevels) {
+    const WeatherLog log;
+    LoopbackServer server;
+    server.setRoute(QStringLiteral("/v1/forecast"), {.status = 503, .body = "{\"reason\":\"52.52 secret\"}"});
+    const auto cache = std::make_shared<const MemoryCache>();
+    const WeatherSource source = loopbackSource(server, cache);
+    EXPECT_FALSE(runTask(source.fetchWeather(berlinContext())).has_value());
+    EXPECT_FALSE(runTask(source.fetchWeather(berlinContext(42.9))).has_value());
+    server.setRoute(QStringLiteral("/v1/forecast"), {.body = berlinAnswer()});
+    EXPECT_TRUE(runTask(source.fetchWeather(berlinContext(300))).has_value());
+    EXPECT_TRUE(runTask(source.fetchWeather(berlinContext(310.5))).has_value());
+    const WeatherSource nowhere(QStringLiteral("weather"), std::make_shared<NoLocation>(), cache);
+    EXPECT_TRUE(runTask(nowhere.fetchWeather(berlinContext(320))).has_value());
+
+    const QRegularExpression seconds(QStringLiteral("\\d+\\.\\d{3} seconds"));
+    QStringList lines = log.lines();
+    for (QString& line : lines) line.replace(seconds, QStringLiteral("D"));
+    const QString unavailable = QStringLiteral("The weather service is unavailable. Try again later.");
+    EXPECT_EQ(lines, (QStringList{
+                         "info weather: location in D",
+                         "warning weather: fetch failed: weather.unavailable: " + unavailable,
+                         "info weather: location in D",
+                         "warning weather: not retrying, failed 42 s ago: " + unavailable + "; stale false",
+                         "info weather: location in D",
+                         "info weather: fetched in D",
+                         "info weather: location in D",
+                         "info weather: cached, 10 s old",
+                         "warning weather: no location after D: Location unavailable; stale true",
+                     }));
+    for (const QString& line : log.lines()) EXPECT_FALSE(line.contains(QStringLiteral("52.52"))) << qPrintable(line);
 }
 
 }  // namespace weather_source_test
