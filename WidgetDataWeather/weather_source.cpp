@@ -33,28 +33,28 @@ QString plainErrorText(const Error& error) {
 }
 
 // The log lines of a load, outside its coroutine frame.
-void logLocationIn(const QString& name, ContinuousClock::Duration elapsed) {
+void logWeatherLocationIn(const QString& name, ContinuousClock::Duration elapsed) {
     qCInfo(lcWeather, "%s: location in %s", qUtf8Printable(name), qUtf8Printable(durationText(elapsed)));
 }
 
-void logCached(const QString& name, double age) {
+void logWeatherCached(const QString& name, double age) {
     qCInfo(lcWeather, "%s: cached, %lld s old", qUtf8Printable(name), static_cast<long long>(wholeSeconds(age)));
 }
 
-void logNotRetrying(const QString& name, double age, const QString& message, bool stale) {
+void logWeatherNotRetrying(const QString& name, double age, const QString& message, bool stale) {
     qCWarning(lcWeather, "%s: not retrying, failed %lld s ago: %s; stale %s", qUtf8Printable(name),
               static_cast<long long>(wholeSeconds(age)), qUtf8Printable(message), weatherFlagText(stale));
 }
 
-void logFetched(const QString& name, ContinuousClock::Duration elapsed) {
+void logWeatherFetched(const QString& name, ContinuousClock::Duration elapsed) {
     qCInfo(lcWeather, "%s: fetched in %s", qUtf8Printable(name), qUtf8Printable(durationText(elapsed)));
 }
 
-void logFetchFailed(const QString& name, const Error& error) {
+void logWeatherFetchFailed(const QString& name, const Error& error) {
     qCWarning(lcWeather, "%s: fetch failed: %s", qUtf8Printable(name), qUtf8Printable(plainErrorText(error)));
 }
 
-void logNoLocation(const QString& name, ContinuousClock::Duration elapsed, const Error& error, bool stale) {
+void logWeatherNoLocation(const QString& name, ContinuousClock::Duration elapsed, const Error& error, bool stale) {
     qCWarning(lcWeather, "%s: no location after %s: %s; stale %s", qUtf8Printable(name),
               qUtf8Printable(durationText(elapsed)), qUtf8Printable(error.description()), weatherFlagText(stale));
 }
@@ -192,11 +192,11 @@ QCoro::Task<Result<WeatherData>> WeatherSource::fetchWeather(WidgetDataContext c
     if (!found) {
         if (found.error().isCancellation()) co_return failure(found.error());
         const std::optional<WeatherData> stale = stalePayload(payloadEntry, now, configuration.maximumStaleAge);
-        logNoLocation(name, ContinuousClock::now() - started, found.error(), stale.has_value());
+        logWeatherNoLocation(name, ContinuousClock::now() - started, found.error(), stale.has_value());
         if (stale) co_return *stale;
         co_return failure(found.error());
     }
-    logLocationIn(name, ContinuousClock::now() - started);
+    logWeatherLocationIn(name, ContinuousClock::now() - started);
 
     Location snappedLocation;
     snappedLocation.latitude = snapped(found->latitude, configuration.gridDegrees);
@@ -204,7 +204,7 @@ QCoro::Task<Result<WeatherData>> WeatherSource::fetchWeather(WidgetDataContext c
     const QString tag = locationTag(snappedLocation, context.locale);
 
     if (weatherEntryWithin(payloadEntry, tag, now, configuration.maximumAge)) {
-        logCached(name, payloadEntry->age(now));
+        logWeatherCached(name, payloadEntry->age(now));
         co_return payloadEntry->value;
     }
 
@@ -212,7 +212,7 @@ QCoro::Task<Result<WeatherData>> WeatherSource::fetchWeather(WidgetDataContext c
     if (cache) failureEntry = cache->entry<QString>(failureKey);
     if (weatherEntryWithin(failureEntry, tag, now, configuration.retryDelay)) {
         const std::optional<WeatherData> stale = stalePayload(payloadEntry, now, configuration.maximumStaleAge);
-        logNotRetrying(name, failureEntry->age(now), failureEntry->value, stale.has_value());
+        logWeatherNotRetrying(name, failureEntry->age(now), failureEntry->value, stale.has_value());
         if (stale) co_return *stale;
         co_return failure(WeatherError::recentFailure(failureEntry->value).error());
     }
@@ -220,7 +220,7 @@ QCoro::Task<Result<WeatherData>> WeatherSource::fetchWeather(WidgetDataContext c
     const ContinuousClock::Duration fetchStarted = ContinuousClock::now();
     Result<WeatherData> fetched = co_await fetch(snappedLocation, context, configuration);
     if (fetched) {
-        logFetched(name, ContinuousClock::now() - fetchStarted);
+        logWeatherFetched(name, ContinuousClock::now() - fetchStarted);
         if (cache) {
             cache->setEntry<WeatherData>(CacheEntry<WeatherData>{now, tag, *fetched}, payloadKey);
             cache->setData(std::nullopt, failureKey);
@@ -229,7 +229,7 @@ QCoro::Task<Result<WeatherData>> WeatherSource::fetchWeather(WidgetDataContext c
     }
     // A stopped draw is no failure of the place.
     if (fetched.error().isCancellation() || token.isCancelled()) co_return failure(cancellationError());
-    logFetchFailed(name, fetched.error());
+    logWeatherFetchFailed(name, fetched.error());
     if (cache)
         cache->setEntry<QString>(CacheEntry<QString>{now, tag, fetched.error().description()}, failureKey);
     const std::optional<WeatherData> stale = stalePayload(payloadEntry, now, configuration.maximumStaleAge);
