@@ -5,6 +5,7 @@
 #include "WidgetDataEventKit/special_days_source.h"
 #include "WidgetDataWeather/location_source.h"
 #include "WidgetDataEventKit/reminders_source.h"
+#include "WidgetDataWeather/weather_source.h"
 #include "WidgetDataKit/file_cache.h"
 #include "platform/foundation/logging.h"
 #include "platform/foundation/shared_container.h"
@@ -28,8 +29,10 @@ QList<AnyWidgetDataSource> applicationDataSources() {
     installCalendarSourceOptions();
     installLocationSourceOptions();
     installRemindersSourceOptions();
+    installWeatherSourceOptions();
     return {AnyWidgetDataSource(std::shared_ptr<const WidgetDataSource<CalendarData>>(CalendarSource::shared())),
             AnyWidgetDataSource(std::shared_ptr<const WidgetDataSource<RemindersData>>(RemindersSource::shared())),
+            makeDataSource<WeatherSource>(WeatherSource::application()),
             makeDataSource<LocationSource>(LocationSource::application()),
             applicationDeviceSource(),
             AnyWidgetDataSource(std::shared_ptr<const WidgetDataSource<SpecialDaysData>>(SpecialDaysSource::shared()))};

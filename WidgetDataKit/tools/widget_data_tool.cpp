@@ -5,9 +5,11 @@
 #include "WidgetDataKit/page_source_options.h"
 #include "WidgetDataWeather/device_location.h"
 #include "WidgetDataWeather/location_source.h"
+#include "WidgetDataWeather/weather_source.h"
 #include "platform/foundation/numbers.h"
 #include "platform/location/nominatim_reverse.h"
 #include "WidgetDataEventKit/reminders_source.h"
+#include "platform/weather/open_meteo.h"
 #include "WidgetDataKit/data_catalog.h"
 #include "WidgetDataKit/application/application_data_hub.h"
 #include "platform/foundation/json_writer.h"
@@ -52,8 +54,10 @@ const char usage[] =
     "                        manifest's \"calendar\" value, the reminders source the lists of\n"
     "                        its \"reminders\" value\n"
     "  --proc, --sys, --etc DIR   other roots for the device readings\n"
-    "  --fixed LAT,LON[,NAME]   the location source reads this fixed place (decimal degrees)\n"
-    "  --geocoder URL        the location source looks places up at this reverse-lookup service\n";
+    "  --fixed LAT,LON[,NAME]   the location and weather sources read this fixed place (decimal\n"
+    "                        degrees)\n"
+    "  --geocoder URL        the location source looks places up at this reverse-lookup service\n"
+    "  --weather URL         the weather source asks this forecast service\n";
 
 // The entry indented, keys sorted; the hub writes the same object compactly.
 void writeEntry(QTextStream& out, const QJsonObject& entry) {
@@ -78,6 +82,7 @@ struct SourceCommand {
     bool containerGiven = false;
     std::optional<FixedPlaceSource> fixedPlace;
     std::optional<QUrl> geocoder;
+    std::optional<QUrl> weather;
 };
 
 // "LAT,LON" or "LAT,LON,NAME" in decimal degrees; the name may hold commas.
@@ -156,14 +161,14 @@ std::optional<SourceCommand> sourceCommand(const QStringList& arguments, QString
                 problem = QStringLiteral("--fixed: LAT,LON[,NAME] in decimal degrees: ") + value;
                 return std::nullopt;
             }
-        } else if (option == QLatin1String("--geocoder")) {
+        } else if (option == QLatin1String("--geocoder") || option == QLatin1String("--weather")) {
             const QUrl url(value, QUrl::StrictMode);
             if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) ||
                 url.host().isEmpty()) {
-                problem = QStringLiteral("--geocoder: not an http or https address: ") + value;
+                problem = option + QStringLiteral(": not an http or https address: ") + value;
                 return std::nullopt;
             }
-            command.geocoder = url;
+            (option == QLatin1String("--geocoder") ? command.geocoder : command.weather) = url;
         } else {
             return std::nullopt;
         }
@@ -251,6 +256,25 @@ std::optional<LocationSource> locationSourceOfRun(const SourceCommand& command) 
     return LocationSource::application(geocode);
 }
 
+// The weather source of the run: at the fixed place, asking the run's forecast service. None when
+// it stays the hub's. The run's grant is the location source's, set on the shared device location.
+std::optional<WeatherSource> weatherSourceOfRun(const SourceCommand& command) {
+    if (command.grants.contains(QLatin1String(AccessGrants::locationKind)))
+        DeviceLocation::shared()->setAuthorizationStatus(WidgetDataAuthorization::authorized);
+    if (!command.fixedPlace && !command.weather) return std::nullopt;
+    WeatherSource::Fetch fetch;
+    if (command.weather) {
+        OpenMeteoSettings settings;
+        settings.service.forecastAddress = command.weather->toString();
+        fetch = WeatherSource::fetchFromProvider(std::make_shared<OpenMeteoWeatherProvider>(std::move(settings)));
+    }
+    if (!command.fixedPlace) return WeatherSource::application(std::move(fetch));
+    FixedPlaceSource place = *command.fixedPlace;
+    place.key = QStringLiteral("weather");
+    place.placeName.reset();
+    return WeatherSource::fixedPlace(place, std::move(fetch));
+}
+
 void writeUnknownSource(QTextStream& err, const QString& key, const WidgetDataHub& hub) {
     err << "Unknown data source: " << key << ". Available: " << hub.keys().join(QStringLiteral(", ")) << ".\n";
     err.flush();
@@ -311,6 +335,10 @@ int runWidgetDataTool(const QStringList& arguments, const WidgetDataHub& hub, QT
         if (runHub.source(QStringLiteral("location"))) {
             if (std::optional<LocationSource> location = locationSourceOfRun(*command))
                 runHub = runHub.replacing(makeDataSource<LocationSource>(std::move(*location)));
+        }
+        if (runHub.source(QStringLiteral("weather"))) {
+            if (std::optional<WeatherSource> weather = weatherSourceOfRun(*command))
+                runHub = runHub.replacing(makeDataSource<WeatherSource>(std::move(*weather)));
         }
         const auto source = runHub.source(command->key);
         if (!source) {

@@ -57,3 +57,7 @@ private:
     struct State;
     std::shared_ptr<State> state_;
 };
+
+// The application's weather provider: the Open-Meteo service at the build's address, made on
+// first use and kept for the rest of the run. Make it on the thread that runs the event loop.
+std::shared_ptr<WeatherProvider> applicationWeatherProvider();

@@ -148,3 +148,8 @@ QCoro::Task<Result<WeatherReport>> OpenMeteoWeatherProvider::fetch(Location loca
 }
 
 WeatherReportAttribution OpenMeteoWeatherProvider::attribution() const { return openMeteoAttribution(); }
+
+std::shared_ptr<WeatherProvider> applicationWeatherProvider() {
+    static const std::shared_ptr<WeatherProvider> provider = std::make_shared<OpenMeteoWeatherProvider>();
+    return provider;
+}

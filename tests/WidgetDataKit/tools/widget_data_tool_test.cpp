@@ -154,6 +154,7 @@ TEST(WidgetDataTool, LoadSpecialDaysFollowsTheCalendarsFolder) {
     const QJsonObject missing = trip({"--grant", "calendar"});
     EXPECT_EQ(missing.value("date").toString(), "2026-10-29");
     EXPECT_EQ(missing.value("link").toObject().value("missing"), QJsonValue(true));
+    SharedContainer::resetForTesting();
 }
 
 TEST(WidgetDataTool, LoadLocationAtAFixedPlaceLooksThePlaceUpOncePerHour) {
@@ -186,6 +187,7 @@ TEST(WidgetDataTool, LoadLocationAtAFixedPlaceLooksThePlaceUpOncePerHour) {
         SCOPED_TRACE(refused.join(' ').toStdString());
         EXPECT_EQ(run(refused, hub).code, 2);
     }
+    SharedContainer::resetForTesting();
 }
 
 TEST(WidgetDataTool, RemindersLoadAndToggleOverACalendarsFolder) {
@@ -241,5 +243,36 @@ TEST(WidgetDataTool, RemindersLoadAndToggleOverACalendarsFolder) {
 }
 
 }  // namespace
+
+TEST(WidgetDataTool, LoadWeatherAtAFixedPlaceAsksTheForecastServiceOnceWhileFresh) {
+    QTemporaryDir container;
+    SharedContainer::setRootForTesting(container.path());
+    QFile answer(QStringLiteral(WEATHER_FIXTURES "/open_meteo_berlin.json"));
+    ASSERT_TRUE(answer.open(QIODevice::ReadOnly));
+    LoopbackServer forecast;
+    forecast.setRoute(QStringLiteral("/v1/forecast"), {.body = answer.readAll()});
+    const WidgetDataHub hub = applicationDataHub();
+    EXPECT_TRUE(run({"catalog"}, hub).out.contains(QStringLiteral("## Weather: `W.data.weather`")));
+    const QStringList arguments = {"load", "weather", "--grant", "location", "--container", container.path(),
+                                   "--fixed", "52.52,13.42", "--weather", forecast.url(QStringLiteral("/v1/forecast")),
+                                   "--tz", "Europe/Berlin"};
+    for (int runIndex = 0; runIndex < 2; ++runIndex) {
+        const ToolRun load = run(arguments, hub);
+        EXPECT_EQ(load.code, 0) << qPrintable(load.err);
+        const QJsonObject entry = QJsonDocument::fromJson(load.out.toUtf8()).object();
+        EXPECT_EQ(entry.value("status").toString(), QStringLiteral("ok")) << qPrintable(load.out);
+        EXPECT_EQ(entry.value("attribution").toObject().value("name").toString(), QStringLiteral("Open-Meteo"));
+    }
+    EXPECT_EQ(forecast.requests().size(), 1);
+    EXPECT_TRUE(QFile::exists(container.filePath(QStringLiteral("WidgetDataCache/weather-place-52.520_13.420.json"))));
+
+    const ToolRun sample = run({"sample", "weather", "--now", "2026-06-10T22:30:00+02:00", "--tz", "Europe/Berlin"}, hub);
+    EXPECT_EQ(sample.code, 0);
+    const QJsonObject sampled = QJsonDocument::fromJson(sample.out.toUtf8()).object();
+    EXPECT_EQ(sampled.value("hours").toArray().size(), 24);
+    EXPECT_EQ(sampled.value("hours").toArray().at(0).toObject().value("symbol").toString(), QStringLiteral("moon"));
+    EXPECT_EQ(run({"load", "weather", "--weather", "file:///etc/passwd"}, hub).code, 2);
+    SharedContainer::resetForTesting();
+}
 
 }  // namespace widget_data_tool_test
