@@ -42,6 +42,12 @@ QList<QString> mappedCharacters(const QString& key) {
 
 FileCache::FileCache(QString directory) : directory_(std::move(directory)) {}
 
+std::shared_ptr<const WidgetDataCache> FileCache::sharedForContainer() {
+    std::optional<FileCache> cache = forAppGroup(QString::fromLatin1(SharedContainer::groupIdentifier));
+    if (!cache) return nullptr;
+    return std::make_shared<const FileCache>(std::move(*cache));
+}
+
 std::optional<FileCache> FileCache::forAppGroup(const QString& appGroup) {
     if (appGroup != QLatin1String(SharedContainer::groupIdentifier)) return std::nullopt;
     const auto root = SharedContainer::root();

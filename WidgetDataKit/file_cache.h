@@ -5,6 +5,7 @@
 #include "WidgetDataKit/widget_data_cache.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 class FileCache : public WidgetDataCache {
@@ -14,6 +15,8 @@ public:
     // The folder "WidgetDataCache" of the application group's container; none when there is
     // no container for that group.
     static std::optional<FileCache> forAppGroup(const QString& appGroup);
+    // The application's container cache to share between sources; none without a container.
+    static std::shared_ptr<const WidgetDataCache> sharedForContainer();
 
     const QString& directory() const { return directory_; }
 

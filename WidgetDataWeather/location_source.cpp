@@ -5,7 +5,6 @@
 #include "WidgetDataKit/page_source_options.h"
 #include "WidgetDataKit/schema.h"
 #include "WidgetDataWeather/device_location.h"
-#include "platform/foundation/shared_container.h"
 #include "platform/foundation/continuous_clock.h"
 #include "platform/foundation/logging.h"
 #include "platform/foundation/numbers.h"
@@ -51,22 +50,16 @@ void logPlaceOutcome(const QString& name, bool hasPlace, bool hasCity) {
            locationFlagText(hasCity));
 }
 
-std::shared_ptr<const WidgetDataCache> locationContainerCache() {
-    auto cache = FileCache::forAppGroup(QString::fromLatin1(SharedContainer::groupIdentifier));
-    if (!cache) return nullptr;
-    return std::make_shared<const FileCache>(std::move(*cache));
-}
-
 }  // namespace
 
 LocationSource LocationSource::application(LocationGeocode geocode) {
-    return LocationSource(QStringLiteral("location"), DeviceLocation::shared(), locationContainerCache(),
+    return LocationSource(QStringLiteral("location"), DeviceLocation::shared(), FileCache::sharedForContainer(),
                           QStringLiteral("location"), std::nullopt, std::move(geocode));
 }
 
 LocationSource LocationSource::fixedPlace(const FixedPlaceSource& place, LocationGeocode geocode) {
     return LocationSource(place.key, std::make_shared<FixedLocation>(place.latitude, place.longitude),
-                          locationContainerCache(), place.cacheName, place.placeName, std::move(geocode));
+                          FileCache::sharedForContainer(), place.cacheName, place.placeName, std::move(geocode));
 }
 
 void installLocationSourceOptions() {

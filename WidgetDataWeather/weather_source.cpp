@@ -8,7 +8,6 @@
 #include "platform/foundation/continuous_clock.h"
 #include "platform/foundation/logging.h"
 #include "platform/foundation/numbers.h"
-#include "platform/foundation/shared_container.h"
 #include "platform/weather/open_meteo.h"
 
 #include <cmath>
@@ -75,12 +74,6 @@ std::optional<WeatherData> stalePayload(const std::optional<CacheEntry<WeatherDa
     return entry->value;
 }
 
-std::shared_ptr<const WidgetDataCache> weatherContainerCache() {
-    auto cache = FileCache::forAppGroup(QString::fromLatin1(SharedContainer::groupIdentifier));
-    if (!cache) return nullptr;
-    return std::make_shared<const FileCache>(std::move(*cache));
-}
-
 QCoro::Task<Result<WeatherData>> fetchWithProvider(std::shared_ptr<WeatherProvider> provider, Location location,
                                                    WidgetDataContext context, WeatherSource::Configuration configuration) {
     const WeatherWindow window{configuration.hours, configuration.days, context.calendar.timeZone()};
@@ -120,13 +113,13 @@ WeatherSource::WeatherSource(QString key, std::shared_ptr<LocationProvider> loca
       cacheName_(cacheName.value_or(key_)) {}
 
 WeatherSource WeatherSource::application(Fetch fetch) {
-    return WeatherSource(QStringLiteral("weather"), DeviceLocation::shared(), weatherContainerCache(), Configuration(),
+    return WeatherSource(QStringLiteral("weather"), DeviceLocation::shared(), FileCache::sharedForContainer(), Configuration(),
                          QStringLiteral("weather"), std::move(fetch));
 }
 
 WeatherSource WeatherSource::fixedPlace(const FixedPlaceSource& place, Fetch fetch) {
     return WeatherSource(place.key, std::make_shared<FixedLocation>(place.latitude, place.longitude),
-                         weatherContainerCache(), Configuration(), place.cacheName, std::move(fetch));
+                         FileCache::sharedForContainer(), Configuration(), place.cacheName, std::move(fetch));
 }
 
 WeatherSource::Fetch WeatherSource::fetchFromProvider() { return fetchFromProvider(applicationWeatherProvider()); }

@@ -8,7 +8,6 @@
 #include "WidgetDataWeather/weather_source.h"
 #include "WidgetDataKit/file_cache.h"
 #include "platform/foundation/logging.h"
-#include "platform/foundation/shared_container.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -39,9 +38,7 @@ QList<AnyWidgetDataSource> applicationDataSources() {
 }
 
 AnyWidgetDataSource applicationDeviceSource(const HostRoots& roots) {
-    std::shared_ptr<const WidgetDataCache> cache;
-    if (auto fileCache = FileCache::forAppGroup(QString::fromLatin1(SharedContainer::groupIdentifier)))
-        cache = std::make_shared<const FileCache>(std::move(*fileCache));
+    const std::shared_ptr<const WidgetDataCache> cache = FileCache::sharedForContainer();
     DeviceReadingPlaces places = DeviceReadingPlaces::host();
     places.roots = roots;
     return makeDataSource<DeviceSource>(QStringLiteral("device"), std::move(cache), DeviceSource::readFrom(places));

@@ -3,6 +3,7 @@
 #include "widget/render/bridge/page_script_calls.h"
 
 #include <QDir>
+#include <QImage>
 #include <QUrl>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -125,15 +126,25 @@ Result<QJsonValue> WebPageHarness::probe(const QString& expression, int timeoutM
 }
 
 Result<QString> WebPageHarness::grab(const QString& name) {
-    const Result<QString> frames = probeText(QStringLiteral(
-        "new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true))))"));
-    if (!frames)
-        return failure(frames.error());
+    // Under load the compositor can hand over a frame from before the last paint (often blank):
+    // grab after two animation frames until two grabs in a row agree.
+    QImage picture;
+    for (int round = 0; round < 8; ++round) {
+        const Result<QString> frames = probeText(QStringLiteral(
+            "new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true))))"));
+        if (!frames)
+            return failure(frames.error());
+        QImage next = view_->grab().toImage();
+        const bool settled = round > 0 && next == picture;
+        picture = std::move(next);
+        if (settled)
+            break;
+    }
     const QString folder = QStringLiteral(WIDGET_TEST_PICTURES_DIR);
     if (!QDir().mkpath(folder))
         return failure(QStringLiteral("The picture folder could not be made."));
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-    if (!view_->grab().save(path, "PNG"))
+    if (!picture.save(path, "PNG"))
         return failure(QStringLiteral("The picture could not be written."));
     return path;
 }
