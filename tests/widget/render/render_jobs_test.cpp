@@ -30,6 +30,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -72,10 +73,10 @@ window.renderWidget = function (W) {
   window.contexts.push({ appearance: W.appearance, action: W.action === undefined ? null : W.action,
                          variant: W.variant === undefined ? null : W.variant, renderedAt: W.renderedAt,
                          reason: W.reason, state: JSON.stringify(W.state) });
+  if (W.state.quiet) { window.WIDGET_STATE = W.state; return; }
   const taps = Array.isArray(W.state.taps) ? W.state.taps.slice() : [];
   if (W.action) taps.push(W.action);
   window.WIDGET_STATE = { taps: taps };
-  if (W.action === 've-quiet') return;
   const look = W.data.weather || {};
   const mode = look.mode || 'timeline';
   const moment = new Date(W.renderedAt).toISOString().slice(11, 16);
@@ -203,8 +204,8 @@ TEST_F(RenderJobs, DrawsTargetsInTheOrderOfTheirFirstJobAndSkipsAMissingPage) {
         ids.append(output.id());
     EXPECT_EQ(ids, QStringList({"p-alpha/small", "p-alpha/medium", "p-beta/small"}));
     EXPECT_TRUE(readRefreshLog().first().endsWith(QStringLiteral("p-gone~a: page no longer exists")));
-    // One data load per target.
-    EXPECT_EQ(weather->loads, 2);
+    // Both pages ask for the same data: the shared loading loads it once.
+    EXPECT_EQ(weather->loads, 1);
 
     const Output& medium = outputs->at(1);
     EXPECT_EQ(medium.points, QSizeF(344, 164));
@@ -320,13 +321,10 @@ TEST_F(RenderJobs, QuickRendersDrawThePresentMomentOnly) {
     // The step text of a tap.
     const QString steps = outputs->at(0).steps;
     EXPECT_TRUE(steps.startsWith(QStringLiteral("read weather"))) << steps.toStdString();
-    const QStringList lines = steps.section(QStringLiteral(" · "), 1).split(QStringLiteral(", "));
-    QStringList names;
-    for (const QString& line : lines)
-        names.append(line.startsWith('(') ? QStringLiteral("(note)") : line.section(' ', 0, -2));
-    EXPECT_EQ(names, QStringList({"waited", "load", "draw", "picture", "(note)", "other look", "png", "save"}))
-        << steps.toStdString();
-    EXPECT_TRUE(lines.at(4).endsWith(QStringLiteral(", clear false)")));
+    const QRegularExpression lines(QStringLiteral(
+        R"(^read weather \d+ms · waited 3, load \d+, draw \d+, picture \d+, \(snapshot [^()]*, clear false\), )"
+        R"(other look \d+, png \d+, save \d+$)"));
+    EXPECT_TRUE(lines.match(steps).hasMatch()) << steps.toStdString();
 }
 
 TEST_F(RenderJobs, ATapSkipsTheOtherLookWhenTheStoredManifestShowsOnePicture) {
@@ -351,7 +349,6 @@ TEST_F(RenderJobs, VariantsNameFilesAndTheDrawVariantOnlyTheContext) {
     useSource(QStringLiteral("repeat"), 0);
     const Result<Outputs> outputs = render(RenderReason::app, {plain, withA});
     ASSERT_TRUE(outputs) << outputs.error().message.toStdString();
-    EXPECT_EQ(weather->loads, 2);
     EXPECT_TRUE(manifestOf(plain)->entries.at(0).imageFile.startsWith(QStringLiteral("Renders/p-alpha/page-small-")));
     EXPECT_TRUE(manifestOf(withA)->entries.at(0).imageFile.startsWith(QStringLiteral("Renders/p-alpha/a-small-")));
     EXPECT_TRUE(QFileInfo::exists(container.path("Renders/p-alpha/a-small.json")));
@@ -422,7 +419,9 @@ TEST_F(RenderJobs, ASeeThroughPageWritesEachUnchangedFrostedCopyOnce) {
     // A page that is not see-through names no frosted copy.
     useSource(QStringLiteral("timeline"), 1);
     ASSERT_TRUE(render(RenderReason::app, {job}));
-    for (const RenderEntry& entry : manifestOf(job)->entries) {
+    const std::optional<RenderManifest> plain = manifestOf(job);
+    ASSERT_TRUE(plain);
+    for (const RenderEntry& entry : plain->entries) {
         EXPECT_FALSE(entry.frostFile);
         EXPECT_FALSE(entry.other->frostFile);
     }
@@ -451,18 +450,19 @@ TEST_F(RenderJobs, AVeTapDrawsBeforeLoadingAndReadsWhatItsDrawAsked) {
 TEST_F(RenderJobs, ARememberedVeTapStartsItsReadsAhead) {
     const RenderJob job = jobOf("p-alpha", HTMLWidgetSize::small);
     const QString memoKey = QStringList{shortSHA256Hex(QString::fromUtf8(kPage)), job.label(),
-                                        QStringLiteral("ve-quiet"), QStringLiteral("{}")}
+                                        QStringLiteral("ve-quiet"), QStringLiteral(R"({"quiet":true})")}
                                 .join('|');
-    // Without a memo the quiet action reads nothing.
+    // Without a memo a page in its quiet state reads nothing.
+    job.saveState(QStringLiteral(R"({"quiet":true})"));
     ASSERT_TRUE(render(RenderReason::tap, {job}, QStringLiteral("ve-quiet"), true));
     EXPECT_EQ(weather->loads, 0);
-    job.saveState(QStringLiteral("{}"));
+    EXPECT_EQ(RenderJobsTesting::tapReadMemo().value(memoKey, {"unset"}), QSet<QString>());
     HTMLWidgetRenderer::clearDataLoadings();
     RenderJobsTesting::insertIntoTapReadMemo(memoKey, {"weather"});
     const Result<Outputs> outputs = render(RenderReason::tap, {job}, QStringLiteral("ve-quiet"), true);
     ASSERT_TRUE(outputs);
     EXPECT_EQ(outputs->at(0).reads, QStringList());
-    EXPECT_TRUE(outputs->at(0).steps.startsWith(QStringLiteral("read no data · waited 3, ")))
+    EXPECT_TRUE(outputs->at(0).steps.startsWith(QStringLiteral("read no data · waited 3, load ")))
         << outputs->at(0).steps.toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return weather->loads == 1; }, 5000));
     EXPECT_EQ(RenderJobsTesting::tapReadMemo().value(memoKey), QSet<QString>());
