@@ -160,6 +160,14 @@ protected:
     QStringList filesOf(const QString& pageID) const {
         return QDir(container.path("Renders/" + pageID)).entryList(QDir::Files, QDir::Name);
     }
+    // The page's render folder as <build>/test-pictures/render-jobs/<name>, for a look.
+    void copyRenders(const QString& pageID, const QString& name) const {
+        const QString out = QStringLiteral(WIDGET_TEST_PICTURES_DIR "/render-jobs/") + name;
+        QDir(out).removeRecursively();
+        QDir().mkpath(out);
+        for (const QString& file : filesOf(pageID))
+            QFile::copy(container.path("Renders/" + pageID + "/" + file), out + "/" + file);
+    }
     QByteArray bytesOf(const QString& relative) const {
         QFile file(container.path(relative));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -236,12 +244,7 @@ TEST_F(RenderJobs, DrawsTargetsInTheOrderOfTheirFirstJobAndSkipsAMissingPage) {
     EXPECT_NE(manifestOf(jobs.at(0))->entries.at(0).imageFile, small->entries.at(0).imageFile);
 
     // The manifests and pictures, for a look.
-    const QString out = QStringLiteral(WIDGET_TEST_PICTURES_DIR "/render-jobs");
-    QDir().mkpath(out);
-    for (const QString& name : filesOf("p-alpha")) {
-        QFile::remove(out + "/" + name);
-        QFile::copy(container.path("Renders/p-alpha/" + name), out + "/" + name);
-    }
+    copyRenders(QStringLiteral("p-alpha"), QStringLiteral("timeline"));
 }
 
 TEST_F(RenderJobs, BothAppearancesDifferWhereThePageDoes) {
@@ -409,12 +412,7 @@ TEST_F(RenderJobs, ASeeThroughPageWritesEachUnchangedFrostedCopyOnce) {
     }
     const QStringList frostFiles = filesOf("p-beta").filter(QStringLiteral("-frost.png"));
     EXPECT_EQ(frostFiles.size(), 1);
-    const QString out = QStringLiteral(WIDGET_TEST_PICTURES_DIR "/render-jobs");
-    QDir().mkpath(out);
-    for (const QString& name : filesOf("p-beta")) {
-        QFile::remove(out + "/frost-" + name);
-        QFile::copy(container.path("Renders/p-beta/" + name), out + "/frost-" + name);
-    }
+    copyRenders(QStringLiteral("p-beta"), QStringLiteral("frost"));
 
     // A page that is not see-through names no frosted copy.
     useSource(QStringLiteral("timeline"), 1);
