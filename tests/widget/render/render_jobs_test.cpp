@@ -330,6 +330,20 @@ TEST_F(RenderJobs, QuickRendersDrawThePresentMomentOnly) {
     EXPECT_TRUE(lines.match(steps).hasMatch()) << steps.toStdString();
 }
 
+TEST_F(RenderJobs, ThePageStaysLoadedForTheSamePageAndSize) {
+    useSource(QStringLiteral("repeat"), 0);
+    const RenderJob small = jobOf("p-alpha", HTMLWidgetSize::small);
+    ASSERT_TRUE(render(RenderReason::app, {small}));
+    const qsizetype once = pageContexts(renderer).size();
+    ASSERT_TRUE(render(RenderReason::app, {small}));
+    // The same page at the same size: not loaded again, so the page's own record goes on.
+    EXPECT_EQ(pageContexts(renderer).size(), 2 * once);
+    ASSERT_TRUE(renderer.renderLoaded);
+    EXPECT_EQ(renderer.renderLoaded->key, shortSHA256Hex(QString::fromUtf8(kPage)));
+    ASSERT_TRUE(render(RenderReason::app, {jobOf("p-alpha", HTMLWidgetSize::medium)}));
+    EXPECT_EQ(pageContexts(renderer).size(), once);
+}
+
 TEST_F(RenderJobs, ATapSkipsTheOtherLookWhenTheStoredManifestShowsOnePicture) {
     useSource(QStringLiteral("one look"), 0);
     const RenderJob job = jobOf("p-alpha", HTMLWidgetSize::small);
