@@ -79,6 +79,8 @@ window.renderWidget = function (W) {
   window.WIDGET_STATE = { taps: taps };
   const look = W.data.weather || {};
   const mode = look.mode || 'timeline';
+  // Without the layers element the draw reports neither unchanged nor sameAsOther.
+  document.querySelector('#ve-layers, #layers').id = mode === 'no report' ? 'layers' : 've-layers';
   const moment = new Date(W.renderedAt).toISOString().slice(11, 16);
   document.body.className = mode === 'one look' ? 'light' : W.appearance;
   if (mode === 'frost') document.body.classList.add('clear');
@@ -260,8 +262,8 @@ TEST_F(RenderJobs, BothAppearancesDifferWhereThePageDoes) {
         const QImage light = QImage::fromData(bytesOf(entry.imageFile));
         const QImage dark = QImage::fromData(bytesOf(entry.other->imageFile));
         EXPECT_EQ(light.size(), QSize(688, 328));
-        EXPECT_GT(qGray(light.pixel(4, 4)), 200);
-        EXPECT_LT(qGray(dark.pixel(4, 4)), 60);
+        EXPECT_GT(qGray(light.pixel(4, 4)), 200) << entry.imageFile.toStdString();
+        EXPECT_LT(qGray(dark.pixel(4, 4)), 60) << entry.other->imageFile.toStdString();
     }
     // The other look is drawn dark and without the action; every moment's date reaches the page.
     const QJsonArray contexts = pageContexts(renderer);
@@ -275,6 +277,28 @@ TEST_F(RenderJobs, BothAppearancesDifferWhereThePageDoes) {
     ASSERT_TRUE(render(RenderReason::app, {job}));
     EXPECT_EQ(manifestOf(job)->entries.at(0).appearance, QStringLiteral("dark"));
     EXPECT_EQ(pageContexts(renderer).last()[QStringLiteral("appearance")].toString(), QStringLiteral("light"));
+}
+
+TEST_F(RenderJobs, TheOtherLookIsTheFirstWhenThePageSaysSoOrSaysNothing) {
+    const struct {
+        const char* mode;
+        bool same;
+    } cases[] = {{"timeline", false}, {"one look", true}, {"no report", true}};
+    const RenderJob job = jobOf("p-alpha", HTMLWidgetSize::small);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        useSource(QString::fromLatin1(c.mode), 0);
+        const Result<Outputs> outputs = render(RenderReason::tap, {job}, QStringLiteral("open"), true);
+        ASSERT_TRUE(outputs) << outputs.error().message.toStdString();
+        const std::optional<RenderManifest> manifest = manifestOf(job);
+        ASSERT_TRUE(manifest);
+        const RenderEntry& entry = manifest->entries.at(0);
+        EXPECT_EQ(entry.other->imageFile == entry.imageFile, c.same);
+        EXPECT_EQ(entry.other->hotspots, entry.hotspots);
+        EXPECT_EQ(outputs->at(0).steps.contains(QStringLiteral("other look the same")), c.same);
+        const QStringList files = manifest->pictureFiles();
+        EXPECT_EQ(QSet<QString>(files.cbegin(), files.cend()).size(), c.same ? 1 : 2);
+    }
 }
 
 TEST_F(RenderJobs, RepeatedMomentsAreDroppedAndChangedOnesKept) {
