@@ -1,0 +1,4 @@
+#include <gtest/gtest.h>
+
+namespace editor_draw_test {
+}  // namespace editor_draw_test
