@@ -173,6 +173,8 @@ TEST_F(PageInspection, LayerFramesMasksListsAndReadings) {
              QStringLiteral(
                  R"(<div data-ve-layer="text" class="ve-text-layer" style="position: absolute; left: 10px; top: 50px; width: 200px; font-size: 17px"><span>Hi</span></div>
                     <div data-ve-layer="empty" style="position: absolute; left: 10px; top: 80px; width: 20px; height: 20px"></div>
+                    <div data-ve-layer="contained" style="position: absolute; left: 60px; top: 80px; width: 41px; height: 20px">
+                      <div class="ve-photo" style="width: 100%; height: 100%"><img src="JPEG" style="width: 100%; height: 100%; object-fit: contain"></div></div>
                     <div data-ve-list="L" data-ve-count="5" data-ve-wanted="3" data-ve-shown="2" data-ve-natural="24.5" data-ve-scale="0"
                          style="position: absolute; left: 200px; top: 10px; width: 100px">
                       <div class="ve-row" style="height: 20px"><span data-ve-part="title">A</span><span data-ve-part="value">1</span></div>
@@ -180,11 +182,11 @@ TEST_F(PageInspection, LayerFramesMasksListsAndReadings) {
                       <div class="ve-row ve-cut" style="height: 20px"><span data-ve-part="title">C</span></div>
                     </div>
                     <div data-ve-list="E" data-ve-count="x" style="position: absolute; left: 200px; top: 100px; width: 100px">
-                      <div data-ve-empty="1" data-ve-part="message">Nothing</div></div></div>)"));
+                      <div data-ve-empty="1" data-ve-part="message">Nothing</div></div></div>)").replace("JPEG", jpeg));
     ASSERT_EQ(evaluateInPage(renderer, QStringLiteral(
         "window.__veReadings = {'': {'battery.level': {number: 80, text: '80%', none: false}}}, true")).value_or(""), "true");
     const Renderer::Found found = inspect();
-    ASSERT_EQ(found.layers.size(), 5);
+    ASSERT_EQ(found.layers.size(), 6);
 
     const Renderer::LayerFrame& pngLayer = found.layers[0];
     EXPECT_EQ(pngLayer.id, "png");
@@ -204,6 +206,10 @@ TEST_F(PageInspection, LayerFramesMasksListsAndReadings) {
     EXPECT_GT(found.layers[3].content->width, 0);
     EXPECT_LT(found.layers[3].content->width, 200);
     EXPECT_FALSE(found.layers[4].content);
+    // A photo fitted whole gets a mask: 40 × 20 in a 41-point box leaves the edge columns clear.
+    const Renderer::LayerFrame& contained = found.layers[5];
+    ASSERT_TRUE(contained.mask);
+    EXPECT_TRUE(contained.contains({80, 90}, 0));
     // The mask is kept for the picture.
     EXPECT_EQ(evaluateInPage(renderer, QStringLiteral(
         "window.__veMasks.get(document.querySelector('[data-ve-layer=png] img')).mask.columns")).value_or(""), "21");

@@ -1,7 +1,9 @@
 // Preview draws in the real engine: sizes in order, an empty size list, a stored fractional
 // size, cancellation between sizes, inspection on and off, the pictures' scale, and see-through
 // designs composed over a wallpaper piece and over their fill.
+#include "WidgetDataKit/application/application_data_hub.h"
 #include "platform/defaults/defaults_store.h"
+#include "tests/WidgetDataKit/fake_data_sources.h"
 #include "platform/foundation/shared_container.h"
 #include "tests/support/run_task.h"
 #include "tests/support/temporary_container.h"
@@ -120,6 +122,25 @@ TEST_F(PreviewDraw, AFailingDrawFailsWithoutALogLine) {
     ASSERT_FALSE(failed);
     EXPECT_TRUE(drawn.isEmpty());
     EXPECT_TRUE(readRefreshLog().isEmpty());
+}
+
+TEST_F(PreviewDraw, SampleAndLiveDataForms) {
+    FakeOptions device;
+    device.key = QStringLiteral("device");
+    device.payload = QJsonObject{{"level", 0.5}};
+    const ScopedApplicationDataHub hub(
+        WidgetDataHub({makeFake(device).source}, TimelinePolicy::application(), std::chrono::seconds(8)));
+    for (const Renderer::PreviewData& form : {Renderer::PreviewData::sample(), Renderer::PreviewData::live()}) {
+        drawn.clear();
+        const Result<void> done = runTask(renderer.drawPreviews(
+            fixturePage("echo.html"), QStringLiteral("night"), {}, QStringLiteral("forms"), {HTMLWidgetSize::small},
+            false, std::nullopt, form, std::nullopt,
+            [this](HTMLWidgetSize size, const Renderer::Preview& preview) { drawn.append(Drawn{size, preview}); }));
+        ASSERT_TRUE(done) << done.error().message.toStdString();
+        EXPECT_EQ(drawn.size(), 1);
+        EXPECT_TRUE(evaluateInPage(renderer, "JSON.stringify(window.drawn.data)").value_or("").contains("level"));
+        EXPECT_EQ(evaluateInPage(renderer, "window.drawn.variant").value_or(""), "\"night\"");
+    }
 }
 
 // A wallpaper piece of diagonal orange and purple stripes and a flat pale blue frosted piece.

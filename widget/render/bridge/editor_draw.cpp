@@ -23,7 +23,7 @@
 
 namespace {
 
-qint64 wholeMilliseconds(ContinuousClock::Duration duration) {
+qint64 editorWaitMilliseconds(ContinuousClock::Duration duration) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(duration).count();
 }
 
@@ -90,7 +90,7 @@ QCoro::Task<Result<HTMLWidgetRenderer::EditorDraw>> HTMLWidgetRenderer::drawEdit
 
 QCoro::Task<Result<HTMLWidgetRenderer::EditorDraw>> HTMLWidgetRenderer::drawEditorWork(
     QPointer<HTMLWidgetRenderer> self, ContinuousClock::Duration requested, EditorInputs inputs) {
-    const QStringList steps{QStringLiteral("wait %1").arg(wholeMilliseconds(ContinuousClock::now() - requested))};
+    const QStringList steps{QStringLiteral("wait %1").arg(editorWaitMilliseconds(ContinuousClock::now() - requested))};
     QCoro::Task<Result<EditorDraw>> drawing = drawEditorSteps(self, std::move(inputs), steps);
     Result<EditorDraw> drawn = co_await drawing;
     // Any failure makes the next editor draw load the page again.
