@@ -17,33 +17,11 @@ namespace editor_draw_test {
 
 using Renderer = HTMLWidgetRenderer;
 
-// A live page: keeps every update and font configuration, shows the document's title in one
-// text layer, fails its draw when W.data.fail is set and turns see-through on W.data.seeThrough.
-constexpr char kLivePage[] = R"(<!doctype html>
-<html><head><meta charset="utf-8"><style>
-  html, body { margin: 0; height: 100%; background: transparent; font: 600 16px sans-serif; }
-  body.light { background: #FFFFFF; }
-  body.dark { color: #FFFFFF; }
-  #ve-layers { position: absolute; inset: 0; }
-</style></head><body><div id="ve-layers"><div data-ve-layer="title" class="ve-text-layer"
-  style="position: absolute; left: 12px; top: 12px; width: 120px; height: 30px; font-size: 20px"></div></div>
-<script>
-window.updates = [];
-window.fontConfigurations = [];
-window.doc = { title: 'Start' };
-window.__veSetFontConfiguration = (list) => window.fontConfigurations.push(list);
-window.__veUpdate = (doc, symbols) => {
-  window.updates.push(doc);
-  try { window.doc = JSON.parse(atob(doc)); } catch (error) {}
-};
-window.renderWidget = function (W) {
-  window.draws = (window.draws || 0) + 1;
-  if (W.data.fail) throw new Error('draw broke');
-  if (W.data.seeThrough) window.__veSeeThrough = W.data.seeThrough;
-  document.body.className = W.appearance;
-  document.querySelector('[data-ve-layer=title]').textContent = window.doc.title;
-};
-</script></body></html>)";
+// The live page the page maker writes.
+QString livePage() {
+    QFile file(QStringLiteral(WIDGET_TEST_FIXTURES_DIR "/draw/editor_live.html"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
 
 QString docText(const QString& title) {
     return QString::fromLatin1(QStringLiteral("{\"title\":\"%1\"}").arg(title).toUtf8().toBase64());
@@ -59,7 +37,7 @@ protected:
         Renderer::EditorInputs in;
         in.pageMaker = [this] {
             ++pagesMade;
-            return QString::fromLatin1(kLivePage);
+            return livePage();
         };
         in.key = key;
         in.doc = docText(title);
@@ -97,7 +75,7 @@ TEST_F(EditorDraw, LoadsOnceThenUpdatesInPlace) {
     const QString livePath = container.path(QStringLiteral("Drafts/visual-editor-live.html"));
     QFile live(livePath);
     ASSERT_TRUE(live.open(QIODevice::ReadOnly));
-    EXPECT_EQ(live.readAll(), QByteArray(kLivePage));
+    EXPECT_EQ(live.readAll(), livePage().toUtf8());
     savePicture(first->preview.image, "editor-live-first");
 
     const Result<Renderer::EditorDraw> second = runTask(renderer.drawEditor(inputs("a", HTMLWidgetSize::small, "Two")));
