@@ -104,12 +104,17 @@ bool hasScreenshot() {
     return false;
 }
 
-std::optional<QImage> piece(const QString& appearance, HTMLWidgetSize size, int row, int column) {
+std::optional<QString> piecePath(const QString& appearance, HTMLWidgetSize size, int row, int column, bool frosted) {
     const auto base = folder();
     if (!base) return std::nullopt;
-    const QString name =
-        piecePrefix(appearance, size) + HomeScreenSpot{row, column}.id() + QStringLiteral("-frost.jpg");
-    auto bytes = readFile(*base + QLatin1Char('/') + name);
+    return *base + QLatin1Char('/') + piecePrefix(appearance, size) + HomeScreenSpot{row, column}.id() +
+           (frosted ? QStringLiteral("-frost.jpg") : QStringLiteral(".png"));
+}
+
+std::optional<QImage> piece(const QString& appearance, HTMLWidgetSize size, int row, int column) {
+    const auto path = piecePath(appearance, size, row, column, true);
+    if (!path) return std::nullopt;
+    auto bytes = readFile(*path);
     if (!bytes) return std::nullopt;
     return Platform::imageFromData(*bytes, 1);
 }

@@ -41,6 +41,8 @@ void setTimelineReloader(TimelineReloader reloader);
 std::optional<QString> folder();
 std::optional<QString> screenshotURL(const QString& appearance);
 bool hasScreenshot();
+// The file of a spot's sharp piece (PNG) or frosted piece (JPEG); none without a container.
+std::optional<QString> piecePath(const QString& appearance, HTMLWidgetSize size, int row, int column, bool frosted);
 // The frosted piece of a spot at one pixel per point, or none.
 std::optional<QImage> piece(const QString& appearance, HTMLWidgetSize size, int row, int column);
 

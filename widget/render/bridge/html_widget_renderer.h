@@ -10,6 +10,7 @@
 #include "platform/foundation/continuous_clock.h"
 #include "platform/foundation/result.h"
 #include "platform/foundation/shared_result.h"
+#include "widget/document/model/html_widget_size.h"
 #include "widget/renderstore/render_job.h"
 
 #include <QCoroTask>
@@ -85,6 +86,21 @@ public:
     struct PageContext;
     // page_draw.h
     struct PageResult;
+    // draw_records.h
+    struct LookReading;
+    struct EditableElement;
+    struct ListFrame;
+    struct LayerFrame;
+    struct Found;
+    struct Preview;
+    struct EditorDraw;
+    // editor_draw.h
+    struct EditorInputs;
+    using EditorFrames = std::pair<QImage, QList<LayerFrame>>;
+    // preview_draw.h
+    struct PreviewData;
+    using PreviewStateFor = std::function<QString(HTMLWidgetSize, const std::optional<QString>&)>;
+    using OnPreview = std::function<void(HTMLWidgetSize, const Preview&)>;
     // A piece of preview work; the token is cancelled when a caller tied to it is.
     template <typename T>
     using PreviewWork = std::function<QCoro::Task<Result<T>>(CancellationToken)>;
@@ -127,6 +143,30 @@ public:
     // for no value, else String(value).
     QCoro::Task<Result<QString>> evaluateInPreview(QString script, QString data,
                                                    std::optional<QString> appearance = std::nullopt);
+
+    // Runs the inspection script in the page's world once: its elements, layer frames, list
+    // frames and readings (page_inspection.cpp). An answer that does not decode is empty.
+    QCoro::Task<Result<Found>> inspectPage();
+    // The inspection script's text, read once from ":/bridge/inspect_script.js".
+    static const QString& inspectionScript();
+
+    // The editor's live page (editor_draw.cpp): brings it up to date, draws, inspects and
+    // takes the picture, as one piece of preview work followed by its settling. Runs to its end
+    // whatever happens to the caller.
+    QCoro::Task<Result<EditorDraw>> drawEditor(EditorInputs inputs);
+    // A quick draw of the live page as loaded; none unless it is loaded at the size. Cancelling
+    // the tie cancels the queued work.
+    QCoro::Task<Result<std::optional<EditorFrames>>> readEditorFrames(
+        QString doc, QString symbols, QString appearance, QString data, HTMLWidgetSize size, double scale,
+        std::optional<CancellationToken> tie = std::nullopt);
+
+    // Draws a saved page at each size as one piece of preview work and hands over each size's
+    // preview in order (preview_draw.cpp). Cancelling the tie stops it at its next check.
+    QCoro::Task<Result<void>> drawPreviews(WidgetPage page, std::optional<QString> variant, PreviewStateFor stateFor,
+                                           QString label, QList<HTMLWidgetSize> sizes, bool inspect,
+                                           std::optional<QString> appearance, PreviewData data,
+                                           std::optional<double> minimumScale, OnPreview onPreview,
+                                           std::optional<CancellationToken> tie = std::nullopt);
 
     void setChartsInjected(bool wanted);
     bool chartsInjected() const { return chartsInjected_; }
@@ -240,6 +280,25 @@ private:
     void settlePendingLoad(Result<void> outcome);
     void installHostScripts();
     static QCoro::Task<Result<void>> awaitLoad(std::shared_ptr<PendingLoad> wait);
+    // The view's frame at the points rounded up to whole points, at the page's zoom.
+    void setViewFrame(double width, double height);
+    static QCoro::Task<Result<bool>> drawPreviewsWork(QPointer<HTMLWidgetRenderer> self, CancellationToken token,
+                                                      WidgetPage page, std::optional<QString> variant,
+                                                      PreviewStateFor stateFor, QString label,
+                                                      QList<HTMLWidgetSize> sizes, bool inspect,
+                                                      std::optional<QString> appearance, PreviewData data,
+                                                      std::optional<double> minimumScale, OnPreview onPreview);
+    static QCoro::Task<Result<EditorDraw>> drawEditorWork(QPointer<HTMLWidgetRenderer> self,
+                                                          ContinuousClock::Duration requested, EditorInputs inputs);
+    // The editor draw's inner steps after the wait; every failure is the draw's.
+    static QCoro::Task<Result<EditorDraw>> drawEditorSteps(QPointer<HTMLWidgetRenderer> self, EditorInputs inputs,
+                                                           QStringList steps);
+    static QCoro::Task<void> settleEditorDraw(QPointer<HTMLWidgetRenderer> self,
+                                              SharedResult<Result<EditorDraw>> work, EditorInputs inputs,
+                                              SharedResult<bool> settled);
+    static QCoro::Task<Result<std::optional<EditorFrames>>> readEditorFramesWork(
+        QPointer<HTMLWidgetRenderer> self, CancellationToken token, QString doc, QString symbols, QString appearance,
+        QString data, HTMLWidgetSize size, double scale);
     static QCoro::Task<Result<QString>> evaluateInPreviewWork(QPointer<HTMLWidgetRenderer> self, QString script,
                                                               QString data, std::optional<QString> appearance);
 

@@ -34,14 +34,15 @@ QCoro::Task<Result<T>> HTMLWidgetRenderer::queuePreview(PreviewWork<T> work, std
     // tail replaced before this function first waits.
     std::optional<SharedResult<bool>> previous = previewTail;
     const CancellationToken workToken;
+    // Tied before the work starts, so that work which starts at once sees a caller that is
+    // cancelled already.
+    CancellationRegistration cancelWork;
+    if (tie)
+        cancelWork = CancellationRegistration(*tie, [workToken] { workToken.cancel(); });
     const SharedResult<Result<T>> outcome;
     preview_queue::runWork<T>(std::move(previous), std::move(work), workToken, outcome);
     const SharedResult<bool> settled;
     preview_queue::settleAfter<T>(outcome, settled);
     previewTail = settled;
-
-    CancellationRegistration cancelWork;
-    if (tie)
-        cancelWork = CancellationRegistration(*tie, [workToken] { workToken.cancel(); });
     co_return co_await outcome.value();
 }

@@ -1,0 +1,44 @@
+// The editor's live page: one page, "Drafts/visual-editor-live.html" in the shared container,
+// kept loaded in the editor renderer and brought up to date through the page runtime's
+// `__veSetFontConfiguration` and `__veUpdate`; written and loaded again only when the caller's
+// key or the widget's point size changes.
+#pragma once
+
+#include "widget/render/bridge/draw_records.h"
+
+#include <QString>
+
+#include <functional>
+
+struct HTMLWidgetRenderer::EditorInputs {
+    // Builds the live page's HTML; called only when the page must be written.
+    std::function<QString()> pageMaker;
+    // What an update cannot change; another key reloads the page.
+    QString key;
+    // Base64 of the document's UTF-8 JSON.
+    QString doc;
+    // JSON text of an object of symbol pictures.
+    QString symbols;
+    // "light" or "dark".
+    QString appearance;
+    // JSON text of `W.data`.
+    QString data;
+    // The smallest scale the picture should have.
+    double scale = 1;
+    HTMLWidgetSize size = HTMLWidgetSize::small;
+    // Take the picture at the device's scale, ignoring `scale`.
+    bool deviceScaleOnly = false;
+};
+
+namespace EditorLivePage {
+inline constexpr char folder[] = "Drafts";
+inline constexpr char fileName[] = "visual-editor-live.html";
+inline constexpr char updateWithFonts[] =
+    "if (window.__veSetFontConfiguration) window.__veSetFontConfiguration(JSON.parse(fontConfig)); "
+    "if (window.__veUpdate) window.__veUpdate(doc, symbols); return true;";
+inline constexpr char updateWithoutFonts[] = "if (window.__veUpdate) window.__veUpdate(doc, symbols); return true;";
+
+// The font configuration of the document in `doc`, as JSON text; "[]" when doc is not Base64 of
+// a JSON object.
+QString fontConfiguration(const QString& doc);
+}  // namespace EditorLivePage
