@@ -26,6 +26,7 @@
 #include <QUrl>
 
 #include <coroutine>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,6 +45,7 @@ class QWebEngineView;
 class WidgetDataLoading;
 struct WidgetDataSnapshot;
 struct WidgetPage;
+enum class RenderReason : std::uint8_t;
 
 // Sets what the web engine reads once, before the application object: the container file
 // scheme and no background throttling of off-screen pages.
@@ -194,6 +196,13 @@ public:
     QCoro::Task<std::optional<T>> unlessTapped(std::optional<RenderJob> job, std::function<QCoro::Task<T>()> work);
     // Whether a draw holds the turn.
     bool rendering() const { return rendering_; }
+
+    // Draws the jobs of one render request while the caller holds the turn (desktop/render_jobs.h):
+    // per target one page lookup and one data snapshot, per job every moment in both appearances,
+    // its pictures and its manifest. One summary per job drawn; a page that is gone is logged and
+    // skipped. Fails with SteppedAside when it gives way to a tap, else with the failed step's error.
+    QCoro::Task<Result<QList<Output>>> renderJobs(RenderReason reason, std::optional<QString> action, bool quick,
+                                                  QList<RenderJob> jobs, ContinuousClock::Duration waited);
 
     // The page data of a draw, shared by every draw on any instance that asks for the same
     // data within the freshness window (desktop/page_data_loading.cpp).

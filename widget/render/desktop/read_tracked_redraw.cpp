@@ -121,15 +121,16 @@ QCoro::Task<Result<PageResult>> drawUntilReadsCovered(PageResult first, PageRedr
 
 PageRedraw pageContextRedraw(HTMLWidgetRenderer& renderer, const RenderJob& job, RenderReason reason, QSizeF points,
                              const DeviceMetrics& metrics, const QString& appearance, Instant renderedAt,
-                             DataPartsMap parts, const QString& data) {
+                             DataPartsMap parts, const QString& data, std::optional<QString> drawVariant) {
     const QPointer<HTMLWidgetRenderer> target(&renderer);
-    return [target, job, reason, points, metrics, appearance, renderedAt, parts = std::move(parts),
-            data = &data]() -> QCoro::Task<Result<PageResult>> {
+    const std::optional<QString> variant = drawVariant ? drawVariant : job.target.variant;
+    return [target, job, reason, points, metrics, appearance, renderedAt, parts = std::move(parts), data = &data,
+            variant]() -> QCoro::Task<Result<PageResult>> {
         if (!target)
             return []() -> QCoro::Task<Result<PageResult>> { co_return failure(cancellationError()); }();
         const HTMLWidgetRenderer::PageContext context =
             HTMLWidgetRenderer::PageContext::forJob(renderedAt, std::nullopt, appearance, job.family, points.width(),
-                                                    points.height(), metrics, reason, job.target.variant);
+                                                    points.height(), metrics, reason, variant);
         return target->draw(context, job.loadState(), *data, true, parts);
     };
 }

@@ -54,10 +54,12 @@ QCoro::Task<Result<HTMLWidgetRenderer::PageResult>> drawUntilReadsCovered(
 
 // The redraw that builds the page context afresh (no action), reads the job's saved state again
 // and draws `data` as it is when the redraw runs, with read tracking on. `data` must outlive the
-// operation.
+// operation. The context names `drawVariant` when given, else the job's own variant (a job
+// without one may draw its page's first variant while its state keeps the job's name).
 PageRedraw pageContextRedraw(HTMLWidgetRenderer& renderer, const RenderJob& job, RenderReason reason, QSizeF points,
                              const DeviceMetrics& metrics, const QString& appearance, Instant renderedAt,
-                             DataPartsMap parts, const QString& data);
+                             DataPartsMap parts, const QString& data,
+                             std::optional<QString> drawVariant = std::nullopt);
 
 // The part field names of a source that loads by parts, sorted; none for any other source.
 std::optional<QStringList> sortedPartFields(const AnyWidgetDataSource& source);
