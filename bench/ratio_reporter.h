@@ -1,5 +1,5 @@
-// A console reporter that prints, after the runs, the ratio of one benchmark's time to a
-// baseline's measured in the same run, against its budget.
+// A console reporter that prints, after the runs, the ratio of a benchmark's time to a
+// baseline's measured in the same run, against its budget (one ratio, or more with addRatio).
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -12,8 +12,13 @@
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    RatioReporter(std::string measured, std::string baseline, std::string label, double budget)
-        : measured_(std::move(measured)), baseline_(std::move(baseline)), label_(std::move(label)), budget_(budget) {}
+    RatioReporter(std::string measured, std::string baseline, std::string label, double budget) {
+        addRatio(std::move(measured), std::move(baseline), std::move(label), budget);
+    }
+
+    void addRatio(std::string measured, std::string baseline, std::string label, double budget) {
+        ratios_.push_back(Ratio{std::move(measured), std::move(baseline), std::move(label), budget});
+    }
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
@@ -22,15 +27,22 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const auto baseline = times_.find(baseline_);
-        const auto measured = times_.find(measured_);
-        if (baseline == times_.end() || measured == times_.end() || baseline->second <= 0) return;
-        const double ratio = measured->second / baseline->second;
-        std::printf("%s: %.2f (budget %.2f) %s\n", label_.c_str(), ratio, budget_, ratio <= budget_ ? "ok" : "OVER BUDGET");
+        for (const Ratio& wanted : ratios_) {
+            const auto baseline = times_.find(wanted.baseline);
+            const auto measured = times_.find(wanted.measured);
+            if (baseline == times_.end() || measured == times_.end() || baseline->second <= 0)
+                continue;
+            const double ratio = measured->second / baseline->second;
+            std::printf("%s: %.2f (budget %.2f) %s\n", wanted.label.c_str(), ratio, wanted.budget,
+                        ratio <= wanted.budget ? "ok" : "OVER BUDGET");
+        }
     }
 
 private:
-    std::string measured_, baseline_, label_;
-    double budget_;
+    struct Ratio {
+        std::string measured, baseline, label;
+        double budget;
+    };
+    std::vector<Ratio> ratios_;
     std::map<std::string, double> times_;
 };

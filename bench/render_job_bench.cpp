@@ -3,12 +3,18 @@
 // Baseline: a bare QWebEngineView loads the page from its file, waits two animation frames and
 // calls grab(). Measured: the renderer's load, draw, snapshot and PNG encoding (pictureBytes).
 // Budget: the job takes at most 1.5 × the baseline (medians after warm-up).
+// Also measured: renderJobs with one job per iteration (one moment, a page that reports its
+// other look the same, the page loaded each time), with the other look's draw and the manifest
+// and picture writes into a temporary container. Budget: at most 2 × the same baseline.
 #include "bench/ratio_reporter.h"
 #include "platform/foundation/shared_container.h"
+#include "widget/pages/page_store.h"
 #include "widget/render/bridge/html_widget_renderer.h"
 #include "widget/render/bridge/page_context.h"
 #include "widget/render/bridge/page_draw.h"
 #include "widget/render/bridge/page_script_calls.h"
+#include "widget/render/bridge/render_reason.h"
+#include "widget/render/desktop/render_output.h"
 #include "widget/renderstore/device_metrics.h"
 #include "widget/renderstore/picture_encoding.h"
 
@@ -57,6 +63,27 @@ window.renderWidget = function (W) {
 </script></body></html>
 )HTML";
 
+// The same widget as a stored page that reads no data and whose looks are the same DOM.
+constexpr char kStoredPage[] = R"HTML(<!doctype html>
+<html><head><meta charset="utf-8"><style>
+  html, body { margin: 0; height: 100%; font: 600 15px sans-serif; background: #F4F1EA; color: #1C1C1E; }
+  .card { position: absolute; inset: 16px; border-radius: 20px; padding: 14px; background: #FFFFFF;
+          box-shadow: 0 2px 8px rgba(0, 0, 0, 0.15); }
+  .dot { display: inline-block; width: 28px; height: 28px; border-radius: 14px; background: #FF9F0A;
+         vertical-align: middle; margin-right: 8px; }
+  .time { font-size: 34px; font-weight: 700; margin-top: 10px; }
+</style></head>
+<body><script type="application/json" id="widget-manifest">{"sources":[]}</script>
+<div id="ve-layers"><div class="card" data-action="open"><span class="dot"></span><span id="title">Standup</span>
+<div class="time" id="time">10:30</div></div></div>
+<script>
+window.renderWidget = function (W) {
+  document.getElementById('title').textContent = 'Standup';
+  document.getElementById('time').textContent = '10:30';
+};
+</script></body></html>
+)HTML";
+
 struct Fixture {
     Fixture() {
         QDir().mkpath(folder.filePath("container"));
@@ -65,9 +92,11 @@ struct Fixture {
         file.open(QIODevice::WriteOnly);
         file.write(kPage);
         page = QUrl::fromLocalFile(file.fileName());
+        storedPage = WidgetPages::save(QStringLiteral("p-bench"), QStringLiteral("Bench"), kStoredPage).has_value();
     }
     QTemporaryDir folder;
     QUrl page;
+    bool storedPage = false;
 };
 
 Fixture& fixture() {
@@ -205,6 +234,30 @@ void BM_RenderJob(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 
+// One renderJobs call of one medium job; the page is loaded anew each time.
+bool renderJobsOnce(HTMLWidgetRenderer& renderer) {
+    renderer.renderLoaded.reset();
+    const RenderJob job{WidgetTarget{QStringLiteral("p-bench"), std::nullopt}, HTMLWidgetSize::medium};
+    const auto outputs = QCoro::waitFor(renderer.renderJobs(RenderReason::app, std::nullopt, true, {job}, {}));
+    return outputs && outputs->size() == 1 && outputs->first().entries == 1;
+}
+
+void BM_RenderJobs(benchmark::State& state) {
+    if (!fixture().storedPage) {
+        state.SkipWithError("the page could not be stored");
+        return;
+    }
+    if (!jobRenderer)
+        jobRenderer = std::make_unique<HTMLWidgetRenderer>();
+    for (int round = 0; round < kWarmUpRounds; ++round)
+        renderJobsOnce(*jobRenderer);
+    for (auto _ : state) {
+        if (!renderJobsOnce(*jobRenderer))
+            state.SkipWithError("renderJobs failed");
+    }
+}
+BENCHMARK(BM_RenderJobs)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -217,6 +270,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter("BM_RenderJob/repeats:9/real_time_median", "BM_BareViewLoadAndGrab/repeats:9/real_time_median",
                            "render job / bare view (medians)", 1.5);
+    reporter.addRatio("BM_RenderJobs/repeats:9/real_time_median", "BM_BareViewLoadAndGrab/repeats:9/real_time_median",
+                      "renderJobs / bare view (medians)", 2.0);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     bareView.reset();

@@ -79,6 +79,8 @@ window.renderWidget = function (W) {
   window.WIDGET_STATE = { taps: taps };
   const look = W.data.weather || {};
   const mode = look.mode || 'timeline';
+  // Without the layers element the draw reports neither unchanged nor sameAsOther.
+  document.querySelector('#ve-layers, #layers').id = mode === 'no report' ? 'layers' : 've-layers';
   const moment = new Date(W.renderedAt).toISOString().slice(11, 16);
   document.body.className = mode === 'one look' ? 'light' : W.appearance;
   if (mode === 'frost') document.body.classList.add('clear');
@@ -160,6 +162,14 @@ protected:
     QStringList filesOf(const QString& pageID) const {
         return QDir(container.path("Renders/" + pageID)).entryList(QDir::Files, QDir::Name);
     }
+    // The page's render folder as <build>/test-pictures/render-jobs/<name>, for a look.
+    void copyRenders(const QString& pageID, const QString& name) const {
+        const QString out = QStringLiteral(WIDGET_TEST_PICTURES_DIR "/render-jobs/") + name;
+        QDir(out).removeRecursively();
+        QDir().mkpath(out);
+        for (const QString& file : filesOf(pageID))
+            QFile::copy(container.path("Renders/" + pageID + "/" + file), out + "/" + file);
+    }
     QByteArray bytesOf(const QString& relative) const {
         QFile file(container.path(relative));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -236,12 +246,7 @@ TEST_F(RenderJobs, DrawsTargetsInTheOrderOfTheirFirstJobAndSkipsAMissingPage) {
     EXPECT_NE(manifestOf(jobs.at(0))->entries.at(0).imageFile, small->entries.at(0).imageFile);
 
     // The manifests and pictures, for a look.
-    const QString out = QStringLiteral(WIDGET_TEST_PICTURES_DIR "/render-jobs");
-    QDir().mkpath(out);
-    for (const QString& name : filesOf("p-alpha")) {
-        QFile::remove(out + "/" + name);
-        QFile::copy(container.path("Renders/p-alpha/" + name), out + "/" + name);
-    }
+    copyRenders(QStringLiteral("p-alpha"), QStringLiteral("timeline"));
 }
 
 TEST_F(RenderJobs, BothAppearancesDifferWhereThePageDoes) {
@@ -257,8 +262,8 @@ TEST_F(RenderJobs, BothAppearancesDifferWhereThePageDoes) {
         const QImage light = QImage::fromData(bytesOf(entry.imageFile));
         const QImage dark = QImage::fromData(bytesOf(entry.other->imageFile));
         EXPECT_EQ(light.size(), QSize(688, 328));
-        EXPECT_GT(qGray(light.pixel(4, 4)), 200);
-        EXPECT_LT(qGray(dark.pixel(4, 4)), 60);
+        EXPECT_GT(qGray(light.pixel(4, 4)), 200) << entry.imageFile.toStdString();
+        EXPECT_LT(qGray(dark.pixel(4, 4)), 60) << entry.other->imageFile.toStdString();
     }
     // The other look is drawn dark and without the action; every moment's date reaches the page.
     const QJsonArray contexts = pageContexts(renderer);
@@ -272,6 +277,28 @@ TEST_F(RenderJobs, BothAppearancesDifferWhereThePageDoes) {
     ASSERT_TRUE(render(RenderReason::app, {job}));
     EXPECT_EQ(manifestOf(job)->entries.at(0).appearance, QStringLiteral("dark"));
     EXPECT_EQ(pageContexts(renderer).last()[QStringLiteral("appearance")].toString(), QStringLiteral("light"));
+}
+
+TEST_F(RenderJobs, TheOtherLookIsTheFirstWhenThePageSaysSoOrSaysNothing) {
+    const struct {
+        const char* mode;
+        bool same;
+    } cases[] = {{"timeline", false}, {"one look", true}, {"no report", true}};
+    const RenderJob job = jobOf("p-alpha", HTMLWidgetSize::small);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        useSource(QString::fromLatin1(c.mode), 0);
+        const Result<Outputs> outputs = render(RenderReason::tap, {job}, QStringLiteral("open"), true);
+        ASSERT_TRUE(outputs) << outputs.error().message.toStdString();
+        const std::optional<RenderManifest> manifest = manifestOf(job);
+        ASSERT_TRUE(manifest);
+        const RenderEntry& entry = manifest->entries.at(0);
+        EXPECT_EQ(entry.other->imageFile == entry.imageFile, c.same);
+        EXPECT_EQ(entry.other->hotspots, entry.hotspots);
+        EXPECT_EQ(outputs->at(0).steps.contains(QStringLiteral("other look the same")), c.same);
+        const QStringList files = manifest->pictureFiles();
+        EXPECT_EQ(QSet<QString>(files.cbegin(), files.cend()).size(), c.same ? 1 : 2);
+    }
 }
 
 TEST_F(RenderJobs, RepeatedMomentsAreDroppedAndChangedOnesKept) {
@@ -325,6 +352,20 @@ TEST_F(RenderJobs, QuickRendersDrawThePresentMomentOnly) {
         R"(^read weather \d+ms · waited 3, load \d+, draw \d+, picture \d+, \(snapshot [^()]*, clear false\), )"
         R"(other look \d+, png \d+, save \d+$)"));
     EXPECT_TRUE(lines.match(steps).hasMatch()) << steps.toStdString();
+}
+
+TEST_F(RenderJobs, ThePageStaysLoadedForTheSamePageAndSize) {
+    useSource(QStringLiteral("repeat"), 0);
+    const RenderJob small = jobOf("p-alpha", HTMLWidgetSize::small);
+    ASSERT_TRUE(render(RenderReason::app, {small}));
+    const qsizetype once = pageContexts(renderer).size();
+    ASSERT_TRUE(render(RenderReason::app, {small}));
+    // The same page at the same size: not loaded again, so the page's own record goes on.
+    EXPECT_EQ(pageContexts(renderer).size(), 2 * once);
+    ASSERT_TRUE(renderer.renderLoaded);
+    EXPECT_EQ(renderer.renderLoaded->key, shortSHA256Hex(QString::fromUtf8(kPage)));
+    ASSERT_TRUE(render(RenderReason::app, {jobOf("p-alpha", HTMLWidgetSize::medium)}));
+    EXPECT_EQ(pageContexts(renderer).size(), once);
 }
 
 TEST_F(RenderJobs, ATapSkipsTheOtherLookWhenTheStoredManifestShowsOnePicture) {
@@ -409,12 +450,7 @@ TEST_F(RenderJobs, ASeeThroughPageWritesEachUnchangedFrostedCopyOnce) {
     }
     const QStringList frostFiles = filesOf("p-beta").filter(QStringLiteral("-frost.png"));
     EXPECT_EQ(frostFiles.size(), 1);
-    const QString out = QStringLiteral(WIDGET_TEST_PICTURES_DIR "/render-jobs");
-    QDir().mkpath(out);
-    for (const QString& name : filesOf("p-beta")) {
-        QFile::remove(out + "/frost-" + name);
-        QFile::copy(container.path("Renders/p-beta/" + name), out + "/frost-" + name);
-    }
+    copyRenders(QStringLiteral("p-beta"), QStringLiteral("frost"));
 
     // A page that is not see-through names no frosted copy.
     useSource(QStringLiteral("timeline"), 1);

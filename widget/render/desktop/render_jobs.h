@@ -9,7 +9,6 @@
 
 #include "platform/foundation/continuous_clock.h"
 
-#include <QByteArray>
 #include <QHash>
 #include <QImage>
 #include <QSet>
