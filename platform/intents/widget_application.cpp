@@ -43,9 +43,11 @@ bool readText(const QVariantMap& map, const char* key, std::optional<QString>& t
     return true;
 }
 
-// Answers the delayed message when the work ends.
-QCoro::Task<void> answerWhenDone(QDBusConnection connection, QDBusMessage message, QCoro::Task<Result<void>> work) {
+// Answers the delayed message when the work ends; the keeper holds what the work runs on.
+QCoro::Task<void> answerWhenDone(QDBusConnection connection, QDBusMessage message, QCoro::Task<Result<void>> work,
+                                 std::shared_ptr<void> keeper) {
     const Result<void> outcome = co_await work;
+    keeper.reset();
     connection.send(outcome ? message.createReply() : WidgetApplicationAdaptor::errorReplyOf(message, outcome.error()));
 }
 
@@ -111,13 +113,13 @@ void WidgetApplicationAdaptor::ActivateAction(const QString& actionName, const Q
             return;
         }
         message.setDelayedReply(true);
-        answerWhenDone(connection_, message, tapIntent_->perform(std::move(*intent)));
+        answerWhenDone(connection_, message, tapIntent_->perform(std::move(*intent)), tapIntent_);
         return;
     }
     if (actionName == QLatin1String(WidgetApplication::backgroundRefreshName) && handlers_.backgroundRefresh &&
         parameter.isEmpty()) {
         message.setDelayedReply(true);
-        answerWhenDone(connection_, message, handlers_.backgroundRefresh());
+        answerWhenDone(connection_, message, handlers_.backgroundRefresh(), nullptr);
         return;
     }
     qCInfo(lcIntents) << "unknown application action refused";
