@@ -106,8 +106,12 @@ void WidgetApplicationAdaptor::ActivateAction(const QString& actionName, const Q
                                               const QVariantMap& platformData, const QDBusMessage& message) {
     Q_UNUSED(platformData);
     if (actionName == QLatin1String(WidgetApplication::tapActionName)) {
+        if (!tapIntent_) {
+            refuse(message, QStringLiteral("Unknown action."));
+            return;
+        }
         std::optional<HTMLActionIntent> intent = tapIntentOf(parameter);
-        if (!intent || !tapIntent_) {
+        if (!intent) {
             qCInfo(lcIntents) << "tap intent with unreadable parameters refused";
             refuse(message, QStringLiteral("The tap's parameters can't be read."));
             return;
