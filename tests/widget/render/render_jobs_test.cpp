@@ -575,6 +575,16 @@ TEST_F(RenderJobs, AFailingEncodingFailsTheJobAndKeepsEarlierJobs) {
     EXPECT_TRUE(manifestOf(small));
     EXPECT_FALSE(manifestOf(medium));
     EXPECT_TRUE(filesOf("p-alpha").filter(QStringLiteral("medium")).isEmpty());
+
+    // A ve- tap that fails still marks its loading as used.
+    HTMLWidgetRenderer::clearDataLoadings();
+    RenderJobsTesting::setLookEncoder([](const QImage&) -> std::optional<EncodedPicture> { return std::nullopt; });
+    const Result<Outputs> tapped = render(RenderReason::tap, {medium}, QStringLiteral("ve-toggle"), true);
+    ASSERT_FALSE(tapped);
+    EXPECT_EQ(tapped.error().code, QStringLiteral("fileWriteUnknown"));
+    EXPECT_FALSE(manifestOf(medium));
+    ASSERT_EQ(HTMLWidgetRenderer::dataLoadingCache().size(), 1);
+    EXPECT_TRUE(HTMLWidgetRenderer::dataLoadingCache().cbegin()->stamp.has_value());
 }
 
 }  // namespace render_jobs_test
