@@ -15,7 +15,7 @@ namespace {
 
 // A dictionary inside a variant of an "av": a QDBusArgument as it comes off the bus, or a
 // QVariantMap when the call was made in this process.
-std::optional<QVariantMap> dictionaryOf(const QVariant& value) {
+std::optional<QVariantMap> tapDictionaryOf(const QVariant& value) {
     if (value.metaType() == QMetaType::fromType<QDBusArgument>()) {
         const QDBusArgument argument = value.value<QDBusArgument>();
         if (argument.currentSignature() != QLatin1String("a{sv}"))
@@ -30,7 +30,7 @@ std::optional<QVariantMap> dictionaryOf(const QVariant& value) {
 }
 
 // A text value of the dictionary: absent gives none; a value of another type is refused.
-bool readText(const QVariantMap& map, const char* key, std::optional<QString>& text) {
+bool readTapText(const QVariantMap& map, const char* key, std::optional<QString>& text) {
     const auto found = map.constFind(QString::fromLatin1(key));
     if (found == map.cend())
         return true;
@@ -67,14 +67,14 @@ std::optional<HTMLActionIntent> WidgetApplicationAdaptor::tapIntentOf(const QVar
     QVariant value = parameter.first();
     if (value.metaType() == QMetaType::fromType<QDBusVariant>())
         value = value.value<QDBusVariant>().variant();
-    const std::optional<QVariantMap> map = dictionaryOf(value);
+    const std::optional<QVariantMap> map = tapDictionaryOf(value);
     if (!map)
         return std::nullopt;
     std::optional<QString> action;
     HTMLActionIntent intent;
-    if (!readText(*map, HTMLActionIntent::actionTitle, action) || !action ||
-        !readText(*map, HTMLActionIntent::familyTitle, intent.family) ||
-        !readText(*map, HTMLActionIntent::targetTitle, intent.target))
+    if (!readTapText(*map, HTMLActionIntent::actionTitle, action) || !action ||
+        !readTapText(*map, HTMLActionIntent::familyTitle, intent.family) ||
+        !readTapText(*map, HTMLActionIntent::targetTitle, intent.target))
         return std::nullopt;
     intent.action = *action;
     return intent;
