@@ -26,6 +26,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <chrono>
 #include <coroutine>
 #include <cstdint>
 #include <functional>
@@ -244,6 +245,27 @@ public:
     QCoro::Task<Result<QList<Output>>> renderJobs(RenderReason reason, std::optional<QString> action, bool quick,
                                                   QList<RenderJob> jobs, ContinuousClock::Duration waited);
 
+    // Rendering the installed widgets (desktop/render_installed.cpp), the one entry of the
+    // desktop render road: draws the given jobs, or one per widget now installed, while the
+    // request holds the turn; reloads the widget timelines after a success when asked; leaves
+    // one refresh-log line. A request without action that finds an identical one still waiting
+    // for its turn joins it and shares its result. The draw runs as a task of its own, so a
+    // caller that stops waiting does not stop it. A tap request overtaken by a later tap ends
+    // with no summaries; any other overtaken request fails with SteppedAside.
+    QCoro::Task<Result<QList<Output>>> renderInstalled(RenderReason reason, std::optional<QString> action,
+                                                       bool reloadTimelines, bool quick,
+                                                       std::optional<QList<RenderJob>> targets);
+    // "tap " for a tap, "quick" or "full", " ", then the given jobs' labels sorted and joined
+    // with ",", or "installed" when no jobs are given.
+    static QString renderRequestKey(bool tap, bool quick, const std::optional<QList<RenderJob>>& targets);
+    // Whether a request waits for its turn under the key.
+    bool isWaiting(const QString& key) const { return waiting_.contains(key); }
+    // How long a complete stored render with the current input key stays current.
+    static constexpr std::chrono::seconds currentFor{600};
+    // Whether the job's stored pictures need no redraw: its manifest has the input key the job
+    // has now, is complete and was rendered less than currentFor ago.
+    static QCoro::Task<bool> isCurrent(RenderJob job);
+
     // The page data of a draw, shared by every draw on any instance that asks for the same
     // data within the freshness window (desktop/page_data_loading.cpp).
     struct DataLoadingEntry {
@@ -339,6 +361,10 @@ private:
     QList<TapWait> tapsWaiting_;
     QList<std::coroutine_handle<>> othersWaiting_;
     QMap<int, TapWatcher> tapWatchers_;
+    // Render requests without action that wait for their turn, by request key (`waiting`).
+    struct RenderRequest;
+    QHash<QString, std::shared_ptr<RenderRequest>> waiting_;
+    QCoro::Task<void> runRenderRequest(std::shared_ptr<RenderRequest> request);
     int lastWatcher_ = 0;
     AwakeHold turnHold_;
 
