@@ -164,23 +164,12 @@ QCoro::Task<Result<HTMLWidgetRenderer::EditorDraw>> HTMLWidgetRenderer::drawEdit
     clock.record(QStringLiteral("find"));
 
     const double scale = inputs.deviceScaleOnly ? metrics.scale : std::max(metrics.scale, inputs.scale);
-    QCoro::Task<Result<QImage>> snapshotting = self->snapshot(points.width(), points.height(), scale);
+    QCoro::Task<Result<QImage>> snapshotting =
+        composedSnapshot(self, points, scale, drawn->seeThrough, inputs.appearance, inputs.size);
     Result<QImage> picture = co_await snapshotting;
-    if (!self)
-        co_return failure(cancellationError());
     if (!picture)
         co_return failure(picture.error());
     QImage image = std::move(*picture);
-    if (drawn->seeThrough) {
-        QCoro::Task<Result<std::optional<QImage>>> frosting =
-            self->snapshotFrost(points.width(), points.height(), scale);
-        const Result<std::optional<QImage>> frost = co_await frosting;
-        if (!self)
-            co_return failure(cancellationError());
-        if (!frost)
-            co_return failure(frost.error());
-        image = composeSeeThrough(image, points, *frost, *drawn->seeThrough, inputs.appearance, inputs.size);
-    }
     clock.record(QStringLiteral("snapshot"));
 
     EditorDraw answer;

@@ -90,6 +90,26 @@ QImage composeSeeThrough(const QImage& snapshot, QSizeF points, const std::optio
     });
 }
 
+QCoro::Task<Result<QImage>> composedSnapshot(QPointer<HTMLWidgetRenderer> self, QSizeF points, double scale,
+                                             std::optional<SeeThroughFills> seeThrough, QString appearance,
+                                             HTMLWidgetSize size) {
+    if (!self)
+        co_return failure(cancellationError());
+    QCoro::Task<Result<QImage>> snapshotting = self->snapshot(points.width(), points.height(), scale);
+    Result<QImage> picture = co_await snapshotting;
+    if (!self)
+        co_return failure(cancellationError());
+    if (!picture || !seeThrough)
+        co_return picture;
+    QCoro::Task<Result<std::optional<QImage>>> frosting = self->snapshotFrost(points.width(), points.height(), scale);
+    const Result<std::optional<QImage>> frost = co_await frosting;
+    if (!self)
+        co_return failure(cancellationError());
+    if (!frost)
+        co_return failure(frost.error());
+    co_return composeSeeThrough(*picture, points, *frost, *seeThrough, appearance, size);
+}
+
 QString previewLogLine(const QString& label, qint64 totalMs, qint64 dataMs, const QStringList& steps) {
     return QStringLiteral("previewed %1 in %2ms: data %3ms, %4").arg(label).arg(totalMs).arg(dataMs).arg(steps.join(QStringLiteral(", ")));
 }
@@ -202,24 +222,12 @@ QCoro::Task<Result<bool>> HTMLWidgetRenderer::drawPreviewsWork(
             preview.layerFrames = std::move(found->layers);
         }
 
-        QCoro::Task<Result<QImage>> snapshotting = self->snapshot(points.width(), points.height(), scale);
+        QCoro::Task<Result<QImage>> snapshotting =
+            composedSnapshot(self, points, scale, drawn->seeThrough, shownAppearance, size);
         Result<QImage> picture = co_await snapshotting;
-        if (!self)
-            co_return failure(cancellationError());
         if (!picture)
             co_return failure(picture.error());
-        if (drawn->seeThrough) {
-            QCoro::Task<Result<std::optional<QImage>>> frosting =
-                self->snapshotFrost(points.width(), points.height(), scale);
-            const Result<std::optional<QImage>> frost = co_await frosting;
-            if (!self)
-                co_return failure(cancellationError());
-            if (!frost)
-                co_return failure(frost.error());
-            preview.image = composeSeeThrough(*picture, points, *frost, *drawn->seeThrough, shownAppearance, size);
-        } else {
-            preview.image = std::move(*picture);
-        }
+        preview.image = std::move(*picture);
 
         if (onPreview)
             onPreview(size, preview);

@@ -7,6 +7,7 @@
 #include "widget/renderstore/see_through_fills.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QSizeF>
 #include <QString>
 
@@ -31,6 +32,12 @@ struct HTMLWidgetRenderer::PreviewData {
 // black and the appearance's fill, and the snapshot on top.
 QImage composeSeeThrough(const QImage& snapshot, QSizeF points, const std::optional<QImage>& frost,
                          const SeeThroughFills& fills, const QString& appearance, HTMLWidgetSize size);
+
+// The drawn page's snapshot at `scale`, composed over its see-through fills when the draw gave
+// them; the cancellation error when the renderer went away meanwhile.
+QCoro::Task<Result<QImage>> composedSnapshot(QPointer<HTMLWidgetRenderer> self, QSizeF points, double scale,
+                                             std::optional<SeeThroughFills> seeThrough, QString appearance,
+                                             HTMLWidgetSize size);
 
 // The "previewed …" refresh-log line.
 QString previewLogLine(const QString& label, qint64 totalMs, qint64 dataMs, const QStringList& steps);
