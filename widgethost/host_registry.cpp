@@ -62,18 +62,20 @@ Result<void> editRegistry(const std::function<Result<void>(QJsonArray&)>& edit) 
     if (!lock.held()) return failure(FileErrors::fileWriteUnknown(*path));
 
     QJsonArray widgets;
+    bool unreadable = false;
     if (QFileInfo::exists(*path)) {
         const auto bytes = readFile(*path);
         if (!bytes) return failure(bytes.error());
-        if (auto array = widgetArray(*bytes)) {
+        if (auto array = widgetArray(*bytes))
             widgets = *array;
-        } else {
-            const QString aside = registryAsidePath(*path);
-            if (!QFile::rename(*path, aside)) return failure(FileErrors::fileWriteUnknown(*path));
-            qCWarning(lcWidgetHost) << "unreadable widget registry moved aside";
-        }
+        else
+            unreadable = true;
     }
     if (auto edited = edit(widgets); !edited) return edited;
+    if (unreadable) {
+        if (!QFile::rename(*path, registryAsidePath(*path))) return failure(FileErrors::fileWriteUnknown(*path));
+        qCWarning(lcWidgetHost) << "unreadable widget registry moved aside";
+    }
     QJsonObject document;
     document.insert(QStringLiteral("widgets"), widgets);
     return writeFileAtomically(*path, QJsonDocument(document).toJson(QJsonDocument::Indented));

@@ -54,6 +54,8 @@ struct WidgetHost::Shown {
     QString fault;
     QString title;
     std::optional<WidgetTarget> titleAskedFor;
+    // What the window shows pictures of; another content or size starts from the placeholder.
+    std::optional<RenderJob> job;
 };
 
 WidgetHost::WidgetHost(const QDBusConnection& bus, SystemAppearance& appearance, QObject* parent)
@@ -99,13 +101,12 @@ void WidgetHost::scheduleReload() {
 }
 
 void WidgetHost::reloadAll() {
-    static bool registryFaultLogged = false;
     auto registry = HostRegistry::installedWidgets();
     if (registry) {
-        registryFaultLogged = false;
+        registryFaultLogged_ = false;
         applyRegistry(*registry);
-    } else if (!registryFaultLogged) {
-        registryFaultLogged = true;
+    } else if (!registryFaultLogged_) {
+        registryFaultLogged_ = true;
         qCWarning(lcWidgetHost).noquote() << "widget registry not read:" << registry.error().message;
     }
     for (const auto& widget : widgets_) showCurrent(widget);
@@ -204,11 +205,20 @@ void WidgetHost::showCurrent(const HostRegistry::HostWidget& widget) {
     };
 
     if (!widget.info.content) {
+        shown->job.reset();
         shownWindow->showPlaceholder(QCoreApplication::translate("WidgetHost", unconfiguredTitle),
                                      QCoreApplication::translate("WidgetHost", unconfiguredHelp));
         return;
     }
     const WidgetTarget content = *widget.info.content;
+    const RenderJob job{content, size};
+    if (shown->job != job) {
+        shown->job = job;
+        shown->fault.clear();
+        shown->reportedRunOut.reset();
+        shownWindow->showPlaceholder(shown->titleAskedFor == content ? shown->title : content.description(),
+                                     QCoreApplication::translate("WidgetHost", placeholderHelp));
+    }
     if (shown->titleAskedFor != content) {
         shown->titleAskedFor = content;
         shown->title = content.description();
@@ -229,7 +239,6 @@ void WidgetHost::showCurrent(const HostRegistry::HostWidget& widget) {
         });
     }
 
-    const RenderJob job{content, size};
     const auto manifestPath = RenderManifest::fileURL(job);
     if (!manifestPath || !QFileInfo::exists(*manifestPath)) {
         placeholder();

@@ -72,4 +72,5 @@ private:
     QHash<QString, std::shared_ptr<Shown>> shown_;
     std::optional<ContinuousClock::Duration> lastFreshPicturesRequest_;
     bool freshPicturesWanted_ = false;
+    bool registryFaultLogged_ = false;
 };

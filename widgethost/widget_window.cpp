@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -102,6 +103,12 @@ void WidgetWindow::mouseMoveEvent(QMouseEvent* event) {
     if (!pressGlobal_ || !(event->buttons() & Qt::LeftButton)) return;
     const QPoint offset = event->globalPosition().toPoint() - *pressGlobal_;
     if (!dragging_ && offset.manhattanLength() < QApplication::startDragDistance()) return;
+    if (!dragging_ && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        // A Wayland client cannot place its window; the compositor moves it.
+        pressGlobal_.reset();
+        if (windowHandle()) windowHandle()->startSystemMove();
+        return;
+    }
     dragging_ = true;
     move(pressWindow_ + offset);
 }

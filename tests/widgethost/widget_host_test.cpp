@@ -199,7 +199,7 @@ TEST_F(HostTest, SetsTheDesktopWindowHints) {
     xcb_connection_t* connection = x11->connection();
     const auto atom = [&](const char* name) {
         auto* reply = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name), nullptr);
-        const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         free(reply);
         return value;
     };
