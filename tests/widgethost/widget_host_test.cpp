@@ -8,7 +8,13 @@
 #include "tests/support/temporary_container.h"
 #include "tests/widgethost/host_fixture.h"
 #include "widget/renderstore/display_size.h"
+#include "widgethost/setup_dialog.h"
 #include "widgethost/widget_window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
 
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -54,13 +60,32 @@ bool waitForColor(WidgetWindow* window, const QColor& color, int timeout = 3000)
     }, timeout);
 }
 
+// The configuration intent's answers in tests.
+class FixedIntents : public WidgetIntentsProvider {
+public:
+    QList<WidgetContentEntity> suggestedEntities() const override {
+        return {{QStringLiteral("p1"), QStringLiteral("Clock"), std::nullopt},
+                {QStringLiteral("p2~v"), QStringLiteral("Weather"), QStringLiteral("Dark")}};
+    }
+    QList<WidgetContentEntity> entities(const QStringList&) const override { return suggestedEntities(); }
+    std::optional<WidgetContentEntity> defaultEntity() const override { return suggestedEntities().first(); }
+    QString title(const QString& pageID, const std::optional<QString>&) const override {
+        return pageID == QLatin1String("p1") ? QStringLiteral("Clock") : QStringLiteral("Weather");
+    }
+    QList<WidgetSpotEntity> spotChoices(HTMLWidgetSize) const override {
+        return {{QStringLiteral("00"), QStringLiteral("Top")}, {QStringLiteral("01"), QStringLiteral("Top right")}};
+    }
+    QList<WidgetSpotEntity> spotsForIDs(const QStringList&, HTMLWidgetSize) const override { return spotChoices({}); }
+};
+
 class HostTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(bus.isRunning());
         application = bus.connect(QStringLiteral("application"));
+        new WidgetIntentsAdaptor(&peer, application, std::make_shared<FixedIntents>());
         ASSERT_TRUE(application.registerObject(QLatin1String(WidgetIntents::objectPath), &peer,
-                                               QDBusConnection::ExportAllSlots));
+                                               QDBusConnection::ExportAllSlots | QDBusConnection::ExportAdaptors));
         ASSERT_TRUE(application.registerService(QLatin1String(WidgetIntents::busName)));
         portalConnection = bus.connect(QStringLiteral("portal"));
         ASSERT_TRUE(portalConnection.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
@@ -250,6 +275,49 @@ TEST_F(HostTest, FaultsStayWithTheirWidget) {
     registry.close();
     host->reloadAll();
     EXPECT_EQ(host->windows().size(), 4);
+}
+
+TEST_F(HostTest, TheSetUpListsContentAndSpotsWritesTheRegistryAndAsksForAPicture) {
+    startHost();
+    EXPECT_TRUE(host->windows().isEmpty());
+    host->openSetUp();
+    SetupDialog* dialog = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("host.setup")) dialog = qobject_cast<SetupDialog*>(widget);
+    }
+    ASSERT_NE(dialog, nullptr);
+    auto* content = dialog->findChild<QListWidget*>(QStringLiteral("host.setup.content"));
+    auto* size = dialog->findChild<QComboBox*>(QStringLiteral("host.setup.size"));
+    auto* spot = dialog->findChild<QComboBox*>(QStringLiteral("host.setup.spot"));
+    ASSERT_TRUE(content && size && spot);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return content->count() == 2 && spot->count() == 2; }, 5000));
+    EXPECT_EQ(content->item(1)->text(), QStringLiteral("Weather — Dark"));
+    content->setCurrentRow(1);
+    size->setCurrentIndex(size->findData(QStringLiteral("medium")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spot->count() == 2; }, 5000));
+    spot->setCurrentIndex(1);
+    saveTestPicture(dialog->grab().toImage(), QStringLiteral("widgethost-setup"));
+    dialog->findChild<QPushButton*>(QStringLiteral("host.setup.done"))->click();
+
+    const auto widgets = HostRegistry::installedWidgets();
+    ASSERT_TRUE(widgets.has_value());
+    ASSERT_EQ(widgets->size(), 1);
+    EXPECT_EQ(widgets->first().info.family, QStringLiteral("systemMedium"));
+    EXPECT_EQ(widgets->first().info.content, (WidgetTarget{QStringLiteral("p2"), QStringLiteral("v")}));
+    EXPECT_EQ(widgets->first().info.spots.value(QStringLiteral("medium")).id(), QStringLiteral("01"));
+    EXPECT_EQ(host->windows().size(), 1);
+
+    const QString tapName = QStringLiteral("html-widget-action");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !peer.callsOf(tapName).isEmpty(); }, 3000));
+    const QVariantMap values = peer.callsOf(tapName).first().parameter.value(0).toMap();
+    EXPECT_EQ(values.value(QStringLiteral("Action")).toString(), QStringLiteral("refresh"));
+    EXPECT_EQ(values.value(QStringLiteral("Widget size")).toString(), QStringLiteral("medium"));
+    EXPECT_EQ(values.value(QStringLiteral("Widget content")).toString(), QStringLiteral("p2~v"));
+    // Until a picture arrives the window shows the content's title.
+    WidgetWindow* window = host->windows().first();
+    EXPECT_FALSE(window->hasPicture());
+    QTest::qWait(200);
+    saveTestPicture(window->grab().toImage(), QStringLiteral("widgethost-new-widget"));
 }
 
 }  // namespace widget_host_test
