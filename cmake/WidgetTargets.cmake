@@ -67,15 +67,18 @@ function(widget_add_test target)
   widget_set_warnings(${target})
   widget_speed_up(${target} TEST)
   set(platform offscreen)
+  set(extra_properties)
   if(ARG_XVFB)
     find_program(XVFB_RUN_PROGRAM xvfb-run REQUIRED)
     set_target_properties(${target} PROPERTIES
       CROSSCOMPILING_EMULATOR "${XVFB_RUN_PROGRAM};-a;-s;-screen 0 1280x1024x24")
     set(platform xcb)
+    # `xvfb-run -a` can pick the same free display twice when started side by side.
+    set(extra_properties RESOURCE_LOCK xvfb)
   endif()
   gtest_discover_tests(${target}
     TEST_PREFIX "${ARG_TEST_PREFIX}"
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform};QTWEBENGINE_DISABLE_SANDBOX=1"
-               TIMEOUT 120)
+               TIMEOUT 120 ${extra_properties})
 endfunction()

@@ -164,6 +164,8 @@ void WidgetHost::applyRegistry(const QList<HostRegistry::HostWidget>& widgets) {
         if (shown_.contains(widget.id)) continue;
         auto shown = std::make_shared<Shown>();
         shown->entryTimer.setSingleShot(true);
+        // A coarse timer may fire minutes late for an entry an hour ahead.
+        shown->entryTimer.setTimerType(Qt::PreciseTimer);
         shown->window = std::make_unique<WidgetWindow>(widget.id);
         WidgetWindow* created = shown->window.get();
         const QString id = widget.id;
