@@ -79,6 +79,6 @@ function(widget_add_test target)
   gtest_discover_tests(${target}
     TEST_PREFIX "${ARG_TEST_PREFIX}"
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform};QTWEBENGINE_DISABLE_SANDBOX=1"
-               TIMEOUT 120 ${extra_properties})
+    PROPERTIES ${extra_properties} ENVIRONMENT "QT_QPA_PLATFORM=${platform};QTWEBENGINE_DISABLE_SANDBOX=1"
+               TIMEOUT 120)
 endfunction()
