@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<QSystemTrayIcon> tray;
     QMenu trayMenu;
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        trayMenu.addAction(QObject::tr("Add Widget…"), &host, [&host] { host.openSetUp(); });
+        trayMenu.addAction(QObject::tr("Add widget…"), &host, [&host] { host.openSetUp(); });
         trayMenu.addSeparator();
         trayMenu.addAction(QObject::tr("Quit"), &app, &QApplication::quit);
         tray = std::make_unique<QSystemTrayIcon>(QIcon::fromTheme(QStringLiteral("preferences-desktop")));

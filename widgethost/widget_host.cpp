@@ -177,7 +177,7 @@ void WidgetHost::applyRegistry(const QList<HostRegistry::HostWidget>& widgets) {
         connect(created, &WidgetWindow::tapped, this, [this, id](const QString& action) { tap(id, action); });
         connect(created, &WidgetWindow::moved, this, [this, id](QPoint position) { rememberPosition(id, position); });
         connect(created, &WidgetWindow::changeContentRequested, this, [this, id] { openSetUp(id); });
-        connect(created, &WidgetWindow::changeSizeRequested, this, [this, id] { openSetUp(id); });
+        connect(created, &WidgetWindow::changeSizeRequested, this, [this, id] { openSetUp(id, true); });
         connect(created, &WidgetWindow::removeRequested, this, [this, id] { removeWidget(id); });
         const auto size = WidgetCenter::sizeOfFamily(widget.info.family).value_or(HTMLWidgetSize::small);
         created->setFixedSize(windowSize(size));
@@ -324,7 +324,7 @@ void WidgetHost::removeWidget(const QString& id) {
     reloadAll();
 }
 
-void WidgetHost::openSetUp(const QString& id) {
+void WidgetHost::openSetUp(const QString& id, bool sizeFirst) {
     std::optional<HostRegistry::HostWidget> existing;
     for (const auto& widget : std::as_const(widgets_)) {
         if (widget.id == id) existing = widget;
@@ -362,4 +362,5 @@ void WidgetHost::openSetUp(const QString& id) {
         reloadAll();
     });
     dialog->show();
+    if (sizeFirst) dialog->focusSize();
 }

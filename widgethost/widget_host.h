@@ -40,8 +40,9 @@ public:
     // The registry as last read.
     const QList<HostRegistry::HostWidget>& widgets() const { return widgets_; }
 
-    // The widget's set-up dialog: a new widget when `id` is empty.
-    void openSetUp(const QString& id = {});
+    // The widget's set-up dialog: a new widget when `id` is empty; the size control first when
+    // `sizeFirst`.
+    void openSetUp(const QString& id = {}, bool sizeFirst = false);
 
     // Rereads the registry and every widget's pictures now.
     void reloadAll();
