@@ -51,13 +51,14 @@ function(widget_add_library target)
   widget_speed_up(${target})
 endfunction()
 
-# widget_add_test(<target> SOURCES ... DEPS ... [TEST_PREFIX <prefix>] [MAIN <object library>])
+# widget_add_test(<target> SOURCES ... DEPS ... [TEST_PREFIX <prefix>] [MAIN <object library>] [XVFB])
 # One GoogleTest executable per library, discovered by CTest, run headless. TEST_PREFIX goes in
 # front of every test name, so that `ctest -R <prefix>` selects the library's tests. MAIN names
 # an object library with the executable's own main (test_support_web_main for tests that draw in
-# the web engine); its objects are linked directly, so the shared main is left out.
+# the web engine); its objects are linked directly, so the shared main is left out. XVFB marks
+# tests of real windows, whose main starts a private X server and uses the xcb platform.
 function(widget_add_test target)
-  cmake_parse_arguments(ARG "" "TEST_PREFIX;MAIN" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "XVFB" "TEST_PREFIX;MAIN" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   if(ARG_MAIN)
     target_link_libraries(${target} PRIVATE ${ARG_MAIN})
@@ -65,9 +66,14 @@ function(widget_add_test target)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock)
   widget_set_warnings(${target})
   widget_speed_up(${target} TEST)
+  # The mains set the environment the tests need (platform, sandbox, time zone, fonts); XVFB
+  # executables start their own X server (tests/support/private_display.h).
+  set(platform offscreen)
+  if(ARG_XVFB)
+    set(platform xcb)
+  endif()
   gtest_discover_tests(${target}
     TEST_PREFIX "${ARG_TEST_PREFIX}"
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1"
-               TIMEOUT 120)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform}" TIMEOUT 300)
 endfunction()
