@@ -51,13 +51,14 @@ function(widget_add_library target)
   widget_speed_up(${target})
 endfunction()
 
-# widget_add_test(<target> SOURCES ... DEPS ... [TEST_PREFIX <prefix>] [MAIN <object library>])
+# widget_add_test(<target> SOURCES ... DEPS ... [TEST_PREFIX <prefix>] [MAIN <object library>] [XVFB])
 # One GoogleTest executable per library, discovered by CTest, run headless. TEST_PREFIX goes in
 # front of every test name, so that `ctest -R <prefix>` selects the library's tests. MAIN names
 # an object library with the executable's own main (test_support_web_main for tests that draw in
-# the web engine); its objects are linked directly, so the shared main is left out.
+# the web engine); its objects are linked directly, so the shared main is left out. XVFB runs
+# each test on its own X server (`xvfb-run -a`) with the xcb platform, for tests of real windows.
 function(widget_add_test target)
-  cmake_parse_arguments(ARG "" "TEST_PREFIX;MAIN" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "XVFB" "TEST_PREFIX;MAIN" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   if(ARG_MAIN)
     target_link_libraries(${target} PRIVATE ${ARG_MAIN})
@@ -65,9 +66,19 @@ function(widget_add_test target)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock)
   widget_set_warnings(${target})
   widget_speed_up(${target} TEST)
+  set(platform offscreen)
+  set(extra_properties)
+  if(ARG_XVFB)
+    find_program(XVFB_RUN_PROGRAM xvfb-run REQUIRED)
+    set_target_properties(${target} PROPERTIES
+      CROSSCOMPILING_EMULATOR "${XVFB_RUN_PROGRAM};-a;-s;-screen 0 1280x1024x24")
+    set(platform xcb)
+    # `xvfb-run -a` can pick the same free display twice when started side by side.
+    set(extra_properties RESOURCE_LOCK xvfb)
+  endif()
   gtest_discover_tests(${target}
     TEST_PREFIX "${ARG_TEST_PREFIX}"
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1"
+    PROPERTIES ${extra_properties} ENVIRONMENT "QT_QPA_PLATFORM=${platform};QTWEBENGINE_DISABLE_SANDBOX=1"
                TIMEOUT 120)
 endfunction()

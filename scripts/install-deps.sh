@@ -10,6 +10,7 @@ packages=(
   libicu-dev libical-dev libecal2.0-dev evolution-data-server tzdata
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   dbus-daemon openssl
+  xvfb xauth libxcb1-dev
 )
 
 # npm reads the pinned page-side packages. Some machines ship a Node.js that conflicts with

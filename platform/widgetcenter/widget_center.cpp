@@ -93,6 +93,11 @@ std::optional<HTMLWidgetSize> sizeOfFamily(const QString& family) {
     return std::nullopt;
 }
 
+std::optional<WidgetInfo> widgetInfo(const QJsonValue& entry) {
+    int invalidContent = 0;
+    return readWidget(entry, invalidContent);
+}
+
 Result<QList<WidgetInfo>> currentConfigurations() {
     int invalidContent = 0;
     return currentConfigurations(invalidContent);

@@ -12,6 +12,7 @@
 #include "widget/renderstore/render_job.h"
 
 #include <QList>
+#include <QJsonValue>
 #include <QMap>
 #include <QString>
 
@@ -44,6 +45,9 @@ struct WidgetInfo {
 
 // The widget size of a host family; none for any other family.
 std::optional<HTMLWidgetSize> sizeOfFamily(const QString& family);
+
+// One registry entry as the application reads it; none when it is left out (see below).
+std::optional<WidgetInfo> widgetInfo(const QJsonValue& entry);
 
 // The host's registry. No file: no widgets. A file that cannot be read or is not a registry is
 // the error. Entries with missing or mistyped fields, or content that fails the id check, are
