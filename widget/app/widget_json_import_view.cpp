@@ -176,6 +176,7 @@ WidgetJSONImportView::WidgetJSONImportView(SavePage savePage, pages::WidgetJSONC
 
     form_ = new QWidget;
     form_->setMaximumWidth(readableWidth);
+    form_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* formLayout = new QVBoxLayout(form_);
     formLayout->setSpacing(18);
     formLayout->addWidget(section(nullptr, sourceBox,
@@ -189,7 +190,9 @@ WidgetJSONImportView::WidgetJSONImportView(SavePage savePage, pages::WidgetJSONC
     auto* centring = new QWidget;
     auto* centringLayout = new QHBoxLayout(centring);
     centringLayout->setContentsMargins(0, 0, 0, 0);
-    centringLayout->addWidget(form_, 1, Qt::AlignHCenter);
+    centringLayout->addStretch(0);
+    centringLayout->addWidget(form_, 1);
+    centringLayout->addStretch(0);
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
