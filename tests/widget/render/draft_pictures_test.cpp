@@ -7,10 +7,14 @@
 #include "tests/support/temporary_container.h"
 #include "widget/pages/widget_json.h"
 #include "widget/render/bridge/draft_pictures.h"
+#include "widget/render/bridge/html_widget_renderer.h"
 #include "widget/renderstore/device_metrics.h"
 #include "widget/renderstore/refresh_log.h"
 
 #include <QDir>
+#include <QEvent>
+#include <QResizeEvent>
+#include <QWebEngineView>
 #include <QFile>
 #include <QImage>
 
@@ -86,6 +90,36 @@ TEST_F(DraftPictures, ACancelledDrawGivesNothingAndLeavesNoFile) {
     tie.cancel();
     const QList<API::Picture> pictures = runTask(saveDraftPage(envelope("Cancelled"), QStringLiteral("light"), tie));
     EXPECT_TRUE(pictures.isEmpty());
+    EXPECT_TRUE(draftFiles(container).isEmpty());
+}
+
+// Cancels the tie once the preview view takes the medium size's wide frame: medium is still
+// drawn, large is not.
+class CancelAtMedium : public QObject {
+public:
+    explicit CancelAtMedium(CancellationToken tie) : tie_(std::move(tie)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            const QSize size = static_cast<QResizeEvent*>(event)->size();
+            if (size.width() > size.height() * 3 / 2) tie_.cancel();
+        }
+        return false;
+    }
+
+private:
+    CancellationToken tie_;
+};
+
+TEST_F(DraftPictures, ASizeThatDoesNotDrawIsLeftOut) {
+    CancellationToken tie;
+    CancelAtMedium watcher(tie);
+    QWebEngineView* view = HTMLWidgetRenderer::previews().webView();
+    view->installEventFilter(&watcher);
+    const QList<API::Picture> pictures = runTask(saveDraftPage(envelope("Two"), QStringLiteral("light"), tie));
+    view->removeEventFilter(&watcher);
+    ASSERT_EQ(pictures.size(), 2);
+    EXPECT_EQ(pictures[0].size, "small");
+    EXPECT_EQ(pictures[1].size, "medium");
     EXPECT_TRUE(draftFiles(container).isEmpty());
 }
 
