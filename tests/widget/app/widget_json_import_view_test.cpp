@@ -234,4 +234,26 @@ TEST_F(ImportSheet, AFailedSaveKeepsTheSheetOpen) {
     EXPECT_EQ(text()->toPlainText(), QString::fromUtf8(widgetFile("Morning")));
 }
 
+TEST(ImportSheetOpening, LoadsTheGivenFileWhenShown) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("given.json");
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(widgetFile("Given"));
+    out.close();
+    Saves saves;
+    WidgetJSONImportView sheet(saves.seam(), pages::WidgetJSONChecks{catalogs, contributors}, path, {});
+    EXPECT_FALSE(sheet.file());
+    sheet.show();
+    QTRY_VERIFY(sheet.file().has_value());
+    EXPECT_EQ(sheet.file()->name, "Given");
+    EXPECT_TRUE(sheet.findChild<QPlainTextEdit*>("json.text")->toPlainText().isEmpty());
+
+    WidgetJSONImportView missing(saves.seam(), pages::WidgetJSONChecks{catalogs, contributors},
+                                 folder.filePath("gone.json"), {});
+    missing.show();
+    QTRY_VERIFY(missing.error().has_value());
+    EXPECT_TRUE(missing.error()->contains("gone.json"));
+}
+
 }  // namespace widget_json_import_view_test
