@@ -9,6 +9,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -31,6 +32,8 @@ struct DataFieldFacts {
     QString example;
     // Present for a field with Health details: the metric's sample value.
     std::optional<double> healthSample;
+    // Raw texts of the ranges the field offers; empty when it offers none.
+    QStringList ranges;
 };
 
 // The tables readings consult, filled by the list, field and web catalogs.
