@@ -24,17 +24,6 @@ QMutex& saveLock() {
     return mutex;
 }
 
-// A free name beside the file for a copy that could not be read.
-QString asidePath(const QString& path) {
-    const QFileInfo info(path);
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-    const QString base = info.completeBaseName() + QStringLiteral(".unreadable-") + stamp;
-    QString candidate = info.dir().filePath(base + QStringLiteral(".json"));
-    for (int counter = 2; QFileInfo::exists(candidate); ++counter)
-        candidate = info.dir().filePath(base + QStringLiteral("-%1.json").arg(counter));
-    return candidate;
-}
-
 }  // namespace
 
 SpecialDayStore SpecialDayStore::forAppGroup(const QString& appGroup) {
@@ -105,7 +94,7 @@ Result<void> SpecialDayStore::save(const QList<SpecialDay>& days) const {
     QMutexLocker lock(&saveLock());
     if (auto made = makeFolder(QFileInfo(*url).absolutePath()); !made) return failure(made.error());
     if (QFileInfo::exists(*url) && read().state == FileState::unreadable) {
-        const QString aside = asidePath(*url);
+        const QString aside = unreadableAsidePath(*url);
         if (!QFile::rename(*url, aside)) return failure(FileErrors::fileWriteUnknown(*url));
         qCWarning(lcData) << "damaged special days file moved aside";
     }

@@ -42,17 +42,6 @@ Result<QString> registryPath() {
     return *root + QLatin1Char('/') + QLatin1String(WidgetCenter::registryFile);
 }
 
-// A free name beside the registry for a copy that could not be read.
-QString registryAsidePath(const QString& path) {
-    const QFileInfo info(path);
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-    const QString base = info.completeBaseName() + QStringLiteral(".unreadable-") + stamp;
-    QString candidate = info.dir().filePath(base + QStringLiteral(".json"));
-    for (int counter = 2; QFileInfo::exists(candidate); ++counter)
-        candidate = info.dir().filePath(base + QStringLiteral("-%1.json").arg(counter));
-    return candidate;
-}
-
 // Reads the widget list under the lock, lets the edit change it and writes it back.
 Result<void> editRegistry(const std::function<Result<void>(QJsonArray&)>& edit) {
     const auto path = registryPath();
@@ -73,7 +62,7 @@ Result<void> editRegistry(const std::function<Result<void>(QJsonArray&)>& edit) 
     }
     if (auto edited = edit(widgets); !edited) return edited;
     if (unreadable) {
-        if (!QFile::rename(*path, registryAsidePath(*path))) return failure(FileErrors::fileWriteUnknown(*path));
+        if (!QFile::rename(*path, unreadableAsidePath(*path))) return failure(FileErrors::fileWriteUnknown(*path));
         qCWarning(lcWidgetHost) << "unreadable widget registry moved aside";
     }
     QJsonObject document;

@@ -1,5 +1,6 @@
 #include "platform/foundation/shared_container.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -149,3 +150,13 @@ void resetForTesting() {
 }
 
 }  // namespace SharedContainer
+
+QString unreadableAsidePath(const QString& path) {
+    const QFileInfo info(path);
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    const QString base = info.completeBaseName() + QStringLiteral(".unreadable-") + stamp;
+    QString candidate = info.dir().filePath(base + QStringLiteral(".json"));
+    for (int counter = 2; QFileInfo::exists(candidate); ++counter)
+        candidate = info.dir().filePath(base + QStringLiteral("-%1.json").arg(counter));
+    return candidate;
+}

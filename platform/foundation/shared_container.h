@@ -43,3 +43,6 @@ Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes);
 Result<void> makeFolder(const QString& path);
 // The whole file, or fileNoSuchFile / fileReadUnknown.
 Result<QByteArray> readFile(const QString& path);
+// A free name beside the file for a copy of it that could not be read:
+// "<name>.unreadable-<UTC time>[-n].json".
+QString unreadableAsidePath(const QString& path);

@@ -13,10 +13,7 @@
 #include <QStringDecoder>
 #include <QStringList>
 
-namespace {
-
-// The page file as UTF-8 text; none when it cannot be read or is not UTF-8.
-std::optional<QString> pageTextForKey(const WidgetPage& page) {
+std::optional<QString> pageFileText(const WidgetPage& page) {
     const Result<QByteArray> bytes = readFile(page.fileURL);
     if (!bytes)
         return std::nullopt;
@@ -26,8 +23,6 @@ std::optional<QString> pageTextForKey(const WidgetPage& page) {
         return std::nullopt;
     return text;
 }
-
-}  // namespace
 
 QString renderInputKey(const RenderJob& job, const DeviceMetrics& metrics, const QString& pageDigest,
                        const QString& dataText, double width, double height, const QString& stateText) {
@@ -42,7 +37,7 @@ QCoro::Task<std::optional<QString>> HTMLWidgetRenderer::inputKey(RenderJob job) 
     const std::optional<WidgetPage> page = WidgetPages::pageWithID(job.target.pageID);
     if (!page)
         co_return std::nullopt;
-    const std::optional<QString> pageText = pageTextForKey(*page);
+    const std::optional<QString> pageText = pageFileText(*page);
     if (!pageText)
         co_return std::nullopt;
     const DeviceMetrics metrics = DeviceMetrics::current();

@@ -8,8 +8,14 @@
 
 #include <QString>
 
+#include <optional>
+
 struct DeviceMetrics;
 struct RenderJob;
+struct WidgetPage;
+
+// The page file as UTF-8 text; none when it cannot be read or is not UTF-8.
+std::optional<QString> pageFileText(const WidgetPage& page);
 
 // The page digest: the first 8 bytes of the SHA-256 of the text's UTF-8, as 16 lower-case
 // hexadecimal digits.

@@ -128,17 +128,6 @@ struct EntryFiles {
     std::optional<QString> otherFrost;
 };
 
-std::optional<QString> pageText(const WidgetPage& page) {
-    const Result<QByteArray> bytes = readFile(page.fileURL);
-    if (!bytes)
-        return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder.decode(*bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
-
 std::function<QCoro::Task<WidgetDataSnapshot>()> wholeSnapshotWork(std::shared_ptr<WidgetDataLoading> loading) {
     return [loading]() { return loading->snapshot(); };
 }
@@ -537,7 +526,7 @@ QCoro::Task<Result<Output>> drawJob(HTMLWidgetRenderer& renderer, const CallValu
 QCoro::Task<Result<std::optional<TargetValues>>> prepareTarget(HTMLWidgetRenderer& renderer, const CallValues& call,
                                                                WidgetTarget target) {
     const std::optional<WidgetPage> page = WidgetPages::pageWithID(target.pageID);
-    const std::optional<QString> text = page ? pageText(*page) : std::nullopt;
+    const std::optional<QString> text = page ? pageFileText(*page) : std::nullopt;
     if (!text) {
         appendRefreshLog(target.description() + QStringLiteral(": page no longer exists"));
         co_return std::optional<TargetValues>();
