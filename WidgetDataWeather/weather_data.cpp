@@ -203,6 +203,47 @@ Result<WeatherAttributionInfo> WeatherAttributionInfo::fromJson(const QJsonValue
     return reader.finish(std::move(record));
 }
 
+namespace {
+
+// The sky and wind fields that the current weather and an hour both carry, all optional.
+template <typename Record>
+void putSkyAndWind(QJsonObject& object, const Record& record) {
+    putOptional(object, QStringLiteral("cloudCover"), record.cloudCover);
+    putOptional(object, QStringLiteral("cloudLow"), record.cloudLow);
+    putOptional(object, QStringLiteral("cloudMedium"), record.cloudMedium);
+    putOptional(object, QStringLiteral("cloudHigh"), record.cloudHigh);
+    putOptional(object, QStringLiteral("dewPoint"), record.dewPoint);
+    putOptional(object, QStringLiteral("pressure"), record.pressure);
+    putOptional(object, QStringLiteral("pressureTrend"), record.pressureTrend);
+    putOptional(object, QStringLiteral("uvIndex"), record.uvIndex);
+    putOptional(object, QStringLiteral("uvCategory"), record.uvCategory);
+    putOptional(object, QStringLiteral("visibility"), record.visibility);
+    putOptional(object, QStringLiteral("windSpeed"), record.windSpeed);
+    putOptional(object, QStringLiteral("windGust"), record.windGust);
+    putOptional(object, QStringLiteral("windDirection"), record.windDirection);
+    putOptional(object, QStringLiteral("windCompass"), record.windCompass);
+}
+
+template <typename Record>
+void readSkyAndWind(PayloadJsonReader& reader, Record& record) {
+    record.cloudCover = reader.optionalInteger(QStringLiteral("cloudCover"));
+    record.cloudLow = reader.optionalInteger(QStringLiteral("cloudLow"));
+    record.cloudMedium = reader.optionalInteger(QStringLiteral("cloudMedium"));
+    record.cloudHigh = reader.optionalInteger(QStringLiteral("cloudHigh"));
+    record.dewPoint = reader.optionalInteger(QStringLiteral("dewPoint"));
+    record.pressure = reader.optionalReal(QStringLiteral("pressure"));
+    record.pressureTrend = reader.optionalText(QStringLiteral("pressureTrend"));
+    record.uvIndex = reader.optionalInteger(QStringLiteral("uvIndex"));
+    record.uvCategory = reader.optionalText(QStringLiteral("uvCategory"));
+    record.visibility = reader.optionalReal(QStringLiteral("visibility"));
+    record.windSpeed = reader.optionalReal(QStringLiteral("windSpeed"));
+    record.windGust = reader.optionalReal(QStringLiteral("windGust"));
+    record.windDirection = reader.optionalReal(QStringLiteral("windDirection"));
+    record.windCompass = reader.optionalText(QStringLiteral("windCompass"));
+}
+
+}  // namespace
+
 QJsonObject WeatherNow::toJson() const {
     QJsonObject object;
     object.insert(QStringLiteral("temperature"), temperature);
@@ -213,20 +254,7 @@ QJsonObject WeatherNow::toJson() const {
     object.insert(QStringLiteral("emoji"), emoji);
     object.insert(QStringLiteral("isDaylight"), isDaylight);
     object.insert(QStringLiteral("humidity"), humidity);
-    putOptional(object, QStringLiteral("cloudCover"), cloudCover);
-    putOptional(object, QStringLiteral("cloudLow"), cloudLow);
-    putOptional(object, QStringLiteral("cloudMedium"), cloudMedium);
-    putOptional(object, QStringLiteral("cloudHigh"), cloudHigh);
-    putOptional(object, QStringLiteral("dewPoint"), dewPoint);
-    putOptional(object, QStringLiteral("pressure"), pressure);
-    putOptional(object, QStringLiteral("pressureTrend"), pressureTrend);
-    putOptional(object, QStringLiteral("uvIndex"), uvIndex);
-    putOptional(object, QStringLiteral("uvCategory"), uvCategory);
-    putOptional(object, QStringLiteral("visibility"), visibility);
-    putOptional(object, QStringLiteral("windSpeed"), windSpeed);
-    putOptional(object, QStringLiteral("windGust"), windGust);
-    putOptional(object, QStringLiteral("windDirection"), windDirection);
-    putOptional(object, QStringLiteral("windCompass"), windCompass);
+    putSkyAndWind(object, *this);
     putOptional(object, QStringLiteral("precipitationIntensity"), precipitationIntensity);
     return object;
 }
@@ -242,20 +270,7 @@ Result<WeatherNow> WeatherNow::fromJson(const QJsonValue& value) {
     record.emoji = reader.text(QStringLiteral("emoji"));
     record.isDaylight = reader.flag(QStringLiteral("isDaylight"));
     record.humidity = reader.integer(QStringLiteral("humidity"));
-    record.cloudCover = reader.optionalInteger(QStringLiteral("cloudCover"));
-    record.cloudLow = reader.optionalInteger(QStringLiteral("cloudLow"));
-    record.cloudMedium = reader.optionalInteger(QStringLiteral("cloudMedium"));
-    record.cloudHigh = reader.optionalInteger(QStringLiteral("cloudHigh"));
-    record.dewPoint = reader.optionalInteger(QStringLiteral("dewPoint"));
-    record.pressure = reader.optionalReal(QStringLiteral("pressure"));
-    record.pressureTrend = reader.optionalText(QStringLiteral("pressureTrend"));
-    record.uvIndex = reader.optionalInteger(QStringLiteral("uvIndex"));
-    record.uvCategory = reader.optionalText(QStringLiteral("uvCategory"));
-    record.visibility = reader.optionalReal(QStringLiteral("visibility"));
-    record.windSpeed = reader.optionalReal(QStringLiteral("windSpeed"));
-    record.windGust = reader.optionalReal(QStringLiteral("windGust"));
-    record.windDirection = reader.optionalReal(QStringLiteral("windDirection"));
-    record.windCompass = reader.optionalText(QStringLiteral("windCompass"));
+    readSkyAndWind(reader, record);
     record.precipitationIntensity = reader.optionalReal(QStringLiteral("precipitationIntensity"));
     return reader.finish(std::move(record));
 }
@@ -269,20 +284,7 @@ QJsonObject WeatherHour::toJson() const {
     object.insert(QStringLiteral("emoji"), emoji);
     object.insert(QStringLiteral("isDaylight"), isDaylight);
     object.insert(QStringLiteral("precipitationChance"), precipitationChance);
-    putOptional(object, QStringLiteral("cloudCover"), cloudCover);
-    putOptional(object, QStringLiteral("cloudLow"), cloudLow);
-    putOptional(object, QStringLiteral("cloudMedium"), cloudMedium);
-    putOptional(object, QStringLiteral("cloudHigh"), cloudHigh);
-    putOptional(object, QStringLiteral("dewPoint"), dewPoint);
-    putOptional(object, QStringLiteral("pressure"), pressure);
-    putOptional(object, QStringLiteral("pressureTrend"), pressureTrend);
-    putOptional(object, QStringLiteral("uvIndex"), uvIndex);
-    putOptional(object, QStringLiteral("uvCategory"), uvCategory);
-    putOptional(object, QStringLiteral("visibility"), visibility);
-    putOptional(object, QStringLiteral("windSpeed"), windSpeed);
-    putOptional(object, QStringLiteral("windGust"), windGust);
-    putOptional(object, QStringLiteral("windDirection"), windDirection);
-    putOptional(object, QStringLiteral("windCompass"), windCompass);
+    putSkyAndWind(object, *this);
     putOptional(object, QStringLiteral("feelsLike"), feelsLike);
     putOptional(object, QStringLiteral("humidity"), humidity);
     putOptional(object, QStringLiteral("text"), text);
@@ -302,20 +304,7 @@ Result<WeatherHour> WeatherHour::fromJson(const QJsonValue& value) {
     record.emoji = reader.text(QStringLiteral("emoji"));
     record.isDaylight = reader.flag(QStringLiteral("isDaylight"));
     record.precipitationChance = reader.integer(QStringLiteral("precipitationChance"));
-    record.cloudCover = reader.optionalInteger(QStringLiteral("cloudCover"));
-    record.cloudLow = reader.optionalInteger(QStringLiteral("cloudLow"));
-    record.cloudMedium = reader.optionalInteger(QStringLiteral("cloudMedium"));
-    record.cloudHigh = reader.optionalInteger(QStringLiteral("cloudHigh"));
-    record.dewPoint = reader.optionalInteger(QStringLiteral("dewPoint"));
-    record.pressure = reader.optionalReal(QStringLiteral("pressure"));
-    record.pressureTrend = reader.optionalText(QStringLiteral("pressureTrend"));
-    record.uvIndex = reader.optionalInteger(QStringLiteral("uvIndex"));
-    record.uvCategory = reader.optionalText(QStringLiteral("uvCategory"));
-    record.visibility = reader.optionalReal(QStringLiteral("visibility"));
-    record.windSpeed = reader.optionalReal(QStringLiteral("windSpeed"));
-    record.windGust = reader.optionalReal(QStringLiteral("windGust"));
-    record.windDirection = reader.optionalReal(QStringLiteral("windDirection"));
-    record.windCompass = reader.optionalText(QStringLiteral("windCompass"));
+    readSkyAndWind(reader, record);
     record.feelsLike = reader.optionalInteger(QStringLiteral("feelsLike"));
     record.humidity = reader.optionalInteger(QStringLiteral("humidity"));
     record.text = reader.optionalText(QStringLiteral("text"));
