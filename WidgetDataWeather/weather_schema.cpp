@@ -17,6 +17,39 @@ Field weatherOptional(const char* name, Schema schema, const QString& summary) {
     return Field::optional(QString::fromLatin1(name), std::move(schema), summary);
 }
 
+// The sky and wind fields that the current weather and an hour both carry.
+QList<Field> skyAndWindFields() {
+    return {
+        weatherOptional("cloudCover", Schema::integer(),
+                        QStringLiteral("Cloud cover, percent.")),
+        weatherOptional("cloudLow", Schema::integer(),
+                        QStringLiteral("Low-altitude cloud cover, percent.")),
+        weatherOptional("cloudMedium", Schema::integer(),
+                        QStringLiteral("Medium-altitude cloud cover, percent.")),
+        weatherOptional("cloudHigh", Schema::integer(),
+                        QStringLiteral("High-altitude cloud cover, percent.")),
+        weatherOptional("dewPoint", Schema::integer(),
+                        QStringLiteral("Dew point, in weather.unit.")),
+        weatherOptional("pressure", Schema::number(),
+                        QStringLiteral("Air pressure, hPa.")),
+        weatherOptional("pressureTrend", Schema::string(),
+                        QStringLiteral("Pressure trend.")),
+        weatherOptional("uvIndex", Schema::integer(),
+                        QStringLiteral("UV index.")),
+        weatherOptional("uvCategory", Schema::string(),
+                        QStringLiteral("UV exposure category.")),
+        weatherOptional("visibility", Schema::number(),
+                        QStringLiteral("Visibility, km.")),
+        weatherOptional("windSpeed", Schema::number(),
+                        QStringLiteral("Wind speed, km/h.")),
+        weatherOptional("windGust", Schema::number(),
+                        QStringLiteral("Wind gust, km/h; absent when unavailable.")),
+        weatherOptional("windDirection", Schema::number(),
+                        QStringLiteral("Wind direction, degrees clockwise from north.")),
+        weatherOptional("windCompass", Schema::string(),
+                        QStringLiteral("Localized wind compass abbreviation."))};
+}
+
 }  // namespace
 
 const Schema& WeatherDayPart::schema() {
@@ -204,7 +237,7 @@ const Schema& WeatherAttributionInfo::schema() {
 const Schema& WeatherNow::schema() {
     static const Schema schema = Schema::object(
         QStringLiteral("WeatherNow"),
-        {weatherRequired("temperature", Schema::integer(),
+        QList<Field>{weatherRequired("temperature", Schema::integer(),
                          QStringLiteral("Temperature.")),
          weatherRequired("feelsLike", Schema::integer(),
                          QStringLiteral("Apparent temperature.")),
@@ -219,35 +252,8 @@ const Schema& WeatherNow::schema() {
          weatherRequired("isDaylight", Schema::boolean(),
                          QStringLiteral("The sun is up.")),
          weatherRequired("humidity", Schema::integer(),
-                         QStringLiteral("Relative humidity, percent (0\u2013100).")),
-         weatherOptional("cloudCover", Schema::integer(),
-                         QStringLiteral("Cloud cover, percent.")),
-         weatherOptional("cloudLow", Schema::integer(),
-                         QStringLiteral("Low-altitude cloud cover, percent.")),
-         weatherOptional("cloudMedium", Schema::integer(),
-                         QStringLiteral("Medium-altitude cloud cover, percent.")),
-         weatherOptional("cloudHigh", Schema::integer(),
-                         QStringLiteral("High-altitude cloud cover, percent.")),
-         weatherOptional("dewPoint", Schema::integer(),
-                         QStringLiteral("Dew point, in weather.unit.")),
-         weatherOptional("pressure", Schema::number(),
-                         QStringLiteral("Air pressure, hPa.")),
-         weatherOptional("pressureTrend", Schema::string(),
-                         QStringLiteral("Pressure trend.")),
-         weatherOptional("uvIndex", Schema::integer(),
-                         QStringLiteral("UV index.")),
-         weatherOptional("uvCategory", Schema::string(),
-                         QStringLiteral("UV exposure category.")),
-         weatherOptional("visibility", Schema::number(),
-                         QStringLiteral("Visibility, km.")),
-         weatherOptional("windSpeed", Schema::number(),
-                         QStringLiteral("Wind speed, km/h.")),
-         weatherOptional("windGust", Schema::number(),
-                         QStringLiteral("Wind gust, km/h; absent when unavailable.")),
-         weatherOptional("windDirection", Schema::number(),
-                         QStringLiteral("Wind direction, degrees clockwise from north.")),
-         weatherOptional("windCompass", Schema::string(),
-                         QStringLiteral("Localized wind compass abbreviation.")),
+                         QStringLiteral("Relative humidity, percent (0\u2013100)."))
+        } + skyAndWindFields() + QList<Field>{
          weatherOptional("precipitationIntensity", Schema::number(),
                          QStringLiteral("Precipitation intensity, mm/h."))});
     return schema;
@@ -256,7 +262,7 @@ const Schema& WeatherNow::schema() {
 const Schema& WeatherHour::schema() {
     static const Schema schema = Schema::object(
         QStringLiteral("WeatherHour"),
-        {weatherRequired("time", Schema::timestamp(),
+        QList<Field>{weatherRequired("time", Schema::timestamp(),
                          QStringLiteral("Start of the hour.")),
          weatherRequired("temperature", Schema::integer(),
                          QStringLiteral("Temperature.")),
@@ -269,35 +275,8 @@ const Schema& WeatherHour::schema() {
          weatherRequired("isDaylight", Schema::boolean(),
                          QStringLiteral("The sun is up.")),
          weatherRequired("precipitationChance", Schema::integer(),
-                         QStringLiteral("Chance of rain or snow, percent (0\u2013100).")),
-         weatherOptional("cloudCover", Schema::integer(),
-                         QStringLiteral("Cloud cover, percent.")),
-         weatherOptional("cloudLow", Schema::integer(),
-                         QStringLiteral("Low-altitude cloud cover, percent.")),
-         weatherOptional("cloudMedium", Schema::integer(),
-                         QStringLiteral("Medium-altitude cloud cover, percent.")),
-         weatherOptional("cloudHigh", Schema::integer(),
-                         QStringLiteral("High-altitude cloud cover, percent.")),
-         weatherOptional("dewPoint", Schema::integer(),
-                         QStringLiteral("Dew point, in weather.unit.")),
-         weatherOptional("pressure", Schema::number(),
-                         QStringLiteral("Air pressure, hPa.")),
-         weatherOptional("pressureTrend", Schema::string(),
-                         QStringLiteral("Pressure trend.")),
-         weatherOptional("uvIndex", Schema::integer(),
-                         QStringLiteral("UV index.")),
-         weatherOptional("uvCategory", Schema::string(),
-                         QStringLiteral("UV exposure category.")),
-         weatherOptional("visibility", Schema::number(),
-                         QStringLiteral("Visibility, km.")),
-         weatherOptional("windSpeed", Schema::number(),
-                         QStringLiteral("Wind speed, km/h.")),
-         weatherOptional("windGust", Schema::number(),
-                         QStringLiteral("Wind gust, km/h; absent when unavailable.")),
-         weatherOptional("windDirection", Schema::number(),
-                         QStringLiteral("Wind direction, degrees clockwise from north.")),
-         weatherOptional("windCompass", Schema::string(),
-                         QStringLiteral("Localized wind compass abbreviation.")),
+                         QStringLiteral("Chance of rain or snow, percent (0\u2013100)."))
+        } + skyAndWindFields() + QList<Field>{
          weatherOptional("feelsLike", Schema::integer(),
                          QStringLiteral("Apparent temperature, in weather.unit.")),
          weatherOptional("humidity", Schema::integer(),
