@@ -6,6 +6,86 @@
 
 // Members are inserted in each record's field order; the JSON writer sets the order of the text.
 
+namespace {
+
+// The extremes and precipitation fields that a day and its parts both carry, all optional.
+template <typename Record>
+void putPrecipitationAndExtremes(QJsonObject& object, const Record& record) {
+    putOptional(object, QStringLiteral("visibilityHigh"), record.visibilityHigh);
+    putOptional(object, QStringLiteral("visibilityLow"), record.visibilityLow);
+    putOptional(object, QStringLiteral("windHigh"), record.windHigh);
+    putOptional(object, QStringLiteral("precipitationType"), record.precipitationType);
+    putOptional(object, QStringLiteral("precipitationAmount"), record.precipitationAmount);
+    putOptional(object, QStringLiteral("rainfall"), record.rainfall);
+    putOptional(object, QStringLiteral("snowfall"), record.snowfall);
+    putOptional(object, QStringLiteral("snowfallMin"), record.snowfallMin);
+    putOptional(object, QStringLiteral("snowfallMax"), record.snowfallMax);
+    putOptional(object, QStringLiteral("snowfallLiquidEquivalent"), record.snowfallLiquidEquivalent);
+    putOptional(object, QStringLiteral("sleet"), record.sleet);
+    putOptional(object, QStringLiteral("hail"), record.hail);
+    putOptional(object, QStringLiteral("mixedPrecipitation"), record.mixedPrecipitation);
+    putOptional(object, QStringLiteral("snowfallLiquidMin"), record.snowfallLiquidMin);
+    putOptional(object, QStringLiteral("snowfallLiquidMax"), record.snowfallLiquidMax);
+}
+
+template <typename Record>
+void readPrecipitationAndExtremes(PayloadJsonReader& reader, Record& record) {
+    record.visibilityHigh = reader.optionalReal(QStringLiteral("visibilityHigh"));
+    record.visibilityLow = reader.optionalReal(QStringLiteral("visibilityLow"));
+    record.windHigh = reader.optionalReal(QStringLiteral("windHigh"));
+    record.precipitationType = reader.optionalText(QStringLiteral("precipitationType"));
+    record.precipitationAmount = reader.optionalReal(QStringLiteral("precipitationAmount"));
+    record.rainfall = reader.optionalReal(QStringLiteral("rainfall"));
+    record.snowfall = reader.optionalReal(QStringLiteral("snowfall"));
+    record.snowfallMin = reader.optionalReal(QStringLiteral("snowfallMin"));
+    record.snowfallMax = reader.optionalReal(QStringLiteral("snowfallMax"));
+    record.snowfallLiquidEquivalent = reader.optionalReal(QStringLiteral("snowfallLiquidEquivalent"));
+    record.sleet = reader.optionalReal(QStringLiteral("sleet"));
+    record.hail = reader.optionalReal(QStringLiteral("hail"));
+    record.mixedPrecipitation = reader.optionalReal(QStringLiteral("mixedPrecipitation"));
+    record.snowfallLiquidMin = reader.optionalReal(QStringLiteral("snowfallLiquidMin"));
+    record.snowfallLiquidMax = reader.optionalReal(QStringLiteral("snowfallLiquidMax"));
+}
+
+// The sky and wind fields that the current weather and an hour both carry, all optional.
+template <typename Record>
+void putSkyAndWind(QJsonObject& object, const Record& record) {
+    putOptional(object, QStringLiteral("cloudCover"), record.cloudCover);
+    putOptional(object, QStringLiteral("cloudLow"), record.cloudLow);
+    putOptional(object, QStringLiteral("cloudMedium"), record.cloudMedium);
+    putOptional(object, QStringLiteral("cloudHigh"), record.cloudHigh);
+    putOptional(object, QStringLiteral("dewPoint"), record.dewPoint);
+    putOptional(object, QStringLiteral("pressure"), record.pressure);
+    putOptional(object, QStringLiteral("pressureTrend"), record.pressureTrend);
+    putOptional(object, QStringLiteral("uvIndex"), record.uvIndex);
+    putOptional(object, QStringLiteral("uvCategory"), record.uvCategory);
+    putOptional(object, QStringLiteral("visibility"), record.visibility);
+    putOptional(object, QStringLiteral("windSpeed"), record.windSpeed);
+    putOptional(object, QStringLiteral("windGust"), record.windGust);
+    putOptional(object, QStringLiteral("windDirection"), record.windDirection);
+    putOptional(object, QStringLiteral("windCompass"), record.windCompass);
+}
+
+template <typename Record>
+void readSkyAndWind(PayloadJsonReader& reader, Record& record) {
+    record.cloudCover = reader.optionalInteger(QStringLiteral("cloudCover"));
+    record.cloudLow = reader.optionalInteger(QStringLiteral("cloudLow"));
+    record.cloudMedium = reader.optionalInteger(QStringLiteral("cloudMedium"));
+    record.cloudHigh = reader.optionalInteger(QStringLiteral("cloudHigh"));
+    record.dewPoint = reader.optionalInteger(QStringLiteral("dewPoint"));
+    record.pressure = reader.optionalReal(QStringLiteral("pressure"));
+    record.pressureTrend = reader.optionalText(QStringLiteral("pressureTrend"));
+    record.uvIndex = reader.optionalInteger(QStringLiteral("uvIndex"));
+    record.uvCategory = reader.optionalText(QStringLiteral("uvCategory"));
+    record.visibility = reader.optionalReal(QStringLiteral("visibility"));
+    record.windSpeed = reader.optionalReal(QStringLiteral("windSpeed"));
+    record.windGust = reader.optionalReal(QStringLiteral("windGust"));
+    record.windDirection = reader.optionalReal(QStringLiteral("windDirection"));
+    record.windCompass = reader.optionalText(QStringLiteral("windCompass"));
+}
+
+}  // namespace
+
 QJsonObject WeatherDayPart::toJson() const {
     QJsonObject object;
     putOptional(object, QStringLiteral("high"), high);
@@ -22,21 +102,7 @@ QJsonObject WeatherDayPart::toJson() const {
     putOptional(object, QStringLiteral("windCompass"), windCompass);
     putOptional(object, QStringLiteral("humidityHigh"), humidityHigh);
     putOptional(object, QStringLiteral("humidityLow"), humidityLow);
-    putOptional(object, QStringLiteral("visibilityHigh"), visibilityHigh);
-    putOptional(object, QStringLiteral("visibilityLow"), visibilityLow);
-    putOptional(object, QStringLiteral("windHigh"), windHigh);
-    putOptional(object, QStringLiteral("precipitationType"), precipitationType);
-    putOptional(object, QStringLiteral("precipitationAmount"), precipitationAmount);
-    putOptional(object, QStringLiteral("rainfall"), rainfall);
-    putOptional(object, QStringLiteral("snowfall"), snowfall);
-    putOptional(object, QStringLiteral("snowfallMin"), snowfallMin);
-    putOptional(object, QStringLiteral("snowfallMax"), snowfallMax);
-    putOptional(object, QStringLiteral("snowfallLiquidEquivalent"), snowfallLiquidEquivalent);
-    putOptional(object, QStringLiteral("sleet"), sleet);
-    putOptional(object, QStringLiteral("hail"), hail);
-    putOptional(object, QStringLiteral("mixedPrecipitation"), mixedPrecipitation);
-    putOptional(object, QStringLiteral("snowfallLiquidMin"), snowfallLiquidMin);
-    putOptional(object, QStringLiteral("snowfallLiquidMax"), snowfallLiquidMax);
+    putPrecipitationAndExtremes(object, *this);
     return object;
 }
 
@@ -57,21 +123,7 @@ Result<WeatherDayPart> WeatherDayPart::fromJson(const QJsonValue& value) {
     record.windCompass = reader.optionalText(QStringLiteral("windCompass"));
     record.humidityHigh = reader.optionalReal(QStringLiteral("humidityHigh"));
     record.humidityLow = reader.optionalReal(QStringLiteral("humidityLow"));
-    record.visibilityHigh = reader.optionalReal(QStringLiteral("visibilityHigh"));
-    record.visibilityLow = reader.optionalReal(QStringLiteral("visibilityLow"));
-    record.windHigh = reader.optionalReal(QStringLiteral("windHigh"));
-    record.precipitationType = reader.optionalText(QStringLiteral("precipitationType"));
-    record.precipitationAmount = reader.optionalReal(QStringLiteral("precipitationAmount"));
-    record.rainfall = reader.optionalReal(QStringLiteral("rainfall"));
-    record.snowfall = reader.optionalReal(QStringLiteral("snowfall"));
-    record.snowfallMin = reader.optionalReal(QStringLiteral("snowfallMin"));
-    record.snowfallMax = reader.optionalReal(QStringLiteral("snowfallMax"));
-    record.snowfallLiquidEquivalent = reader.optionalReal(QStringLiteral("snowfallLiquidEquivalent"));
-    record.sleet = reader.optionalReal(QStringLiteral("sleet"));
-    record.hail = reader.optionalReal(QStringLiteral("hail"));
-    record.mixedPrecipitation = reader.optionalReal(QStringLiteral("mixedPrecipitation"));
-    record.snowfallLiquidMin = reader.optionalReal(QStringLiteral("snowfallLiquidMin"));
-    record.snowfallLiquidMax = reader.optionalReal(QStringLiteral("snowfallLiquidMax"));
+    readPrecipitationAndExtremes(reader, record);
     return reader.finish(std::move(record));
 }
 
@@ -100,21 +152,7 @@ QJsonObject WeatherDay::toJson() const {
     putOptional(object, QStringLiteral("lowTime"), lowTime);
     putOptional(object, QStringLiteral("humidityHigh"), humidityHigh);
     putOptional(object, QStringLiteral("humidityLow"), humidityLow);
-    putOptional(object, QStringLiteral("visibilityHigh"), visibilityHigh);
-    putOptional(object, QStringLiteral("visibilityLow"), visibilityLow);
-    putOptional(object, QStringLiteral("windHigh"), windHigh);
-    putOptional(object, QStringLiteral("precipitationType"), precipitationType);
-    putOptional(object, QStringLiteral("precipitationAmount"), precipitationAmount);
-    putOptional(object, QStringLiteral("rainfall"), rainfall);
-    putOptional(object, QStringLiteral("snowfall"), snowfall);
-    putOptional(object, QStringLiteral("snowfallMin"), snowfallMin);
-    putOptional(object, QStringLiteral("snowfallMax"), snowfallMax);
-    putOptional(object, QStringLiteral("snowfallLiquidEquivalent"), snowfallLiquidEquivalent);
-    putOptional(object, QStringLiteral("sleet"), sleet);
-    putOptional(object, QStringLiteral("hail"), hail);
-    putOptional(object, QStringLiteral("snowfallLiquidMin"), snowfallLiquidMin);
-    putOptional(object, QStringLiteral("snowfallLiquidMax"), snowfallLiquidMax);
-    putOptional(object, QStringLiteral("mixedPrecipitation"), mixedPrecipitation);
+    putPrecipitationAndExtremes(object, *this);
     putOptional(object, QStringLiteral("moonPhase"), moonPhase);
     putOptional(object, QStringLiteral("moonrise"), moonrise);
     putOptional(object, QStringLiteral("moonset"), moonset);
@@ -155,21 +193,7 @@ Result<WeatherDay> WeatherDay::fromJson(const QJsonValue& value) {
     record.lowTime = reader.optionalReal(QStringLiteral("lowTime"));
     record.humidityHigh = reader.optionalInteger(QStringLiteral("humidityHigh"));
     record.humidityLow = reader.optionalInteger(QStringLiteral("humidityLow"));
-    record.visibilityHigh = reader.optionalReal(QStringLiteral("visibilityHigh"));
-    record.visibilityLow = reader.optionalReal(QStringLiteral("visibilityLow"));
-    record.windHigh = reader.optionalReal(QStringLiteral("windHigh"));
-    record.precipitationType = reader.optionalText(QStringLiteral("precipitationType"));
-    record.precipitationAmount = reader.optionalReal(QStringLiteral("precipitationAmount"));
-    record.rainfall = reader.optionalReal(QStringLiteral("rainfall"));
-    record.snowfall = reader.optionalReal(QStringLiteral("snowfall"));
-    record.snowfallMin = reader.optionalReal(QStringLiteral("snowfallMin"));
-    record.snowfallMax = reader.optionalReal(QStringLiteral("snowfallMax"));
-    record.snowfallLiquidEquivalent = reader.optionalReal(QStringLiteral("snowfallLiquidEquivalent"));
-    record.sleet = reader.optionalReal(QStringLiteral("sleet"));
-    record.hail = reader.optionalReal(QStringLiteral("hail"));
-    record.snowfallLiquidMin = reader.optionalReal(QStringLiteral("snowfallLiquidMin"));
-    record.snowfallLiquidMax = reader.optionalReal(QStringLiteral("snowfallLiquidMax"));
-    record.mixedPrecipitation = reader.optionalReal(QStringLiteral("mixedPrecipitation"));
+    readPrecipitationAndExtremes(reader, record);
     record.moonPhase = reader.optionalText(QStringLiteral("moonPhase"));
     record.moonrise = reader.optionalReal(QStringLiteral("moonrise"));
     record.moonset = reader.optionalReal(QStringLiteral("moonset"));
@@ -203,46 +227,6 @@ Result<WeatherAttributionInfo> WeatherAttributionInfo::fromJson(const QJsonValue
     return reader.finish(std::move(record));
 }
 
-namespace {
-
-// The sky and wind fields that the current weather and an hour both carry, all optional.
-template <typename Record>
-void putSkyAndWind(QJsonObject& object, const Record& record) {
-    putOptional(object, QStringLiteral("cloudCover"), record.cloudCover);
-    putOptional(object, QStringLiteral("cloudLow"), record.cloudLow);
-    putOptional(object, QStringLiteral("cloudMedium"), record.cloudMedium);
-    putOptional(object, QStringLiteral("cloudHigh"), record.cloudHigh);
-    putOptional(object, QStringLiteral("dewPoint"), record.dewPoint);
-    putOptional(object, QStringLiteral("pressure"), record.pressure);
-    putOptional(object, QStringLiteral("pressureTrend"), record.pressureTrend);
-    putOptional(object, QStringLiteral("uvIndex"), record.uvIndex);
-    putOptional(object, QStringLiteral("uvCategory"), record.uvCategory);
-    putOptional(object, QStringLiteral("visibility"), record.visibility);
-    putOptional(object, QStringLiteral("windSpeed"), record.windSpeed);
-    putOptional(object, QStringLiteral("windGust"), record.windGust);
-    putOptional(object, QStringLiteral("windDirection"), record.windDirection);
-    putOptional(object, QStringLiteral("windCompass"), record.windCompass);
-}
-
-template <typename Record>
-void readSkyAndWind(PayloadJsonReader& reader, Record& record) {
-    record.cloudCover = reader.optionalInteger(QStringLiteral("cloudCover"));
-    record.cloudLow = reader.optionalInteger(QStringLiteral("cloudLow"));
-    record.cloudMedium = reader.optionalInteger(QStringLiteral("cloudMedium"));
-    record.cloudHigh = reader.optionalInteger(QStringLiteral("cloudHigh"));
-    record.dewPoint = reader.optionalInteger(QStringLiteral("dewPoint"));
-    record.pressure = reader.optionalReal(QStringLiteral("pressure"));
-    record.pressureTrend = reader.optionalText(QStringLiteral("pressureTrend"));
-    record.uvIndex = reader.optionalInteger(QStringLiteral("uvIndex"));
-    record.uvCategory = reader.optionalText(QStringLiteral("uvCategory"));
-    record.visibility = reader.optionalReal(QStringLiteral("visibility"));
-    record.windSpeed = reader.optionalReal(QStringLiteral("windSpeed"));
-    record.windGust = reader.optionalReal(QStringLiteral("windGust"));
-    record.windDirection = reader.optionalReal(QStringLiteral("windDirection"));
-    record.windCompass = reader.optionalText(QStringLiteral("windCompass"));
-}
-
-}  // namespace
 
 QJsonObject WeatherNow::toJson() const {
     QJsonObject object;
