@@ -1,2 +1,1 @@
 (() => {
-const VE_CHART_LAYOUT = 
