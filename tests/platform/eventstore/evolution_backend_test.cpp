@@ -2,11 +2,13 @@
 #include "platform/eventstore/evolution_backend.h"
 
 #include "platform/foundation/notification_bus.h"
-#include "tests/support/run_task.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/private_evolution.h"
+#include "tests/support/run_task.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -132,6 +134,44 @@ TEST_F(EvolutionTest, AnEditThroughEvolutionIsAnnounced) {
             });
         },
         10000));
+}
+
+QStringList identifiers(const QList<EventStoreCalendar>& calendars) {
+    QStringList found;
+    for (const EventStoreCalendar& calendar : calendars) found << calendar.calendarIdentifier;
+    return found;
+}
+
+TEST_F(EvolutionTest, AnUnreachableWebCalendarNeverHoldsTheLocalOnes) {
+    ASSERT_NO_FATAL_FAILURE(makeAccount());
+    // The web calendar's server takes the request and never answers.
+    LoopbackServer server;
+    LoopbackServer::Route never;
+    never.held = true;
+    server.setRoute(QStringLiteral("/feed.ics"), never);
+    const QString web = makeWebCalendar("Offline Feed", QUrl(server.url(QStringLiteral("/feed.ics"))));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(create(events, "BEGIN:VEVENT\r\nUID:dentist\r\nDTSTAMP:20260101T000000Z\r\n"
+                                           "DTSTART:20260105T090000Z\r\nSUMMARY:Dentist\r\nEND:VEVENT\r\n"));
+    const EventStoreLog log;
+
+    QElapsedTimer firstAnswer;
+    firstAnswer.start();
+    auto store = makeStore();
+    const QStringList calendars = identifiers(runTask(store->calendars(EventStoreEntityType::event)));
+    RecordProperty("firstAnswerMilliseconds", int(firstAnswer.elapsed()));
+    EXPECT_TRUE(calendars.contains(calendarId));
+    EXPECT_FALSE(calendars.contains(web));
+    EXPECT_TRUE(identifiers(runTask(store->calendars(EventStoreEntityType::reminder))).contains(listId));
+    const auto occurrences =
+        runTask(store->events(at("2026-01-01T00:00:00Z"), at("2026-02-01T00:00:00Z"), QStringList{calendarId}));
+    ASSERT_EQ(occurrences.size(), 1);
+    EXPECT_EQ(occurrences[0].title, "Dentist");
+    // Asked for by name, the web calendar answers nothing rather than waiting for its server.
+    EXPECT_TRUE(runTask(store->events(at("2026-01-01T00:00:00Z"), at("2026-02-01T00:00:00Z"), QStringList{web}))
+                    .isEmpty());
+    EXPECT_EQ(log.linesWith(QStringLiteral("Offline Feed")).size(), 1) << log.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(log.linesWith(QStringLiteral("Made-up")).isEmpty()) << log.lines().join(u'\n').toStdString();
 }
 
 }  // namespace
