@@ -372,8 +372,11 @@ private:
         return edsText(e_source_get_uid(source)) + (type == E_CAL_CLIENT_SOURCE_TYPE_TASKS ? QStringLiteral("#tasks") : QStringLiteral("#events"));
     }
 
-    static void sourcesChanged(ESourceRegistry*, ESource*, gpointer data) {
+    static void sourcesChanged(ESourceRegistry*, ESource* source, gpointer data) {
         auto* session = static_cast<Session*>(data);
+        // A changed source that failed to open gets another try.
+        const QString uid = edsText(e_source_get_uid(source));
+        session->forgetFailed([&](const QString& key) { return key.startsWith(uid + QLatin1Char('#')); });
         session->refreshClients();
         Q_EMIT session->owner_->changed();
     }
@@ -406,6 +409,7 @@ private:
         if (!session->registry_ || !session->factoryMissing_) return;
         session->factoryMissing_ = false;
         session->announceWhenSettled_ = true;
+        session->forgetFailed([](const QString&) { return true; });
         session->refreshClients();
         session->announceIfSettled();
     }
@@ -491,6 +495,19 @@ private:
         // Answers given meanwhile left this source out.
         if (late) Q_EMIT owner_->changed();
         announceIfSettled();
+    }
+
+    // Drops the failed sources whose keys match, so that the next refresh opens them again.
+    template <typename Matches>
+    void forgetFailed(Matches matches) {
+        for (auto it = clients_.begin(); it != clients_.end();) {
+            if (!it->client && !it->opening && matches(it.key())) {
+                it->release(this);
+                it = clients_.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
 
     // The source no longer holds queries back.
@@ -703,4 +720,6 @@ Result<void> EvolutionBackend::setReminderCompleted(const QString& calendarItemI
     });
 }
 
-EventStoreBackend* makeEvolutionBackend(const QTimeZone& floatingZone) { return new EvolutionBackend(floatingZone); }
+EventStoreBackend* makeEvolutionBackend(const QTimeZone& floatingZone, EvolutionBackend::Options options) {
+    return new EvolutionBackend(floatingZone, options);
+}

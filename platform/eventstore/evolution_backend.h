@@ -59,4 +59,4 @@ private:
 };
 
 // The store's Evolution Data Server backend.
-EventStoreBackend* makeEvolutionBackend(const QTimeZone& floatingZone);
+EventStoreBackend* makeEvolutionBackend(const QTimeZone& floatingZone, EvolutionBackend::Options options = {});

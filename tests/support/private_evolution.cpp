@@ -2,6 +2,7 @@
 
 #include "platform/eventstore/event_store.h"
 #include "platform/eventstore/evolution_backend.h"
+#include "platform/foundation/notification_bus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -138,15 +139,17 @@ void PrivateEvolutionTest::createSources(GList* sources) {
     ASSERT_TRUE(creation.created) << takeError(creation.error).toStdString();
 }
 
-QString PrivateEvolutionTest::makeWebCalendar(const char* title, const QUrl& url) {
+QString PrivateEvolutionTest::makeCalendar(const char* title, const char* backend, const QUrl& address) {
     ESource* source = e_source_new(nullptr, nullptr, nullptr);
     e_source_set_display_name(source, title);
     e_source_backend_set_backend_name(
-        static_cast<ESourceBackend*>(e_source_get_extension(source, E_SOURCE_EXTENSION_CALENDAR)), "webcal");
-    GUri* address = g_uri_parse(url.toEncoded().constData(), G_URI_FLAGS_NONE, nullptr);
-    e_source_webdav_set_uri(static_cast<ESourceWebdav*>(e_source_get_extension(source, E_SOURCE_EXTENSION_WEBDAV_BACKEND)),
-                            address);
-    g_uri_unref(address);
+        static_cast<ESourceBackend*>(e_source_get_extension(source, E_SOURCE_EXTENSION_CALENDAR)), backend);
+    if (!address.isEmpty()) {
+        GUri* uri = g_uri_parse(address.toEncoded().constData(), G_URI_FLAGS_NONE, nullptr);
+        e_source_webdav_set_uri(
+            static_cast<ESourceWebdav*>(e_source_get_extension(source, E_SOURCE_EXTENSION_WEBDAV_BACKEND)), uri);
+        g_uri_unref(uri);
+    }
     GList* sources = g_list_append(nullptr, source);
     createSources(sources);
     const QString identifier = QStringLiteral("eds:") + QString::fromUtf8(e_source_get_uid(source));
@@ -226,4 +229,12 @@ void EventStoreLog::handle(QtMsgType, const QMessageLogContext& context, const Q
     if (QLatin1String(context.category) != QLatin1String("com.pellavin.widget.eventstore")) return;
     const QMutexLocker lock(&logLock);
     logLines.append(message);
+}
+
+EventStoreNotices::EventStoreNotices() : posted_(&NotificationBus::instance(), &NotificationBus::posted) {}
+
+int EventStoreNotices::count() const {
+    return int(std::count_if(posted_.begin(), posted_.end(), [](const QList<QVariant>& arguments) {
+        return arguments.at(0).toString() == QLatin1String(EventStore::changedNotification);
+    }));
 }

@@ -3,7 +3,7 @@
 // at both (the session bus address is read once per process, so such tests get an executable of
 // their own). An executable may let the bus start only some parts of the server (the registry
 // without the calendar factory, or nothing) and start the rest later. Each test may add a
-// made-up account with a calendar and a task list, or a web calendar.
+// made-up account with a calendar and a task list, or calendars of other backends.
 #pragma once
 
 #include "tests/support/session_bus.h"
@@ -12,12 +12,13 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <QUrl>
 #include <QMessageLogContext>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <memory>
 
 class EventStore;
-class QUrl;
 typedef struct _ECalClient ECalClient;
 typedef struct _ESourceRegistry ESourceRegistry;
 typedef struct _GError GError;
@@ -50,8 +51,9 @@ protected:
     // A calendar and a task list under a made-up account source, opened for writing; sets
     // `events`, `tasks`, `calendarId` and `listId`.
     void makeAccount();
-    // A subscribed web calendar reading `url`; returns its calendar identifier.
-    QString makeWebCalendar(const char* title, const QUrl& url);
+    // A calendar source of this backend ("webcal" with the address it reads); returns its
+    // calendar identifier. Check HasFatalFailure() after.
+    QString makeCalendar(const char* title, const char* backend, const QUrl& address = {});
     // Adds one iCalendar component ("BEGIN:VEVENT ... END:VEVENT") through the client.
     void create(ECalClient* client, const char* text);
     // An event store over Evolution alone, with full access to events and reminders.
@@ -86,4 +88,14 @@ public:
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message);
     QtMessageHandler previous_;
+};
+
+// The event store's change notices posted on the notification bus while it lives.
+class EventStoreNotices {
+public:
+    EventStoreNotices();
+    int count() const;
+
+private:
+    QSignalSpy posted_;
 };
