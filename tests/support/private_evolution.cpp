@@ -3,6 +3,7 @@
 #include "platform/eventstore/event_store.h"
 #include "platform/eventstore/evolution_backend.h"
 #include "platform/foundation/notification_bus.h"
+#include "tests/support/run_task.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -116,6 +117,24 @@ void PrivateEvolutionTest::startServerLater() {
 void PrivateEvolutionTest::stopBus() {
     delete bus;
     bus = nullptr;
+}
+
+void PrivateEvolutionTest::expectMissingPartsPickedUpLater(const QString& logged) {
+    const EventStoreLog log;
+    const EventStoreNotices notices;
+    auto store = makeStore(QTimeZone("Europe/Berlin"));
+    EXPECT_TRUE(runTask(store->calendars(EventStoreEntityType::event)).isEmpty());
+    EXPECT_TRUE(runTask(store->calendars(EventStoreEntityType::reminder)).isEmpty());
+    EXPECT_EQ(log.lines().size(), 1) << log.lines().join(u'\n').toStdString();
+    EXPECT_EQ(log.linesWith(logged).size(), 1) << log.lines().join(u'\n').toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(startServerLater());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notices.count() > 0; }, 30000));
+    const QList<EventStoreCalendar> calendars = runTask(store->calendars(EventStoreEntityType::event));
+    EXPECT_TRUE(std::any_of(calendars.begin(), calendars.end(), [](const EventStoreCalendar& calendar) {
+        return calendar.calendarIdentifier == QLatin1String("eds:system-calendar");
+    }));
+    EXPECT_EQ(notices.count(), 1);
 }
 
 void PrivateEvolutionTest::createSources(GList* sources) {

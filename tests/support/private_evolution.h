@@ -47,6 +47,10 @@ protected:
     static void startServerLater();
     // Ends the private bus under whatever still uses it (the server goes with it).
     static void stopBus();
+    // For a bus that lacks parts of the server: a fresh store answers no calendars and logs one
+    // line, containing `logged`; once startServerLater() runs, the store lists the calendar of
+    // this computer after one change notice.
+    void expectMissingPartsPickedUpLater(const QString& logged);
 
     // A calendar and a task list under a made-up account source, opened for writing; sets
     // `events`, `tasks`, `calendarId` and `listId`.
