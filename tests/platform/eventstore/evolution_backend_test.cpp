@@ -7,7 +7,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -154,11 +153,8 @@ TEST_F(EvolutionTest, AnUnreachableWebCalendarNeverHoldsTheLocalOnes) {
                                            "DTSTART:20260105T090000Z\r\nSUMMARY:Dentist\r\nEND:VEVENT\r\n"));
     const EventStoreLog log;
 
-    QElapsedTimer firstAnswer;
-    firstAnswer.start();
     auto store = makeStore();
     const QStringList calendars = identifiers(runTask(store->calendars(EventStoreEntityType::event)));
-    RecordProperty("firstAnswerMilliseconds", int(firstAnswer.elapsed()));
     EXPECT_TRUE(calendars.contains(calendarId));
     EXPECT_FALSE(calendars.contains(web));
     EXPECT_FALSE(calendars.contains(broken));
