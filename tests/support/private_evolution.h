@@ -8,13 +8,13 @@
 
 #include "tests/support/session_bus.h"
 
+#include <QMessageLogContext>
+#include <QSignalSpy>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QUrl>
-#include <QMessageLogContext>
-#include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -42,8 +42,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Lets the bus start every part of the server and starts the registry, as a session does
-    // when the server comes up after the application.
+    // Lets the bus start every part of the server and starts its registry and calendar factory,
+    // as a session does when the server comes up after the application.
     static void startServerLater();
     // Ends the private bus under whatever still uses it (the server goes with it).
     static void stopBus();
