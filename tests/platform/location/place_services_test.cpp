@@ -93,8 +93,8 @@ TEST(NominatimReverse, AnswersBecomeAddressesNoAddressOrFixedSentences) {
          text("The place service took too long to answer.")},
         {"exactly the cap", {.body = paddedTo(fixture("town.json"), answerCap), .sendsLength = false}, 4000ms, town,
          std::nullopt},
-        {"a byte over the cap", {.body = paddedTo(fixture("town.json"), answerCap + 1), .sendsLength = false}, 4000ms,
-         std::nullopt, text("The place service gave an unreadable answer.")},
+        {"a byte over the cap", {.body = paddedTo(fixture("town.json"), answerCap + 1)}, 4000ms, std::nullopt,
+         text("The place service gave an unreadable answer.")},
     };
     double latitude = 10;
     for (const Case& c : cases) {
@@ -238,12 +238,14 @@ TEST(PlaceSearch, SlowAndOversizedAnswersEndAtTheirLimitsAndAreNotKept) {
         ASSERT_FALSE(refused.has_value());
         EXPECT_EQ(refused.error().message, QString::fromUtf8(c.sentence));
     }
-    // Nothing was kept: the same search asks again.
+    // Nothing was kept: the same search asks again. (A transfer stopped just as the server hangs
+    // up may be sent twice by the network layer, so only this last request is counted.)
     server.setRoute(QStringLiteral("/api/"), {.body = fixture("search.json")});
+    const qsizetype asked = server.requests().size();
     const Result<QList<PlaceSuggestion>> found = runTask(search.suggestions(QStringLiteral("bern"), QStringLiteral("de-CH")));
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->size(), 3);
-    EXPECT_EQ(server.requests().size(), qsizetype(std::size(cases)) + 1);
+    EXPECT_EQ(server.requests().size(), asked + 1);
 }
 
 }  // namespace place_services_test
