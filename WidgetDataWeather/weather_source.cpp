@@ -75,9 +75,10 @@ std::optional<WeatherData> stalePayload(const std::optional<CacheEntry<WeatherDa
 }
 
 QCoro::Task<Result<WeatherData>> fetchWithProvider(std::shared_ptr<WeatherProvider> provider, Location location,
-                                                   WidgetDataContext context, WeatherSource::Configuration configuration) {
+                                                   WidgetDataContext context, WeatherSource::Configuration configuration,
+                                                   CancellationToken token) {
     const WeatherWindow window{configuration.hours, configuration.days, context.calendar.timeZone()};
-    const Result<WeatherReport> report = co_await provider->fetch(location, window);
+    const Result<WeatherReport> report = co_await provider->fetch(location, window, std::move(token));
     if (!report) {
         if (report.error().code == weatherServiceRefusedCode()) co_return failure(WeatherError::serviceRefused());
         co_return failure(report.error());
@@ -125,8 +126,9 @@ WeatherSource WeatherSource::fixedPlace(const FixedPlaceSource& place, Fetch fet
 WeatherSource::Fetch WeatherSource::fetchFromProvider() { return fetchFromProvider(applicationWeatherProvider()); }
 
 WeatherSource::Fetch WeatherSource::fetchFromProvider(std::shared_ptr<WeatherProvider> provider) {
-    return [provider = std::move(provider)](Location location, WidgetDataContext context, Configuration configuration) {
-        return fetchWithProvider(provider, location, std::move(context), configuration);
+    return [provider = std::move(provider)](Location location, WidgetDataContext context, Configuration configuration,
+                                            CancellationToken token) {
+        return fetchWithProvider(provider, location, std::move(context), configuration, std::move(token));
     };
 }
 
@@ -210,8 +212,11 @@ QCoro::Task<Result<WeatherData>> WeatherSource::fetchWeather(WidgetDataContext c
         co_return failure(WeatherError::recentFailure(failureEntry->value).error());
     }
 
+    if (token.isCancelled()) co_return failure(cancellationError());
     const ContinuousClock::Duration fetchStarted = ContinuousClock::now();
-    Result<WeatherData> fetched = co_await fetch(snappedLocation, context, configuration);
+    Result<WeatherData> fetched = co_await fetch(snappedLocation, context, configuration, token);
+    // A stopped draw writes nothing, whatever the fetch brought.
+    if (token.isCancelled()) co_return failure(cancellationError());
     if (fetched) {
         logWeatherFetched(name, ContinuousClock::now() - fetchStarted);
         if (cache) {
@@ -221,7 +226,7 @@ QCoro::Task<Result<WeatherData>> WeatherSource::fetchWeather(WidgetDataContext c
         co_return std::move(*fetched);
     }
     // A stopped draw is no failure of the place.
-    if (fetched.error().isCancellation() || token.isCancelled()) co_return failure(cancellationError());
+    if (fetched.error().isCancellation()) co_return failure(cancellationError());
     logWeatherFetchFailed(name, fetched.error());
     if (cache)
         cache->setEntry<QString>(CacheEntry<QString>{now, tag, fetched.error().description()}, failureKey);

@@ -51,9 +51,9 @@ struct WeatherSourceConfiguration {
     friend bool operator==(const WeatherSourceConfiguration&, const WeatherSourceConfiguration&) = default;
 };
 
-// Gets a payload for a (snapped) location.
-using WeatherSourceFetch =
-    std::function<QCoro::Task<Result<WeatherData>>(Location, WidgetDataContext, WeatherSourceConfiguration)>;
+// Gets a payload for a (snapped) location; a cancelled token ends it with the cancellation error.
+using WeatherSourceFetch = std::function<QCoro::Task<Result<WeatherData>>(Location, WidgetDataContext,
+                                                                          WeatherSourceConfiguration, CancellationToken)>;
 
 class WeatherSource final : public WidgetDataSource<WeatherData> {
 public:
@@ -92,7 +92,8 @@ public:
     // "%.3f,%.3f,C" or "…,F" of a snapped location, with a point whatever the locale.
     static QString locationTag(const Location& snappedLocation, const QString& localeTag);
 
-    // The whole load; the cache decides whether the fetch runs.
+    // The whole load; the cache decides whether the fetch runs. A cancelled load ends at once
+    // with the cancellation error and writes nothing to the cache.
     QCoro::Task<Result<WeatherData>> fetchWeather(WidgetDataContext context, CancellationToken token = {}) const;
     // The starts of the payload's hours after now and not after now + momentHours hours.
     QList<Instant> redrawMoments(const WeatherData& payload, Instant now) const;

@@ -3,9 +3,12 @@
 // waiter resumes on its own thread's event loop and copies of the handle may cross threads.
 #pragma once
 
+#include "platform/foundation/cancellation.h"
+
 #include <QCoroFuture>
 #include <QCoroTask>
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPromise>
@@ -44,6 +47,21 @@ public:
     QCoro::Task<T> value() const {
         const QFuture<T> future = future_;
         co_return co_await future;
+    }
+
+    // Waits for the value, or until the token is cancelled (none then): one waiter leaves at
+    // once while the others go on waiting.
+    QCoro::Task<std::optional<T>> value(CancellationToken token) const {
+        if (isReady()) co_return peek();
+        if (token.isCancelled()) co_return std::nullopt;
+        const SharedResult<std::optional<T>> first;
+        QFutureWatcher<T> watcher;
+        QObject::connect(&watcher, &QFutureWatcherBase::finished, &watcher, [first, future = future_] {
+            if (future.resultCount() > 0) first.fulfil(future.result());
+        });
+        watcher.setFuture(future_);
+        const CancellationRegistration cancelled(std::move(token), [first] { first.fulfil(std::nullopt); });
+        co_return co_await first.value();
     }
 
     QFuture<T> future() const { return future_; }

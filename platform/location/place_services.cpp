@@ -1,21 +1,21 @@
 #include "platform/location/place_services.h"
 
+#include "platform/foundation/bounded_reply.h"
 #include "platform/foundation/logging.h"
 
-#include <QCoroSignal>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
-#include <QTimer>
 
 #include <chrono>
 #include <memory>
 
 namespace {
+
+// More than any answer of the place services; a longer one is refused unread.
+constexpr qint64 maximumAnswerBytes = 1024 * 1024;
 
 // Logged outside the coroutine: a logging category cannot live in a coroutine frame.
 void notePlaceServiceProblem(const char* what, int number) { qCInfo(lcLocation, "place service %s %d", what, number); }
@@ -67,29 +67,14 @@ QCoro::Task<Result<QJsonDocument>> getJson(QUrl url, ContinuousClock::Duration l
     const std::unique_ptr<QNetworkAccessManager, void (*)(QNetworkAccessManager*)> session(
         new QNetworkAccessManager, [](QNetworkAccessManager* manager) { manager->deleteLater(); });
     QNetworkReply* reply = session->get(request);
-    const auto late = std::make_shared<bool>(false);
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply, [reply, late] {
-        *late = true;
-        reply->abort();
-    });
-    deadline.start(std::chrono::ceil<std::chrono::milliseconds>(limit));
-    const CancellationRegistration cancelled(token, [guarded = QPointer<QNetworkReply>(reply)] {
-        if (!guarded) return;
-        QMetaObject::invokeMethod(
-            guarded.data(), [guarded] {
-                if (guarded) guarded->abort();
-            },
-            Qt::QueuedConnection);
-    });
-    if (!reply->isFinished()) co_await qCoro(reply, &QNetworkReply::finished);
-    deadline.stop();
+    const TransferLimits limits{std::chrono::ceil<std::chrono::milliseconds>(limit), std::nullopt, maximumAnswerBytes};
+    const BoundedAnswer bounded = co_await boundedAnswer(reply, limits, token);
 
-    if (token.isCancelled()) co_return failure(cancellationError());
-    if (*late) co_return failure(timedOut());
+    if (token.isCancelled() || bounded.stop == TransferStop::cancelled) co_return failure(cancellationError());
+    if (bounded.stop == TransferStop::timedOut) co_return failure(timedOut());
+    if (bounded.stop == TransferStop::tooLarge) co_return failure(unreadable());
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->readAll();
+    const QByteArray& body = bounded.body;
     if (status == 0 || (reply->error() != QNetworkReply::NoError && status < 400)) {
         notePlaceServiceProblem("unreachable, network error", int(reply->error()));
         co_return failure(unreachable());

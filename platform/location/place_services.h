@@ -21,7 +21,8 @@ QUrl photonBase();
 // "WidgetZindle/<version> (com.pellavin.widget)".
 const QString& userAgent();
 
-// GETs the address and reads the answer as JSON within `limit`. An answer with a status of 400
+// GETs the address and reads the answer as JSON within `limit`, from sending to the last byte;
+// an answer over 1 MiB is unreadable. An answer with a status of 400
 // or more fails, unless `acceptsErrorStatus` and it is an object with an "error" member (a
 // refusal the service explains). The token ends the request with the cancellation error.
 QCoro::Task<Result<QJsonDocument>> getJson(QUrl url, ContinuousClock::Duration limit, CancellationToken token,

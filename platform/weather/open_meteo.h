@@ -40,7 +40,7 @@ Error openMeteoIncompleteAnswer(const QString& keyPath);
 
 struct OpenMeteoSettings {
     OpenMeteoService service = OpenMeteoService::standard();
-    // The whole request, connection to last byte.
+    // The whole request, connection to last byte (a slow answer that never pauses included).
     std::chrono::milliseconds timeout{30000};
 };
 
@@ -49,8 +49,10 @@ public:
     explicit OpenMeteoWeatherProvider(OpenMeteoSettings settings = OpenMeteoSettings());
     ~OpenMeteoWeatherProvider() override;
 
-    // Identical requests in flight share one transfer and its answer.
-    QCoro::Task<Result<WeatherReport>> fetch(Location location, WeatherWindow window) override;
+    // Identical requests in flight share one transfer and its answer. A cancelled caller leaves
+    // at once; the transfer stops when no caller is left.
+    QCoro::Task<Result<WeatherReport>> fetch(Location location, WeatherWindow window,
+                                             CancellationToken token) override;
     WeatherReportAttribution attribution() const override;
 
 private:

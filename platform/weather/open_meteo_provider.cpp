@@ -2,9 +2,9 @@
 // become fixed sentences, and the answer is read for each caller's window.
 #include "platform/weather/open_meteo.h"
 
+#include "platform/foundation/bounded_reply.h"
 #include "platform/foundation/shared_result.h"
 
-#include <QCoroSignal>
 #include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -21,13 +21,19 @@ namespace {
 // More than any forecast answer; a longer body is not read.
 constexpr qint64 openMeteoMaximumBytes = 16 * 1024 * 1024;
 
+// The whole request within the settings' time; the service has no pause limit of its own.
+TransferLimits openMeteoTransferLimits(const OpenMeteoSettings& settings) {
+    return TransferLimits{settings.timeout, std::nullopt, openMeteoMaximumBytes};
+}
+
 struct WeatherNetworkErrorText {
     int code;
     const char* name;
     const char* sentence;
 };
 
-// The request is only ever aborted by its time limit, so a cancelled transfer took too long.
+// Aborts by the time limit, the size cap or the callers are told apart before this table; an
+// abort that still gets here ended a transfer that took too long.
 constexpr WeatherNetworkErrorText weatherNetworkErrorTexts[] = {
     {QNetworkReply::HostNotFoundError, "hostNotFound", "The weather service couldn't be found."},
     {QNetworkReply::ConnectionRefusedError, "connectionRefused", "The weather service refused the connection."},
@@ -55,13 +61,19 @@ bool openMeteoValidLocation(const Location& location) {
            std::abs(location.longitude) <= 180;
 }
 
-Result<OpenMeteoBody> openMeteoOutcome(QNetworkReply* reply) {
+Result<OpenMeteoBody> openMeteoOutcome(const QNetworkReply* reply, const BoundedAnswer& answer) {
+    switch (answer.stop) {
+    case TransferStop::timedOut: return failure(openMeteoNetworkError(QNetworkReply::TimeoutError));
+    case TransferStop::tooLarge: return failure(openMeteoUnreadableAnswer());
+    case TransferStop::cancelled: return failure(cancellationError());
+    case TransferStop::none: break;
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) return failure(openMeteoNetworkError(reply->error()));
     if (status.toInt() != 200) return failure(openMeteoStatusError(status.toInt()));
     // An answer cut short after its status is a failure of the network.
     if (reply->error() != QNetworkReply::NoError) return failure(openMeteoNetworkError(reply->error()));
-    return OpenMeteoBody{reply->readAll()};
+    return OpenMeteoBody{answer.body};
 }
 
 }  // namespace
@@ -91,36 +103,49 @@ Error openMeteoNetworkError(int networkReplyError) {
     return Error(QStringLiteral("weather.network.other"), QStringLiteral("A network error stopped the weather request."));
 }
 
+// One transfer in flight: its answer, how many callers wait for it, and the token that stops
+// it once none does.
+struct OpenMeteoTransfer {
+    SharedResult<Result<OpenMeteoBody>> answer;
+    int waiting = 0;
+    CancellationToken stop;
+};
+
 struct OpenMeteoWeatherProvider::State {
     OpenMeteoSettings settings;
     QNetworkAccessManager network;
-    // Answers of transfers in flight, by request address.
-    QHash<QString, SharedResult<Result<OpenMeteoBody>>> inFlight;
+    // Transfers in flight, by request address.
+    QHash<QString, std::shared_ptr<OpenMeteoTransfer>> inFlight;
 
     static QCoro::Task<void> transfer(std::shared_ptr<State> self, QUrl url, QString key,
-                                      SharedResult<Result<OpenMeteoBody>> answer);
+                                      std::shared_ptr<OpenMeteoTransfer> shared);
+    // A caller stopped waiting; the last one to go stops the transfer.
+    void leave(const QString& key, const std::shared_ptr<OpenMeteoTransfer>& shared);
 };
 
 QCoro::Task<void> OpenMeteoWeatherProvider::State::transfer(std::shared_ptr<State> self, QUrl url, QString key,
-                                                            SharedResult<Result<OpenMeteoBody>> answer) {
+                                                            std::shared_ptr<OpenMeteoTransfer> shared) {
     QNetworkRequest request(url);
-    request.setTransferTimeout(int(self->settings.timeout.count()));
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     QNetworkReply* reply = self->network.get(request);
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) { r->deleteLater(); });
-    const auto tooLarge = std::make_shared<bool>(false);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge](qint64 received, qint64) {
-        if (received <= openMeteoMaximumBytes || *tooLarge) return;
-        *tooLarge = true;
-        reply->abort();
-    });
-    if (!reply->isFinished()) co_await qCoro(reply, &QNetworkReply::finished);
-    Result<OpenMeteoBody> outcome = *tooLarge ? failure(openMeteoUnreadableAnswer()) : openMeteoOutcome(reply);
-    self->inFlight.remove(key);
-    answer.fulfil(std::move(outcome));
+    const BoundedAnswer answer =
+        co_await boundedAnswer(reply, openMeteoTransferLimits(self->settings), shared->stop);
+    if (const auto found = self->inFlight.constFind(key); found != self->inFlight.constEnd() && *found == shared)
+        self->inFlight.erase(found);
+    shared->answer.fulfil(openMeteoOutcome(reply, answer));
+}
+
+void OpenMeteoWeatherProvider::State::leave(const QString& key,
+                                            const std::shared_ptr<OpenMeteoTransfer>& shared) {
+    if (--shared->waiting > 0) return;
+    // Nobody joins a stopped transfer.
+    if (const auto found = inFlight.constFind(key); found != inFlight.constEnd() && *found == shared)
+        inFlight.erase(found);
+    shared->stop.cancel();
 }
 
 OpenMeteoWeatherProvider::OpenMeteoWeatherProvider(OpenMeteoSettings settings) : state_(std::make_shared<State>()) {
@@ -129,22 +154,32 @@ OpenMeteoWeatherProvider::OpenMeteoWeatherProvider(OpenMeteoSettings settings) :
 
 OpenMeteoWeatherProvider::~OpenMeteoWeatherProvider() = default;
 
-QCoro::Task<Result<WeatherReport>> OpenMeteoWeatherProvider::fetch(Location location, WeatherWindow window) {
+QCoro::Task<Result<WeatherReport>> OpenMeteoWeatherProvider::fetch(Location location, WeatherWindow window,
+                                                                   CancellationToken token) {
     if (!openMeteoValidLocation(location))
         co_return failure(Error(QStringLiteral("weather.invalidLocation"),
                                 QStringLiteral("The place has no valid coordinates.")));
-    const QUrl url = openMeteoForecastURL(state_->settings.service, location, window);
+    if (token.isCancelled()) co_return failure(cancellationError());
+    const std::shared_ptr<State> state = state_;
+    const QUrl url = openMeteoForecastURL(state->settings.service, location, window);
     const QString key = url.toString(QUrl::FullyEncoded);
-    SharedResult<Result<OpenMeteoBody>> answer;
-    if (const auto found = state_->inFlight.constFind(key); found != state_->inFlight.constEnd()) {
-        answer = *found;
-    } else {
-        state_->inFlight.insert(key, answer);
-        State::transfer(state_, url, key, answer);
+    std::shared_ptr<OpenMeteoTransfer> shared = state->inFlight.value(key);
+    const bool starts = !shared;
+    if (starts) {
+        shared = std::make_shared<OpenMeteoTransfer>();
+        state->inFlight.insert(key, shared);
     }
-    const Result<OpenMeteoBody> body = co_await answer.value();
-    if (!body) co_return failure(body.error());
-    co_return readOpenMeteoAnswer(body->bytes, window);
+    ++shared->waiting;
+    if (starts) State::transfer(state, url, key, shared);
+
+    const std::optional<Result<OpenMeteoBody>> body = co_await shared->answer.value(token);
+    if (!body || token.isCancelled()) {
+        state->leave(key, shared);
+        co_return failure(cancellationError());
+    }
+    --shared->waiting;
+    if (!*body) co_return failure(body->error());
+    co_return readOpenMeteoAnswer((*body)->bytes, window);
 }
 
 WeatherReportAttribution OpenMeteoWeatherProvider::attribution() const { return openMeteoAttribution(); }

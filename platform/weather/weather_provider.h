@@ -2,6 +2,7 @@
 // credit that pages show for it.
 #pragma once
 
+#include "platform/foundation/cancellation.h"
 #include "platform/foundation/result.h"
 #include "platform/location/location.h"
 #include "platform/weather/weather_report.h"
@@ -26,6 +27,8 @@ public:
     virtual ~WeatherProvider() = default;
 
     // Fails with the provider's sentence; never with a text that holds the request's address.
-    virtual QCoro::Task<Result<WeatherReport>> fetch(Location location, WeatherWindow window) = 0;
+    // A cancelled token ends the fetch at once with the cancellation error.
+    virtual QCoro::Task<Result<WeatherReport>> fetch(Location location, WeatherWindow window,
+                                                     CancellationToken token) = 0;
     virtual WeatherReportAttribution attribution() const = 0;
 };

@@ -18,6 +18,8 @@
 
 namespace open_meteo_test {
 
+using namespace std::chrono_literals;
+
 const QString forecastPath = QStringLiteral("/v1/forecast");
 
 QByteArray fixture(const QString& name) {
@@ -54,7 +56,7 @@ Result<WeatherReport> fetchAnswer(const QByteArray& body, const char* zone, int 
     LoopbackServer server;
     server.setRoute(forecastPath, answerRoute(body, status));
     OpenMeteoWeatherProvider provider(settingsFor(server));
-    return runTask(provider.fetch(placeAt(52.52, 13.42), windowIn(zone)));
+    return runTask(provider.fetch(placeAt(52.52, 13.42), windowIn(zone), {}));
 }
 
 // The payload a page gets from the answer.
@@ -274,7 +276,7 @@ TEST(OpenMeteoWeather, FailedRequestsAreFixedSentencesWithoutTheAddress) {
     const OpenMeteoSettings settings = settingsFor(server);
     server.stop();
     OpenMeteoWeatherProvider provider(settings);
-    const Result<WeatherReport> refused = runTask(provider.fetch(placeAt(52.52, 13.42), windowIn("UTC")));
+    const Result<WeatherReport> refused = runTask(provider.fetch(placeAt(52.52, 13.42), windowIn("UTC"), {}));
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error().message, QStringLiteral("The weather service refused the connection."));
     EXPECT_FALSE(refused.error().message.contains(QStringLiteral("127.0.0.1")));
@@ -287,11 +289,11 @@ TEST(OpenMeteoWeather, FailedRequestsAreFixedSentencesWithoutTheAddress) {
     OpenMeteoSettings hurried = settingsFor(slow);
     hurried.timeout = std::chrono::milliseconds(200);
     const Result<WeatherReport> tooLate =
-        runTask(OpenMeteoWeatherProvider(hurried).fetch(placeAt(52.52, 13.42), windowIn("UTC")));
+        runTask(OpenMeteoWeatherProvider(hurried).fetch(placeAt(52.52, 13.42), windowIn("UTC"), {}));
     ASSERT_FALSE(tooLate.has_value());
     EXPECT_EQ(tooLate.error().message, QStringLiteral("The weather service took too long to answer."));
 
-    const Result<WeatherReport> nowhere = runTask(provider.fetch(placeAt(qQNaN(), 13.42), windowIn("UTC")));
+    const Result<WeatherReport> nowhere = runTask(provider.fetch(placeAt(qQNaN(), 13.42), windowIn("UTC"), {}));
     ASSERT_FALSE(nowhere.has_value());
     EXPECT_EQ(nowhere.error().code, QStringLiteral("weather.invalidLocation"));
 }
@@ -300,7 +302,7 @@ TEST(OpenMeteoWeather, TheRequestAsksForOneAnswerInTheWindowsZone) {
     LoopbackServer server;
     server.setRoute(forecastPath, answerRoute(fixture(QStringLiteral("open_meteo_berlin.json"))));
     OpenMeteoWeatherProvider provider(settingsFor(server));
-    ASSERT_TRUE(runTask(provider.fetch(placeAt(52.52, 13.42), windowIn("Europe/Berlin"))).has_value());
+    ASSERT_TRUE(runTask(provider.fetch(placeAt(52.52, 13.42), windowIn("Europe/Berlin"), {})).has_value());
     ASSERT_EQ(server.requests().size(), 1);
     const QUrlQuery query(QUrl(server.requests().first().target).query());
     const struct {
@@ -320,8 +322,8 @@ TEST(OpenMeteoWeather, IdenticalRequestsInFlightShareOneTransfer) {
     LoopbackServer server;
     server.setRoute(forecastPath, answerRoute(fixture(QStringLiteral("open_meteo_berlin.json")), 200, true));
     OpenMeteoWeatherProvider provider(settingsFor(server));
-    QCoro::Task<Result<WeatherReport>> first = provider.fetch(placeAt(52.52, 13.42), windowIn("Europe/Berlin"));
-    QCoro::Task<Result<WeatherReport>> second = provider.fetch(placeAt(52.52, 13.42), windowIn("Europe/Berlin"));
+    QCoro::Task<Result<WeatherReport>> first = provider.fetch(placeAt(52.52, 13.42), windowIn("Europe/Berlin"), {});
+    QCoro::Task<Result<WeatherReport>> second = provider.fetch(placeAt(52.52, 13.42), windowIn("Europe/Berlin"), {});
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, 5000));
     server.releaseHeld();
     const Result<WeatherReport> a = runTask(std::move(first));
@@ -333,8 +335,83 @@ TEST(OpenMeteoWeather, IdenticalRequestsInFlightShareOneTransfer) {
 
     // Once answered, the next fetch asks again.
     server.setRoute(forecastPath, answerRoute(fixture(QStringLiteral("open_meteo_berlin.json"))));
-    ASSERT_TRUE(runTask(provider.fetch(placeAt(52.52, 13.42), windowIn("Europe/Berlin"))).has_value());
+    ASSERT_TRUE(runTask(provider.fetch(placeAt(52.52, 13.42), windowIn("Europe/Berlin"), {})).has_value());
     EXPECT_EQ(server.requests().size(), 2);
+}
+
+TEST(OpenMeteoWeather, SlowAndOversizedAnswersEndAtTheirLimits) {
+    constexpr qint64 cap = 16 * 1024 * 1024;
+    // The ordinary answer padded with blanks to a size: still the same JSON.
+    const auto padded = [](qint64 size) {
+        QByteArray body = fixture(QStringLiteral("open_meteo_berlin.json"));
+        return body + QByteArray(size - body.size(), ' ');
+    };
+    const struct {
+        const char* what;
+        LoopbackServer::Route route;
+        std::chrono::milliseconds timeout;
+        const char* sentence;  // none: read
+    } cases[] = {
+        // A byte every 50 ms never pauses long, yet takes two seconds.
+        {"trickled past the time limit", {.size = 40, .trickleMs = 50}, 300ms,
+         "The weather service took too long to answer."},
+        {"exactly the cap", {.body = padded(cap), .sendsLength = false}, 20s, nullptr},
+        {"a byte over the cap", {.body = padded(cap + 1), .sendsLength = false}, 20s,
+         "The weather service's answer couldn't be read."},
+        // Refused by its announced length, long before the body could arrive.
+        {"announced over the cap", {.size = cap + 1, .trickleMs = 1000}, 20s,
+         "The weather service's answer couldn't be read."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackServer server;
+        server.setRoute(forecastPath, c.route);
+        OpenMeteoSettings settings = settingsFor(server);
+        settings.timeout = c.timeout;
+        const Result<WeatherReport> report =
+            runTask(OpenMeteoWeatherProvider(settings).fetch(placeAt(52.52, 13.42), windowIn("Europe/Berlin"), {}));
+        if (!c.sentence) {
+            EXPECT_TRUE(report.has_value()) << report.error().message;
+        } else {
+            ASSERT_FALSE(report.has_value());
+            EXPECT_EQ(report.error().message, QString::fromUtf8(c.sentence));
+        }
+    }
+}
+
+TEST(OpenMeteoWeather, ACancelledCallerLeavesAtOnceAndTheLastOneStopsTheTransfer) {
+    LoopbackServer server;
+    server.setRoute(forecastPath, answerRoute(fixture(QStringLiteral("open_meteo_berlin.json")), 200, true));
+    OpenMeteoWeatherProvider provider(settingsFor(server));
+    const Location berlin = placeAt(52.52, 13.42);
+
+    // One of two callers of a shared transfer leaves; the other still gets the answer.
+    const CancellationToken leaving;
+    QCoro::Task<Result<WeatherReport>> first = provider.fetch(berlin, windowIn("Europe/Berlin"), leaving);
+    QCoro::Task<Result<WeatherReport>> second = provider.fetch(berlin, windowIn("Europe/Berlin"), {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, 5000));
+    leaving.cancel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isReady(); }, 5000));
+    const Result<WeatherReport> left = runTask(std::move(first));
+    ASSERT_FALSE(left.has_value());
+    EXPECT_TRUE(left.error().isCancellation());
+    server.releaseHeld();
+    EXPECT_TRUE(runTask(std::move(second)).has_value());
+
+    // The only caller leaves: the transfer stops, and the next fetch asks again.
+    const CancellationToken alone;
+    QCoro::Task<Result<WeatherReport>> third = provider.fetch(berlin, windowIn("Europe/Berlin"), alone);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 2; }, 5000));
+    alone.cancel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return third.isReady(); }, 5000));
+    EXPECT_TRUE(runTask(std::move(third)).error().isCancellation());
+    server.setRoute(forecastPath, answerRoute(fixture(QStringLiteral("open_meteo_berlin.json"))));
+    EXPECT_TRUE(runTask(provider.fetch(berlin, windowIn("Europe/Berlin"), {})).has_value());
+    EXPECT_EQ(server.requests().size(), 3);
+
+    // A token cancelled before the fetch sends nothing.
+    EXPECT_TRUE(runTask(provider.fetch(berlin, windowIn("Europe/Berlin"), alone)).error().isCancellation());
+    EXPECT_EQ(server.requests().size(), 3);
 }
 
 TEST(OpenMeteoWeather, AttributionNamesTheServiceAndItsLicence) {

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,7 +44,7 @@ struct CountingFetch {
     std::shared_ptr<State> state = std::make_shared<State>();
 
     WeatherSource::Fetch function() const {
-        return [state = state](Location location, WidgetDataContext, WeatherSource::Configuration) {
+        return [state = state](Location location, WidgetDataContext, WeatherSource::Configuration, CancellationToken) {
             ++state->calls;
             state->locations.append(location);
             Result<WeatherData> answer = state->answers.isEmpty() ? failure(Error(QStringLiteral("no answer")))
@@ -318,6 +319,31 @@ TEST(WeatherSource, LoadsFromTheForecastServiceOnceWhileFresh) {
     ASSERT_TRUE(second.has_value());
     EXPECT_EQ(*second, *first);
     EXPECT_EQ(server.requests().size(), 1);
+}
+
+TEST(WeatherSource, ACancelledLoadEndsAtOnceAndWritesNothing) {
+    LoopbackServer server;
+    server.setRoute(QStringLiteral("/v1/forecast"), {.body = berlinAnswer(), .held = true});
+    const auto cache = std::make_shared<const MemoryCache>();
+    const WeatherSource source = loopbackSource(server, cache);
+
+    const CancellationToken token;
+    QCoro::Task<Result<WeatherData>> load = source.load(berlinContext(), token);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, 5000));
+    token.cancel();
+    // It ends while the answer is still held back.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return load.isReady(); }, 5000));
+    const Result<WeatherData> stopped = runTask(std::move(load));
+    ASSERT_FALSE(stopped.has_value());
+    EXPECT_TRUE(stopped.error().isCancellation());
+    server.releaseHeld();
+    EXPECT_FALSE(cache->entry<WeatherData>(source.payloadKey()).has_value());
+    EXPECT_FALSE(cache->entry<QString>(source.failureKey()).has_value());
+
+    // The next load is not held back by a remembered failure.
+    server.setRoute(QStringLiteral("/v1/forecast"), {.body = berlinAnswer()});
+    EXPECT_TRUE(runTask(source.load(berlinContext(1), CancellationToken())).has_value());
+    EXPECT_TRUE(cache->entry<WeatherData>(source.payloadKey()).has_value());
 }
 
 TEST(WeatherSource, ARefusalIsRememberedAsItsOwnSentence) {

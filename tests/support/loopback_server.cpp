@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -140,11 +141,26 @@ void LoopbackServer::answer(QTcpSocket* socket, const Route& route) {
     int status = route.status;
     if (!route.redirect.isEmpty() && (status < 300 || status > 399)) status = 302;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
-    head += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n";
+    if (route.sendsLength) head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    head += "Connection: close\r\n";
     if (!route.redirect.isEmpty()) head += "Location: " + route.redirect.toUtf8() + "\r\n";
     for (auto it = route.headers.begin(); it != route.headers.end(); ++it) head += it.key() + ": " + it.value() + "\r\n";
-    socket->write(head + "\r\n" + body);
-    socket->disconnectFromHost();
+    if (route.trickleMs <= 0 || body.isEmpty()) {
+        socket->write(head + "\r\n" + body);
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->write(head + "\r\n");
+    // The timer belongs to the socket: a client that hangs up ends the trickle.
+    auto* trickle = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    connect(trickle, &QTimer::timeout, socket, [socket, trickle, body, sent] {
+        socket->write(body.mid((*sent)++, 1));
+        if (*sent < body.size()) return;
+        trickle->stop();
+        socket->disconnectFromHost();
+    });
+    trickle->start(route.trickleMs);
 }
 
 QSslConfiguration LoopbackServer::clientConfiguration() {

@@ -1,6 +1,6 @@
 // A loopback web server for tests: plain HTTP or HTTPS on 127.0.0.1 with an ephemeral port.
 // It serves canned answers per request target (status, body, size, delay, redirect, held until
-// released), records every request with its headers and counts the requests in flight. The
+// released, trickled, without a length), records every request with its headers and counts the requests in flight. The
 // HTTPS form uses a certificate made at build time for "localhost" and "127.0.0.1", so a test
 // has two host names for one server; clients trust it only through clientConfiguration().
 #pragma once
@@ -35,6 +35,11 @@ public:
         // Answer only when releaseHeld() is called.
         bool held = false;
         QMap<QByteArray, QByteArray> headers;
+        // When set, the head goes at once and the body follows one byte every this many
+        // milliseconds (a slow answer that never pauses long).
+        int trickleMs = 0;
+        // Without it the head names no Content-Length and the body ends with the connection.
+        bool sendsLength = true;
     };
 
     struct Request {

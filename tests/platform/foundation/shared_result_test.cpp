@@ -36,6 +36,22 @@ TEST(SharedResult, EveryWaiterGetsTheOneValueAndOnlyTheFirstDeliveryCounts) {
     EXPECT_EQ(runTask(awaitValue(result)), 7);
 }
 
+TEST(SharedResult, AWaiterWhoseTokenFiresLeavesAndTheOthersGetTheValue) {
+    SharedResult<int> result;
+    const CancellationToken leaving;
+    QCoro::Task<std::optional<int>> left = result.value(leaving);
+    QCoro::Task<std::optional<int>> staying = result.value(CancellationToken());
+    QCoro::Task<std::optional<int>> alsoStaying = result.value(CancellationToken());
+    leaving.cancel();
+    EXPECT_EQ(runTask(std::move(left)), std::nullopt);
+    EXPECT_FALSE(result.isReady());
+    QTimer::singleShot(10ms, [result] { result.fulfil(7); });
+    EXPECT_EQ(runTask(std::move(staying)), 7);
+    EXPECT_EQ(runTask(std::move(alsoStaying)), 7);
+    // A delivered value comes even to a cancelled token.
+    EXPECT_EQ(runTask(result.value(leaving)), 7);
+}
+
 TEST(SharedResult, ValueDeliveredFromAnotherThreadWakesTheWaiter) {
     SharedResult<QString> result;
     QThread* producer = QThread::create([result] {

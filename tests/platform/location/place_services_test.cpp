@@ -27,6 +27,12 @@ QByteArray fixture(const char* name) {
 
 QString targetOf(const QUrl& url) { return url.path() + QLatin1Char('?') + url.query(QUrl::FullyEncoded); }
 
+// The largest answer the place services read.
+constexpr qint64 answerCap = 1024 * 1024;
+
+// The same JSON, padded with blanks to a size.
+QByteArray paddedTo(const QByteArray& json, qint64 size) { return json + QByteArray(size - json.size(), ' '); }
+
 std::optional<QString> text(const char* value) { return value ? std::optional<QString>(QString::fromUtf8(value)) : std::nullopt; }
 
 TEST(NominatimReverse, AnswersBecomeAddressesNoAddressOrFixedSentences) {
@@ -82,6 +88,13 @@ TEST(NominatimReverse, AnswersBecomeAddressesNoAddressOrFixedSentences) {
         {"not JSON", {.body = "<html></html>"}, 4000ms, std::nullopt, text("The place service gave an unreadable answer.")},
         {"late reply", {.body = fixture("town.json"), .delayMs = 2500}, 1500ms, std::nullopt,
          text("The place service took too long to answer.")},
+        // A byte every 50 ms never pauses long, yet takes two seconds.
+        {"trickled reply", {.size = 40, .trickleMs = 50}, 1500ms, std::nullopt,
+         text("The place service took too long to answer.")},
+        {"exactly the cap", {.body = paddedTo(fixture("town.json"), answerCap), .sendsLength = false}, 4000ms, town,
+         std::nullopt},
+        {"a byte over the cap", {.body = paddedTo(fixture("town.json"), answerCap + 1)}, 4000ms, std::nullopt,
+         text("The place service gave an unreadable answer.")},
     };
     double latitude = 10;
     for (const Case& c : cases) {
@@ -202,6 +215,37 @@ TEST(PlaceSearch, ANewerSearchStopsTheRequestInFlight) {
     (void)runTask(ContinuousClock::sleep(600ms));
     server.releaseHeld();
     EXPECT_TRUE(runTask(std::move(second)).has_value());
+}
+
+TEST(PlaceSearch, SlowAndOversizedAnswersEndAtTheirLimitsAndAreNotKept) {
+    LoopbackServer server;
+    PlaceSearch search(PlaceSearch::Settings{.base = QUrl(server.address()), .debounce = 0ms, .limit = 500ms});
+    const struct {
+        const char* what;
+        LoopbackServer::Route route;
+        const char* sentence;
+    } cases[] = {
+        {"trickled past the time limit", {.size = 40, .trickleMs = 50}, "The place service took too long to answer."},
+        {"a byte over the cap", {.body = paddedTo(fixture("search.json"), answerCap + 1), .sendsLength = false},
+         "The place service gave an unreadable answer."},
+        {"announced over the cap", {.size = answerCap + 1, .trickleMs = 1000},
+         "The place service gave an unreadable answer."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.setRoute(QStringLiteral("/api/"), c.route);
+        const Result<QList<PlaceSuggestion>> refused = runTask(search.suggestions(QStringLiteral("bern"), QStringLiteral("de-CH")));
+        ASSERT_FALSE(refused.has_value());
+        EXPECT_EQ(refused.error().message, QString::fromUtf8(c.sentence));
+    }
+    // Nothing was kept: the same search asks again. (A transfer stopped just as the server hangs
+    // up may be sent twice by the network layer, so only this last request is counted.)
+    server.setRoute(QStringLiteral("/api/"), {.body = fixture("search.json")});
+    const qsizetype asked = server.requests().size();
+    const Result<QList<PlaceSuggestion>> found = runTask(search.suggestions(QStringLiteral("bern"), QStringLiteral("de-CH")));
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->size(), 3);
+    EXPECT_EQ(server.requests().size(), asked + 1);
 }
 
 }  // namespace place_services_test

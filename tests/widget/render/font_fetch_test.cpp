@@ -9,6 +9,8 @@
 
 namespace font_fetch_test {
 
+using namespace std::chrono_literals;
+
 constexpr char invalidSource[] = "Invalid font source.";
 constexpr char unavailable[] = "Google Fonts couldn't provide this font. Check your connection and try Save again.";
 
@@ -123,6 +125,50 @@ TEST(FontFetch, ConnectionErrors) {
     EXPECT_EQ(refused.error().code, u"network.connectionRefused");
     EXPECT_TRUE(GoogleFontCache::isConnectionError(refused.error()));
     EXPECT_FALSE(refused.error().message.contains(QStringLiteral("127.0.0.1")));
+}
+
+TEST(FontFetch, SlowAndOversizedAnswersEndAtTheirLimits) {
+    LoopbackServer server(LoopbackServer::Scheme::https);
+    const qint64 limit = 31'457'280;
+    LoopbackServer::Route trickled{200, {}, 40};
+    // A byte every 50 ms: never a long pause, yet two seconds in all.
+    trickled.trickleMs = 50;
+    server.setRoute(QStringLiteral("/trickled"), trickled);
+    LoopbackServer::Route announced{200, {}, limit + 1};
+    announced.trickleMs = 1000;
+    server.setRoute(QStringLiteral("/announced"), announced);
+    LoopbackServer::Route unannounced{200, {}, limit + 1};
+    unannounced.sendsLength = false;
+    server.setRoute(QStringLiteral("/unannounced"), unannounced);
+    server.setRoute(QStringLiteral("/paused"), {200, "late", -1, 3000});
+    const struct {
+        const char* name;
+        const char* target;
+        std::chrono::milliseconds pause;
+        std::chrono::milliseconds whole;
+        bool tooLarge;  // otherwise too late
+    } cases[] = {
+        {"trickled past the whole limit", "/trickled", 20s, 300ms, false},
+        {"paused past the pause limit", "/paused", 200ms, 20s, false},
+        {"announced over the cap", "/announced", 20s, 20s, true},
+        {"over the cap without a length", "/unannounced", 20s, 20s, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GoogleFontCacheSettings settings = serviceAt(server);
+        settings.requestTimeout = c.pause;
+        settings.resourceTimeout = c.whole;
+        GoogleFontCache cache(settings);
+        const Result<GoogleFontCache::Fetched> fetched =
+            runTask(cache.fetch(QUrl(server.url(QString::fromLatin1(c.target))), false));
+        ASSERT_FALSE(fetched.has_value());
+        if (c.tooLarge) {
+            EXPECT_TRUE(GoogleFontFailure::is(fetched.error()));
+            EXPECT_EQ(fetched.error().message, QString::fromUtf8(unavailable));
+        } else {
+            EXPECT_EQ(fetched.error().code, u"network.timedOut");
+        }
+    }
 }
 
 // The plain form of the loopback server, as the data-source tests use it.

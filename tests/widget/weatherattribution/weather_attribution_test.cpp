@@ -7,6 +7,7 @@
 #include "tests/support/loopback_server.h"
 #include "widget/weatherattribution/weather_attribution_view.h"
 #include "widget/weatherattribution/weather_mark.h"
+#include "widget/weatherattribution/weather_mark_images.h"
 #include "widget/weatherattribution/weather_mark_view.h"
 
 #include <QAbstractButton>
@@ -155,6 +156,35 @@ TEST(WeatherMarkView, ShowsThePictureOfTheAppearanceOnceItArrives) {
     QTest::qWait(200);
     EXPECT_FALSE(brokenView.shownImage().has_value());
     EXPECT_GT(brokenView.sizeHint().width(), 40);
+}
+
+TEST(WeatherMarkImages, ASlowOrOversizedPictureStaysMissing) {
+    constexpr qint64 cap = 4 * 1024 * 1024;
+    const QByteArray picture = pngOf(Qt::red, QSize(40, 10));
+    // Bytes after a PNG's end are never read: the padded file is still the picture.
+    const auto padded = [&](qint64 size) { return picture + QByteArray(size - picture.size(), '\0'); };
+    LoopbackServer server;
+    const struct {
+        const char* what;
+        LoopbackServer::Route route;
+        bool arrives;
+    } cases[] = {
+        // A byte every 30 ms never pauses long, yet takes seconds.
+        {"trickled past the time limit", {.body = picture, .trickleMs = 30}, false},
+        {"exactly the cap", {.body = padded(cap), .sendsLength = false}, true},
+        {"a byte over the cap", {.body = padded(cap + 1), .sendsLength = false}, false},
+    };
+    WeatherMarkImages images(TransferLimits{500ms, std::nullopt, cap});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = QStringLiteral("/") + QString::fromUtf8(c.what).replace(QLatin1Char(' '), QLatin1Char('-'));
+        server.setRoute(target, c.route);
+        const QUrl address(server.url(target));
+        QSignalSpy ended(&images, &WeatherMarkImages::finished);
+        EXPECT_FALSE(images.image(address).has_value());
+        ASSERT_TRUE(ended.wait(10000));
+        EXPECT_EQ(images.image(address).has_value(), c.arrives);
+    }
 }
 
 // Records the addresses the desktop would open.

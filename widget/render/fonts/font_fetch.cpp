@@ -2,15 +2,13 @@
 // fixed user agent, no cache or cookies, checked redirects, time limits and a size cap.
 #include "widget/render/fonts/google_font_cache.h"
 
+#include "platform/foundation/bounded_reply.h"
 #include "widget/fonts/google_font_failure.h"
 
-#include <QCoroSignal>
 #include <QNetworkAccessManager>
 #include <QNetworkInformation>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
-#include <QTimer>
 
 namespace {
 
@@ -88,50 +86,21 @@ bool systemNetworkIsMetered() {
     return information && information->supports(QNetworkInformation::Feature::Metered) && information->isMetered();
 }
 
-// Connects the reply's checks: redirects by `allowed`, the size cap while reading, and the two
-// time limits. The handlers hold the transfer weakly, so a late signal finds nothing to touch.
-template <typename Transfer, typename Allowed>
-void watchTransferWith(const std::shared_ptr<Transfer>& shared, Allowed allowed, std::chrono::milliseconds pause,
-                       std::chrono::milliseconds whole) {
-    const std::weak_ptr<Transfer> weak = shared;
-    QNetworkReply* reply = shared->reply;
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [weak, allowed](const QUrl& target) {
-        const std::shared_ptr<Transfer> transfer = weak.lock();
-        if (!transfer) return;
+// Checks every redirect by `allowed`; a refused one aborts the reply. The handler holds the
+// flag weakly, so a late signal finds nothing to touch.
+template <typename Allowed>
+void checkRedirects(QNetworkReply* reply, const std::shared_ptr<bool>& invalidRedirect, Allowed allowed) {
+    const std::weak_ptr<bool> weak = invalidRedirect;
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, weak, allowed](const QUrl& target) {
+        const std::shared_ptr<bool> invalid = weak.lock();
+        if (!invalid) return;
         if (allowed(target)) {
-            Q_EMIT transfer->reply->redirectAllowed();
+            Q_EMIT reply->redirectAllowed();
         } else {
-            transfer->invalidRedirect = true;
-            transfer->reply->abort();
+            *invalid = true;
+            reply->abort();
         }
     });
-    shared->idle.setSingleShot(true);
-    shared->idle.setInterval(pause);
-    shared->overall.setSingleShot(true);
-    shared->overall.setInterval(whole);
-    const auto expire = [weak] {
-        if (const std::shared_ptr<Transfer> transfer = weak.lock()) {
-            transfer->timedOut = true;
-            transfer->reply->abort();
-        }
-    };
-    QObject::connect(&shared->idle, &QTimer::timeout, reply, expire);
-    QObject::connect(&shared->overall, &QTimer::timeout, reply, expire);
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [weak] {
-        const std::shared_ptr<Transfer> transfer = weak.lock();
-        if (!transfer) return;
-        transfer->idle.start();
-        transfer->body.append(transfer->reply->readAll());
-        if (transfer->body.size() > GoogleFontsLimits::maximumCSSBytes) {
-            transfer->tooLarge = true;
-            transfer->reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [weak] {
-        if (const std::shared_ptr<Transfer> transfer = weak.lock()) transfer->idle.start();
-    });
-    shared->idle.start();
-    shared->overall.start();
 }
 
 }  // namespace
@@ -176,46 +145,21 @@ QCoro::Task<Result<GoogleFontCache::Fetched>> GoogleFontCache::fetch(QUrl url, b
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     if (settings_.ssl) request.setSslConfiguration(*settings_.ssl);
 
-    // Everything the reply's handlers touch lives on the heap: handlers never refer to the
-    // coroutine's own locals.
-    struct Transfer {
-        QNetworkReply* reply = nullptr;
-        QTimer idle;
-        QTimer overall;
-        QByteArray body;
-        bool invalidRedirect = false;
-        bool tooLarge = false;
-        bool timedOut = false;
-    };
-    const auto transfer = std::make_shared<Transfer>();
     QNetworkReply* reply = session_->get(request);
-    transfer->reply = reply;
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) { r->deleteLater(); });
-    watchTransferWith(transfer, [this](const QUrl& target) { return isAllowed(target); }, settings_.requestTimeout,
-                      settings_.resourceTimeout);
-    const CancellationRegistration cancelRegistration(token, [guarded = QPointer<QNetworkReply>(reply)] {
-        if (!guarded) return;
-        QMetaObject::invokeMethod(guarded.data(), [guarded] {
-            if (guarded) guarded->abort();
-        }, Qt::QueuedConnection);
-    });
+    const auto invalidRedirect = std::make_shared<bool>(false);
+    checkRedirects(reply, invalidRedirect, [this](const QUrl& target) { return isAllowed(target); });
+    const TransferLimits limits{settings_.resourceTimeout, settings_.requestTimeout, GoogleFontsLimits::maximumCSSBytes};
+    const BoundedAnswer answer = co_await boundedAnswer(reply, limits, token);
+    const QByteArray& body = answer.body;
 
-    if (!reply->isFinished()) co_await qCoro(reply, &QNetworkReply::finished);
-    transfer->idle.stop();
-    transfer->overall.stop();
-    if (!transfer->tooLarge && reply->isOpen()) transfer->body.append(reply->readAll());
-    const QByteArray body = transfer->body;
-    const bool invalidRedirect = transfer->invalidRedirect;
-    const bool tooLarge = transfer->tooLarge;
-    const bool timedOut = transfer->timedOut;
-
-    if (invalidRedirect) co_return googleFontFailure(invalidFontSource());
-    if (tooLarge) co_return googleFontFailure(unavailableFont());
-    if (timedOut) co_return failure(networkError(ownTimeout));
-    if (token.isCancelled()) co_return failure(cancellationError());
+    if (*invalidRedirect) co_return googleFontFailure(invalidFontSource());
+    if (answer.stop == TransferStop::tooLarge) co_return googleFontFailure(unavailableFont());
+    if (answer.stop == TransferStop::timedOut) co_return failure(networkError(ownTimeout));
+    if (token.isCancelled() || answer.stop == TransferStop::cancelled) co_return failure(cancellationError());
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) co_return failure(networkError(reply->error()));
-    if (status.toInt() != 200 || body.isEmpty() || body.size() > GoogleFontsLimits::maximumCSSBytes)
+    if (status.toInt() != 200 || body.isEmpty())
         co_return googleFontFailure(unavailableFont());
     // An answer cut short after its status is a failure of the network, not of the service.
     if (reply->error() != QNetworkReply::NoError) co_return failure(networkError(reply->error()));
