@@ -1,5 +1,6 @@
 // Strict reading of payload records' JSON: a required key must hold a value of its type, an
-// optional key may be missing or null, other keys are ignored. The first failure is kept with
+// optional key may be missing or null (or only missing, when nulls are refused), other keys
+// are ignored. The first failure is kept with
 // its key path and fails the record.
 #pragma once
 
@@ -31,9 +32,13 @@ QJsonArray recordArray(const QList<T>& records) {
     return array;
 }
 
+// The reader of records declared with payloadRecord (payload_coding.h).
+template <typename T>
+Result<T> readPayloadRecord(const QJsonValue& value);
+
 class PayloadJsonReader {
 public:
-    explicit PayloadJsonReader(const QJsonValue& value);
+    explicit PayloadJsonReader(const QJsonValue& value, bool nullIsAbsent = true);
 
     QString text(const QString& key) { return required(key, &PayloadJsonReader::textValue); }
     std::optional<QString> optionalText(const QString& key) { return optional(key, &PayloadJsonReader::textValue); }
@@ -89,7 +94,7 @@ private:
     std::optional<T> optional(const QString& key, Converter<T> convert) {
         if (error_) return std::nullopt;
         const QJsonValue value = object_.value(key);
-        if (value.isUndefined() || value.isNull()) return std::nullopt;
+        if (value.isUndefined() || (value.isNull() && nullIsAbsent_)) return std::nullopt;
         return (this->*convert)(value, key);
     }
 
@@ -101,7 +106,12 @@ private:
 
     template <typename T>
     std::optional<T> recordValue(const QJsonValue& value, const QString& key) {
-        Result<T> read = T::fromJson(value);
+        Result<T> read = [&] {
+            if constexpr (requires { T::payload(); })
+                return readPayloadRecord<T>(value);
+            else
+                return T::fromJson(value);
+        }();
         if (!read) {
             fail(read.error().nestedUnder(key));
             return std::nullopt;
@@ -131,5 +141,6 @@ private:
     }
 
     QJsonObject object_;
+    bool nullIsAbsent_ = true;
     std::optional<Error> error_;
 };
