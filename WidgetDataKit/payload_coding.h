@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -33,6 +34,13 @@ struct RecordList<QList<T>> : std::bool_constant<!std::is_same_v<T, QString>> {
 };
 
 template <typename T>
+struct RecordMap : std::false_type {};
+template <typename T>
+struct RecordMap<QMap<QString, T>> : std::true_type {
+    using Element = T;
+};
+
+template <typename T>
 concept Record = requires { T::payload(); };
 
 template <typename Value>
@@ -41,7 +49,11 @@ QJsonValue jsonOf(const Value& value) {
         return QJsonArray::fromStringList(value);
     else if constexpr (RecordList<Value>::value)
         return recordArray(value);
-    else if constexpr (Record<Value>)
+    else if constexpr (RecordMap<Value>::value) {
+        QJsonObject named;
+        for (auto entry = value.cbegin(); entry != value.cend(); ++entry) named.insert(entry.key(), entry->toJson());
+        return named;
+    } else if constexpr (Record<Value>)
         return value.toJson();
     else
         return QJsonValue(value);
@@ -61,6 +73,8 @@ Value readRequired(PayloadJsonReader& reader, const QString& key) {
         return reader.texts(key);
     else if constexpr (RecordList<Value>::value)
         return reader.records<typename RecordList<Value>::Element>(key);
+    else if constexpr (RecordMap<Value>::value)
+        return reader.recordsByName<typename RecordMap<Value>::Element>(key);
     else
         return reader.record<Value>(key);
 }
@@ -77,6 +91,8 @@ std::optional<Value> readOptional(PayloadJsonReader& reader, const QString& key)
         return reader.optionalFlag(key);
     else if constexpr (RecordList<Value>::value)
         return reader.optionalRecords<typename RecordList<Value>::Element>(key);
+    else if constexpr (RecordMap<Value>::value)
+        return reader.optionalRecordsByName<typename RecordMap<Value>::Element>(key);
     else
         return reader.optionalRecord<Value>(key);
 }
@@ -95,6 +111,8 @@ Schema typeSchema() {
         return Schema::array(Schema::string());
     else if constexpr (RecordList<Value>::value)
         return Schema::array(RecordList<Value>::Element::schema());
+    else if constexpr (RecordMap<Value>::value)
+        return Schema::dictionary(RecordMap<Value>::Element::schema());
     else
         return Value::schema();
 }
@@ -105,7 +123,10 @@ template <typename Field>
 Schema::Field schemaField(const Field& field) {
     using Member = typename Field::MemberType;
     using Value = typename Optional<Member>::Value;
-    Schema schema = field.kind.shape == PayloadKind::automatic ? typeSchema<Value>() : kindSchema(field.kind);
+    // The kind of a list of texts is the kind of its elements.
+    Schema schema = field.kind.shape == PayloadKind::automatic ? typeSchema<Value>()
+                    : std::is_same_v<Value, QStringList> ? Schema::array(kindSchema(field.kind))
+                                                          : kindSchema(field.kind);
     QString name = QString::fromLatin1(field.key);
     QString summary = QString::fromUtf8(field.summary);
     if constexpr (Optional<Member>::value)

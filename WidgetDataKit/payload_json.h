@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -66,6 +67,16 @@ public:
     template <typename T>
     std::optional<QList<T>> optionalRecords(const QString& key) {
         return optional(key, &PayloadJsonReader::recordsValue<T>);
+    }
+
+    // Records by name: an object whose every member is read by T::fromJson.
+    template <typename T>
+    QMap<QString, T> recordsByName(const QString& key) {
+        return required(key, &PayloadJsonReader::recordsByNameValue<T>);
+    }
+    template <typename T>
+    std::optional<QMap<QString, T>> optionalRecordsByName(const QString& key) {
+        return optional(key, &PayloadJsonReader::recordsByNameValue<T>);
     }
 
     // The value when every read so far succeeded, else the first failure.
@@ -129,6 +140,19 @@ private:
             list.append(std::move(*element));
         }
         return list;
+    }
+
+    template <typename T>
+    std::optional<QMap<QString, T>> recordsByNameValue(const QJsonValue& value, const QString& key) {
+        if (!value.isObject()) return mismatch<QMap<QString, T>>(key);
+        QMap<QString, T> named;
+        const QJsonObject object = value.toObject();
+        for (auto entry = object.constBegin(); entry != object.constEnd(); ++entry) {
+            auto element = recordValue<T>(entry.value(), key + QLatin1Char('.') + entry.key());
+            if (!element) return std::nullopt;
+            named.insert(entry.key(), std::move(*element));
+        }
+        return named;
     }
 
     template <typename T>
