@@ -1,7 +1,6 @@
 // Strict reading of payload records' JSON: a required key must hold a value of its type, an
 // optional key may be missing or null (or only missing, when nulls are refused), other keys
-// are ignored. The first failure is kept with
-// its key path and fails the record.
+// are ignored. The first failure is kept with its key path and fails the record.
 #pragma once
 
 #include "platform/foundation/result.h"
@@ -32,10 +31,6 @@ QJsonArray recordArray(const QList<T>& records) {
     for (const T& record : records) array.append(record.toJson());
     return array;
 }
-
-// The reader of records declared with payloadRecord (payload_coding.h).
-template <typename T>
-Result<T> readPayloadRecord(const QJsonValue& value);
 
 class PayloadJsonReader {
 public:
@@ -117,12 +112,7 @@ private:
 
     template <typename T>
     std::optional<T> recordValue(const QJsonValue& value, const QString& key) {
-        Result<T> read = [&] {
-            if constexpr (requires { T::payload(); })
-                return readPayloadRecord<T>(value);
-            else
-                return T::fromJson(value);
-        }();
+        Result<T> read = T::fromJson(value);
         if (!read) {
             fail(read.error().nestedUnder(key));
             return std::nullopt;
