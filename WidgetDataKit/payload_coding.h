@@ -60,44 +60,6 @@ QJsonValue jsonOf(const Value& value) {
 }
 
 template <typename Value>
-Value readRequired(PayloadJsonReader& reader, const QString& key) {
-    if constexpr (std::is_same_v<Value, QString>)
-        return reader.text(key);
-    else if constexpr (std::is_same_v<Value, qint64>)
-        return reader.integer(key);
-    else if constexpr (std::is_same_v<Value, double>)
-        return reader.real(key);
-    else if constexpr (std::is_same_v<Value, bool>)
-        return reader.flag(key);
-    else if constexpr (std::is_same_v<Value, QStringList>)
-        return reader.texts(key);
-    else if constexpr (RecordList<Value>::value)
-        return reader.records<typename RecordList<Value>::Element>(key);
-    else if constexpr (RecordMap<Value>::value)
-        return reader.recordsByName<typename RecordMap<Value>::Element>(key);
-    else
-        return reader.record<Value>(key);
-}
-
-template <typename Value>
-std::optional<Value> readOptional(PayloadJsonReader& reader, const QString& key) {
-    if constexpr (std::is_same_v<Value, QString>)
-        return reader.optionalText(key);
-    else if constexpr (std::is_same_v<Value, qint64>)
-        return reader.optionalInteger(key);
-    else if constexpr (std::is_same_v<Value, double>)
-        return reader.optionalReal(key);
-    else if constexpr (std::is_same_v<Value, bool>)
-        return reader.optionalFlag(key);
-    else if constexpr (RecordList<Value>::value)
-        return reader.optionalRecords<typename RecordList<Value>::Element>(key);
-    else if constexpr (RecordMap<Value>::value)
-        return reader.optionalRecordsByName<typename RecordMap<Value>::Element>(key);
-    else
-        return reader.optionalRecord<Value>(key);
-}
-
-template <typename Value>
 Schema typeSchema() {
     if constexpr (std::is_same_v<Value, QString>)
         return Schema::string();
@@ -140,6 +102,7 @@ Schema::Field schemaField(const Field& field) {
 // Every field in declaration order; an absent optional is left out.
 template <typename T>
 QJsonObject payloadJson(const T& record) {
+    static constexpr auto declaration = T::payload();
     QJsonObject object;
     std::apply(
         [&](const auto&... field) {
@@ -155,7 +118,7 @@ QJsonObject payloadJson(const T& record) {
             };
             (put(field), ...);
         },
-        T::payload().fields);
+        declaration.fields);
     return object;
 }
 
@@ -172,9 +135,9 @@ Result<T> readPayloadRecord(const QJsonValue& value) {
                 using Member = std::remove_cvref_t<decltype(member)>;
                 const QString key = QString::fromLatin1(one.key);
                 if constexpr (payload_detail::Optional<Member>::value)
-                    member = payload_detail::readOptional<typename payload_detail::Optional<Member>::Value>(reader, key);
+                    member = reader.optionalValue<typename payload_detail::Optional<Member>::Value>(key);
                 else
-                    member = payload_detail::readRequired<Member>(reader, key);
+                    member = reader.value<Member>(key);
             };
             (read(field), ...);
         },

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <type_traits>
 
 // Writes an optional member only when it holds a value (a record through its `toJson`).
 template <typename T>
@@ -74,6 +75,16 @@ public:
         return optional(key, &PayloadJsonReader::recordsByNameValue<T>);
     }
 
+    // A value of any type the readers above know, chosen by T.
+    template <typename T>
+    T value(const QString& key) {
+        return required(key, converterOf(std::type_identity<T>{}));
+    }
+    template <typename T>
+    std::optional<T> optionalValue(const QString& key) {
+        return optional(key, converterOf(std::type_identity<T>{}));
+    }
+
     // The value when every read so far succeeded, else the first failure.
     template <typename T>
     Result<T> finish(T value) const {
@@ -109,6 +120,24 @@ private:
     std::optional<double> realValue(const QJsonValue& value, const QString& key);
     std::optional<bool> flagValue(const QJsonValue& value, const QString& key);
     std::optional<QStringList> textsValue(const QJsonValue& value, const QString& key);
+
+    static Converter<QString> converterOf(std::type_identity<QString>) { return &PayloadJsonReader::textValue; }
+    static Converter<qint64> converterOf(std::type_identity<qint64>) { return &PayloadJsonReader::integerValue; }
+    static Converter<double> converterOf(std::type_identity<double>) { return &PayloadJsonReader::realValue; }
+    static Converter<bool> converterOf(std::type_identity<bool>) { return &PayloadJsonReader::flagValue; }
+    static Converter<QStringList> converterOf(std::type_identity<QStringList>) { return &PayloadJsonReader::textsValue; }
+    template <typename T>
+    static Converter<QList<T>> converterOf(std::type_identity<QList<T>>) {
+        return &PayloadJsonReader::recordsValue<T>;
+    }
+    template <typename T>
+    static Converter<QMap<QString, T>> converterOf(std::type_identity<QMap<QString, T>>) {
+        return &PayloadJsonReader::recordsByNameValue<T>;
+    }
+    template <typename T>
+    static Converter<T> converterOf(std::type_identity<T>) {
+        return &PayloadJsonReader::recordValue<T>;
+    }
 
     template <typename T>
     std::optional<T> recordValue(const QJsonValue& value, const QString& key) {
