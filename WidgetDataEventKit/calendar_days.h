@@ -92,7 +92,8 @@ struct CalendarDays {
                          "Each day of the range that has events (after the filters), earliest first. Days without "
                          "events are left out."),
             payloadField("from", &R::from, timestampKind, "Start of the range: local midnight of its first day."),
-            payloadField("to", &R::to, timestampKind, "End of the range, exclusive: local midnight after its last day."),
+            payloadField("to", &R::to, timestampKind,
+                         "End of the range, exclusive: local midnight after its last day."),
             payloadField("problem", &R::problem,
                          "Why the summary couldn't be made as asked (bad option, no calendar with that name). It's "
                          "then empty, or has what it could."));

@@ -125,7 +125,9 @@ private:
     static Converter<qint64> converterOf(std::type_identity<qint64>) { return &PayloadJsonReader::integerValue; }
     static Converter<double> converterOf(std::type_identity<double>) { return &PayloadJsonReader::realValue; }
     static Converter<bool> converterOf(std::type_identity<bool>) { return &PayloadJsonReader::flagValue; }
-    static Converter<QStringList> converterOf(std::type_identity<QStringList>) { return &PayloadJsonReader::textsValue; }
+    static Converter<QStringList> converterOf(std::type_identity<QStringList>) {
+        return &PayloadJsonReader::textsValue;
+    }
     template <typename T>
     static Converter<QList<T>> converterOf(std::type_identity<QList<T>>) {
         return &PayloadJsonReader::recordsValue<T>;
