@@ -2,7 +2,7 @@
 
 #include "WidgetDataEventKit/calendar_list.h"
 #include "WidgetDataKit/day_text.h"
-#include "WidgetDataKit/schema.h"
+#include "WidgetDataKit/payload_coding.h"
 #include "WidgetDataKit/widget_data_context.h"
 #include "platform/foundation/hashes.h"
 
@@ -125,43 +125,6 @@ size_t qHash(const CalendarDaysQuery& query, size_t seed) {
     return qHashMulti(seed, query.problems);
 }
 
-QJsonObject CalendarDay::toJson() const {
-    return QJsonObject{{QStringLiteral("day"), day},
-                       {QStringLiteral("count"), count},
-                       {QStringLiteral("colors"), QJsonArray::fromStringList(colors)}};
-}
-
-std::optional<CalendarDay> CalendarDay::fromJson(const QJsonValue& value) {
-    if (!value.isObject()) return std::nullopt;
-    const QJsonObject object = value.toObject();
-    CalendarDay day;
-    std::optional<qint64> count;
-    std::optional<QStringList> colors;
-    const QJsonValue dayText = object.value(QLatin1String("day"));
-    if (!dayText.isString() || !readOptionalInteger(object, QStringLiteral("count"), count) || !count ||
-        !readOptionalTexts(object, QStringLiteral("colors"), colors) || !colors)
-        return std::nullopt;
-    day.day = dayText.toString();
-    day.count = *count;
-    day.colors = std::move(*colors);
-    return day;
-}
-
-const Schema& CalendarDay::schema() {
-    static const Schema shared = Schema::object(
-        QStringLiteral("CalendarDay"),
-        {
-            Schema::Field::required(QStringLiteral("day"), Schema::day(), QStringLiteral("The day.")),
-            Schema::Field::required(QStringLiteral("count"), Schema::integer(),
-                                    QStringLiteral("How many events are on it (after the filters). An event is on "
-                                                   "every day it overlaps.")),
-            Schema::Field::required(QStringLiteral("colors"), Schema::array(Schema::color()),
-                                    QStringLiteral("The colours of the calendars its events are in, without repeats, "
-                                                   "the earliest event's first: at most 3.")),
-        });
-    return shared;
-}
-
 CalendarDays CalendarDays::build(const CalendarDaysQuery& query, const QList<CalendarEvent>& events,
                                  const QStringList& calendarTitles, const WidgetDataContext& context) {
     const DateInterval range = CalendarDaysQuery::window(query, context);
@@ -221,50 +184,5 @@ CalendarDays CalendarDays::build(const CalendarDaysQuery& query, const QList<Cal
     return summary;
 }
 
-QJsonObject CalendarDays::toJson() const {
-    QJsonArray dayArray;
-    for (const CalendarDay& day : days) dayArray.append(day.toJson());
-    QJsonObject object{{QStringLiteral("days"), dayArray}, {QStringLiteral("from"), from}, {QStringLiteral("to"), to}};
-    if (problem) object.insert(QStringLiteral("problem"), *problem);
-    return object;
-}
-
-std::optional<CalendarDays> CalendarDays::fromJson(const QJsonValue& value) {
-    if (!value.isObject()) return std::nullopt;
-    const QJsonObject object = value.toObject();
-    const QJsonValue dayArray = object.value(QLatin1String("days"));
-    const QJsonValue from = object.value(QLatin1String("from"));
-    const QJsonValue to = object.value(QLatin1String("to"));
-    if (!dayArray.isArray() || !from.isDouble() || !to.isDouble()) return std::nullopt;
-    CalendarDays summary;
-    for (const QJsonValue& element : dayArray.toArray()) {
-        std::optional<CalendarDay> day = CalendarDay::fromJson(element);
-        if (!day) return std::nullopt;
-        summary.days.append(std::move(*day));
-    }
-    summary.from = from.toDouble();
-    summary.to = to.toDouble();
-    if (const QJsonValue problem = object.value(QLatin1String("problem")); !problem.isUndefined()) {
-        if (!problem.isString()) return std::nullopt;
-        summary.problem = problem.toString();
-    }
-    return summary;
-}
-
-const Schema& CalendarDays::schema() {
-    static const Schema shared = Schema::object(
-        QStringLiteral("CalendarDays"),
-        {
-            Schema::Field::required(QStringLiteral("days"), Schema::array(CalendarDay::schema()),
-                                    QStringLiteral("Each day of the range that has events (after the filters), "
-                                                   "earliest first. Days without events are left out.")),
-            Schema::Field::required(QStringLiteral("from"), Schema::timestamp(),
-                                    QStringLiteral("Start of the range: local midnight of its first day.")),
-            Schema::Field::required(QStringLiteral("to"), Schema::timestamp(),
-                                    QStringLiteral("End of the range, exclusive: local midnight after its last day.")),
-            Schema::Field::optional(QStringLiteral("problem"), Schema::string(),
-                                    QStringLiteral("Why the summary couldn't be made as asked (bad option, no "
-                                                   "calendar with that name). It's then empty, or has what it could.")),
-        });
-    return shared;
-}
+PAYLOAD_RECORD_CODING(CalendarDay)
+PAYLOAD_RECORD_CODING(CalendarDays)

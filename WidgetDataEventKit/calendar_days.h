@@ -58,8 +58,18 @@ struct CalendarDay {
     qint64 count = 0;
     QStringList colors;
 
+    static constexpr auto payload() {
+        using R = CalendarDay;
+        return payloadRecord(
+            "CalendarDay", PayloadNulls::refused, payloadField("day", &R::day, dayKind, "The day."),
+            payloadField("count", &R::count,
+                         "How many events are on it (after the filters). An event is on every day it overlaps."),
+            payloadField("colors", &R::colors, colorKind,
+                         "The colours of the calendars its events are in, without repeats, the earliest event's "
+                         "first: at most 3."));
+    }
     QJsonObject toJson() const;
-    static std::optional<CalendarDay> fromJson(const QJsonValue& value);
+    static Result<CalendarDay> fromJson(const QJsonValue& value);
     static const Schema& schema();
 
     friend bool operator==(const CalendarDay&, const CalendarDay&) = default;
@@ -74,8 +84,22 @@ struct CalendarDays {
     static CalendarDays build(const CalendarDaysQuery& query, const QList<CalendarEvent>& events,
                               const QStringList& calendarTitles, const WidgetDataContext& context);
 
+    static constexpr auto payload() {
+        using R = CalendarDays;
+        return payloadRecord(
+            "CalendarDays", PayloadNulls::refused,
+            payloadField("days", &R::days,
+                         "Each day of the range that has events (after the filters), earliest first. Days without "
+                         "events are left out."),
+            payloadField("from", &R::from, timestampKind, "Start of the range: local midnight of its first day."),
+            payloadField("to", &R::to, timestampKind,
+                         "End of the range, exclusive: local midnight after its last day."),
+            payloadField("problem", &R::problem,
+                         "Why the summary couldn't be made as asked (bad option, no calendar with that name). It's "
+                         "then empty, or has what it could."));
+    }
     QJsonObject toJson() const;
-    static std::optional<CalendarDays> fromJson(const QJsonValue& value);
+    static Result<CalendarDays> fromJson(const QJsonValue& value);
     static const Schema& schema();
 
     friend bool operator==(const CalendarDays&, const CalendarDays&) = default;

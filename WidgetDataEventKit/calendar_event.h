@@ -1,6 +1,10 @@
-// One occurrence of a calendar event as pages see it: the record, its JSON form and schema, its
-// conversion from an event of the store, and the order events are listed in.
+// One occurrence of a calendar event as pages see it: the record with its one field declaration
+// (JSON form and schema), its conversion from an event of the store, and the order events are
+// listed in.
 #pragma once
+
+#include "WidgetDataKit/payload_record.h"
+#include "platform/foundation/result.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -31,11 +35,26 @@ struct CalendarEvent {
     static CalendarEvent make(const EventStoreEvent& event, const WidgetDataContext& context,
                               const MeetingLinkDetector& meetingLinks);
 
-    // Absent fields are left out.
-    QJsonObject toJson() const;
-    // None when a required key is missing or of the wrong type.
-    static std::optional<CalendarEvent> fromJson(const QJsonValue& value);
+    // A null optional field is refused, as a value of the wrong type.
+    static constexpr auto payload() {
+        using R = CalendarEvent;
+        return payloadRecord(
+            "CalendarEvent", PayloadNulls::refused, payloadField("id", &R::id, "Unique per occurrence."),
+            payloadField("title", &R::title, "Title (\"Untitled\" if empty)."),
+            payloadField("calendar", &R::calendar, "Name of the calendar it's in."),
+            payloadField("color", &R::color, colorKind, "The calendar's colour."),
+            payloadField("start", &R::start, timestampKind, "Start."),
+            payloadField("end", &R::end, timestampKind, "End (exclusive)."),
+            payloadField("allDay", &R::allDay, "All-day event: ignore the times, it covers whole days."),
+            payloadField("location", &R::location, "First line of the location."),
+            payloadField("joinURL", &R::joinURL, urlKind,
+                         "Video-call link (Zoom, Meet, Teams, Webex, FaceTime\u2026) found in the event's URL, "
+                         "location or notes."),
+            payloadField("openURL", &R::openURL, urlKind, "Opens the Calendar app at this event's time."));
+    }
 
+    QJsonObject toJson() const;
+    static Result<CalendarEvent> fromJson(const QJsonValue& value);
     static const Schema& schema();
 
     friend bool operator==(const CalendarEvent&, const CalendarEvent&) = default;

@@ -1,7 +1,7 @@
 #include "WidgetDataEventKit/calendar_list.h"
 
 #include "WidgetDataEventKit/calendar_days.h"
-#include "WidgetDataKit/schema.h"
+#include "WidgetDataKit/payload_coding.h"
 #include "WidgetDataKit/widget_data_context.h"
 #include "platform/foundation/hashes.h"
 
@@ -9,23 +9,6 @@
 #include <algorithm>
 
 namespace {
-
-QJsonArray eventsJson(const QList<CalendarEvent>& events) {
-    QJsonArray array;
-    for (const CalendarEvent& event : events) array.append(event.toJson());
-    return array;
-}
-
-std::optional<QList<CalendarEvent>> eventsFromJson(const QJsonValue& value) {
-    if (!value.isArray()) return std::nullopt;
-    QList<CalendarEvent> events;
-    for (const QJsonValue& element : value.toArray()) {
-        std::optional<CalendarEvent> event = CalendarEvent::fromJson(element);
-        if (!event) return std::nullopt;
-        events.append(std::move(*event));
-    }
-    return events;
-}
 
 Schema rawValuesSchema(const auto& cases) {
     QStringList values;
@@ -217,62 +200,4 @@ CalendarList CalendarList::build(const CalendarListQuery& query, const QList<Cal
     return list;
 }
 
-QJsonObject CalendarList::toJson() const {
-    QJsonObject object{{QStringLiteral("events"), eventsJson(events)}, {QStringLiteral("count"), count}};
-    if (from) object.insert(QStringLiteral("from"), *from);
-    if (to) object.insert(QStringLiteral("to"), *to);
-    if (more) object.insert(QStringLiteral("more"), eventsJson(*more));
-    if (problem) object.insert(QStringLiteral("problem"), *problem);
-    return object;
-}
-
-std::optional<CalendarList> CalendarList::fromJson(const QJsonValue& value) {
-    if (!value.isObject()) return std::nullopt;
-    const QJsonObject object = value.toObject();
-    CalendarList list;
-    std::optional<QList<CalendarEvent>> events = eventsFromJson(object.value(QLatin1String("events")));
-    std::optional<qint64> count;
-    if (!events || !readOptionalInteger(object, QStringLiteral("count"), count) || !count) return std::nullopt;
-    list.events = std::move(*events);
-    list.count = *count;
-    for (auto [key, into] : {std::pair{"from", &list.from}, std::pair{"to", &list.to}}) {
-        const QJsonValue member = object.value(QLatin1String(key));
-        if (member.isUndefined()) continue;
-        if (!member.isDouble()) return std::nullopt;
-        *into = member.toDouble();
-    }
-    if (const QJsonValue more = object.value(QLatin1String("more")); !more.isUndefined()) {
-        list.more = eventsFromJson(more);
-        if (!list.more) return std::nullopt;
-    }
-    if (const QJsonValue problem = object.value(QLatin1String("problem")); !problem.isUndefined()) {
-        if (!problem.isString()) return std::nullopt;
-        list.problem = problem.toString();
-    }
-    return list;
-}
-
-const Schema& CalendarList::schema() {
-    static const Schema shared = Schema::object(
-        QStringLiteral("CalendarList"),
-        {
-            Schema::Field::required(QStringLiteral("events"), Schema::array(CalendarEvent::schema()),
-                                    QStringLiteral("The events, in the list's `sort` order, at most its `limit`. "
-                                                   "Cancelled events are left out.")),
-            Schema::Field::required(QStringLiteral("count"), Schema::integer(),
-                                    QStringLiteral("How many events are in the range (after the list's filters), "
-                                                   "including those past the `limit`.")),
-            Schema::Field::optional(QStringLiteral("from"), Schema::timestamp(),
-                                    QStringLiteral("Start of the range (now for `upcoming`).")),
-            Schema::Field::optional(QStringLiteral("to"), Schema::timestamp(),
-                                    QStringLiteral("End of the range, exclusive (now for `lastDays`).")),
-            Schema::Field::optional(QStringLiteral("more"), Schema::array(CalendarEvent::schema()),
-                                    QStringLiteral("`upcoming` only: the next events after the listed ones (up to "
-                                                   "`limit` more), for images drawn later: leave out events with "
-                                                   "`end <= W.renderedAt` and fill up from these.")),
-            Schema::Field::optional(QStringLiteral("problem"), Schema::string(),
-                                    QStringLiteral("Why the list couldn't be made as asked (bad option, no calendar "
-                                                   "with that name). It's then empty, or lists what it could.")),
-        });
-    return shared;
-}
+PAYLOAD_RECORD_CODING(CalendarList)

@@ -86,8 +86,26 @@ struct CalendarList {
     static CalendarList build(const CalendarListQuery& query, const QList<CalendarEvent>& events,
                               const QStringList& calendarTitles, const WidgetDataContext& context);
 
+    static constexpr auto payload() {
+        using R = CalendarList;
+        return payloadRecord(
+            "CalendarList", PayloadNulls::refused,
+            payloadField("events", &R::events,
+                         "The events, in the list's `sort` order, at most its `limit`. Cancelled events are left out."),
+            payloadField("count", &R::count,
+                         "How many events are in the range (after the list's filters), including those past the "
+                         "`limit`."),
+            payloadField("from", &R::from, timestampKind, "Start of the range (now for `upcoming`)."),
+            payloadField("to", &R::to, timestampKind, "End of the range, exclusive (now for `lastDays`)."),
+            payloadField("more", &R::more,
+                         "`upcoming` only: the next events after the listed ones (up to `limit` more), for images "
+                         "drawn later: leave out events with `end <= W.renderedAt` and fill up from these."),
+            payloadField("problem", &R::problem,
+                         "Why the list couldn't be made as asked (bad option, no calendar with that name). It's then "
+                         "empty, or lists what it could."));
+    }
     QJsonObject toJson() const;
-    static std::optional<CalendarList> fromJson(const QJsonValue& value);
+    static Result<CalendarList> fromJson(const QJsonValue& value);
     static const Schema& schema();
 
     friend bool operator==(const CalendarList&, const CalendarList&) = default;

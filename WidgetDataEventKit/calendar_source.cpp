@@ -4,6 +4,7 @@
 #include "WidgetDataEventKit/request_key.h"
 #include "WidgetDataKit/day_text.h"
 #include "WidgetDataKit/page_source_options.h"
+#include "WidgetDataKit/payload_coding.h"
 #include "WidgetDataKit/schema.h"
 #include "platform/eventstore/event_store.h"
 
@@ -60,82 +61,7 @@ void EventCalendar::sort(QList<EventCalendar>& calendars) {
 
 // MARK: - Payload
 
-QJsonObject CalendarData::toJson() const {
-    QJsonArray eventArray;
-    for (const CalendarEvent& event : events) eventArray.append(event.toJson());
-    QJsonObject object{{QStringLiteral("from"), from}, {QStringLiteral("to"), to}, {QStringLiteral("events"), eventArray}};
-    if (lists) {
-        QJsonObject named;
-        for (auto entry = lists->cbegin(); entry != lists->cend(); ++entry) named.insert(entry.key(), entry->toJson());
-        object.insert(QStringLiteral("lists"), named);
-    }
-    if (days) {
-        QJsonObject named;
-        for (auto entry = days->cbegin(); entry != days->cend(); ++entry) named.insert(entry.key(), entry->toJson());
-        object.insert(QStringLiteral("days"), named);
-    }
-    return object;
-}
-
-namespace {
-
-template <typename Value>
-std::optional<std::optional<QMap<QString, Value>>> decodeNamedCalendarParts(const QJsonObject& object, const QString& key) {
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined()) return std::optional<QMap<QString, Value>>();
-    if (!value.isObject()) return std::nullopt;
-    QMap<QString, Value> named;
-    const QJsonObject entries = value.toObject();
-    for (auto entry = entries.constBegin(); entry != entries.constEnd(); ++entry) {
-        std::optional<Value> decoded = Value::fromJson(entry.value());
-        if (!decoded) return std::nullopt;
-        named.insert(entry.key(), std::move(*decoded));
-    }
-    return std::optional<QMap<QString, Value>>(std::move(named));
-}
-
-}  // namespace
-
-std::optional<CalendarData> CalendarData::fromJson(const QJsonValue& value) {
-    if (!value.isObject()) return std::nullopt;
-    const QJsonObject object = value.toObject();
-    const QJsonValue from = object.value(QStringLiteral("from")), to = object.value(QStringLiteral("to")),
-                     events = object.value(QStringLiteral("events"));
-    if (!from.isDouble() || !to.isDouble() || !events.isArray()) return std::nullopt;
-    CalendarData data;
-    data.from = from.toDouble();
-    data.to = to.toDouble();
-    for (const QJsonValue& element : events.toArray()) {
-        std::optional<CalendarEvent> event = CalendarEvent::fromJson(element);
-        if (!event) return std::nullopt;
-        data.events.append(std::move(*event));
-    }
-    auto lists = decodeNamedCalendarParts<CalendarList>(object, QStringLiteral("lists"));
-    auto days = decodeNamedCalendarParts<CalendarDays>(object, QStringLiteral("days"));
-    if (!lists || !days) return std::nullopt;
-    data.lists = std::move(*lists);
-    data.days = std::move(*days);
-    return data;
-}
-
-const Schema& CalendarData::schema() {
-    static const Schema schema = Schema::object(
-        QStringLiteral("CalendarData"),
-        {Schema::Field::required(QStringLiteral("from"), Schema::timestamp(),
-                                 QStringLiteral("Start of the loaded range (local midnight, first day of the week).")),
-         Schema::Field::required(QStringLiteral("to"), Schema::timestamp(),
-                                 QStringLiteral("End of the loaded range (exclusive). Events after it aren't included.")),
-         Schema::Field::required(
-             QStringLiteral("events"), Schema::array(CalendarEvent::schema()),
-             QStringLiteral("Events overlapping the range, sorted by start time. Cancelled events are left out.")),
-         Schema::Field::optional(
-             QStringLiteral("lists"), Schema::dictionary(CalendarList::schema()),
-             QStringLiteral("Only when the manifest asks for `calendar.lists`: each list, by its name.")),
-         Schema::Field::optional(
-             QStringLiteral("days"), Schema::dictionary(CalendarDays::schema()),
-             QStringLiteral("Only when the manifest asks for `calendar.days`: each summary by day, by its name."))});
-    return schema;
-}
+PAYLOAD_RECORD_CODING(CalendarData)
 
 // MARK: - Source
 

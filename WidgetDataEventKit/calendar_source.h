@@ -53,9 +53,23 @@ struct CalendarData {
     std::optional<QMap<QString, CalendarList>> lists;
     std::optional<QMap<QString, CalendarDays>> days;
 
+    static constexpr auto payload() {
+        using R = CalendarData;
+        return payloadRecord(
+            "CalendarData", PayloadNulls::refused,
+            payloadField("from", &R::from, timestampKind,
+                         "Start of the loaded range (local midnight, first day of the week)."),
+            payloadField("to", &R::to, timestampKind,
+                         "End of the loaded range (exclusive). Events after it aren't included."),
+            payloadField("events", &R::events,
+                         "Events overlapping the range, sorted by start time. Cancelled events are left out."),
+            payloadField("lists", &R::lists,
+                         "Only when the manifest asks for `calendar.lists`: each list, by its name."),
+            payloadField("days", &R::days,
+                         "Only when the manifest asks for `calendar.days`: each summary by day, by its name."));
+    }
     QJsonObject toJson() const;
-    // `lists` and `days` may be missing; every other key must be there.
-    static std::optional<CalendarData> fromJson(const QJsonValue& value);
+    static Result<CalendarData> fromJson(const QJsonValue& value);
     static const Schema& schema();
 
     friend bool operator==(const CalendarData&, const CalendarData&) = default;

@@ -1,13 +1,15 @@
 #include "WidgetDataEventKit/reminder.h"
 
 #include "WidgetDataKit/day_text.h"
-#include "WidgetDataKit/schema.h"
+#include "WidgetDataKit/payload_coding.h"
 #include "WidgetDataKit/widget_data_context.h"
 #include "platform/eventstore/event_store_reminder.h"
 #include "platform/foundation/text.h"
 
 #include <QJsonValue>
 #include <algorithm>
+
+PAYLOAD_RECORD_CODING(Reminder)
 
 Reminder Reminder::make(const EventStoreReminder& reminder, const WidgetDataContext& context) {
     Reminder record;
@@ -36,84 +38,6 @@ std::optional<QString> Reminder::priorityName(int priority) {
     if (priority == 5) return QStringLiteral("medium");
     if (priority >= 6 && priority <= 9) return QStringLiteral("low");
     return std::nullopt;
-}
-
-QJsonObject Reminder::toJson() const {
-    QJsonObject object{
-        {QStringLiteral("id"), id},
-        {QStringLiteral("title"), title},
-        {QStringLiteral("list"), list},
-        {QStringLiteral("color"), color},
-        {QStringLiteral("hasDueTime"), hasDueTime},
-        {QStringLiteral("completed"), completed},
-        {QStringLiteral("openURL"), openURL},
-    };
-    if (due) object.insert(QStringLiteral("due"), *due);
-    if (completedAt) object.insert(QStringLiteral("completedAt"), *completedAt);
-    if (priority) object.insert(QStringLiteral("priority"), *priority);
-    return object;
-}
-
-std::optional<Reminder> Reminder::fromJson(const QJsonValue& value) {
-    if (!value.isObject()) return std::nullopt;
-    const QJsonObject object = value.toObject();
-    Reminder reminder;
-    const auto text = [&](const char* key, QString& into) {
-        const QJsonValue member = object.value(QLatin1String(key));
-        into = member.toString();
-        return member.isString();
-    };
-    const auto flag = [&](const char* key, bool& into) {
-        const QJsonValue member = object.value(QLatin1String(key));
-        into = member.toBool();
-        return member.isBool();
-    };
-    const auto optionalNumber = [&](const char* key, std::optional<double>& into) {
-        const QJsonValue member = object.value(QLatin1String(key));
-        if (member.isUndefined()) return true;
-        if (!member.isDouble()) return false;
-        into = member.toDouble();
-        return true;
-    };
-    if (!text("id", reminder.id) || !text("title", reminder.title) || !text("list", reminder.list) ||
-        !text("color", reminder.color) || !text("openURL", reminder.openURL) ||
-        !flag("hasDueTime", reminder.hasDueTime) || !flag("completed", reminder.completed) ||
-        !optionalNumber("due", reminder.due) || !optionalNumber("completedAt", reminder.completedAt))
-        return std::nullopt;
-    const QJsonValue priority = object.value(QLatin1String("priority"));
-    if (!priority.isUndefined()) {
-        if (!priority.isString()) return std::nullopt;
-        reminder.priority = priority.toString();
-    }
-    return reminder;
-}
-
-const Schema& Reminder::schema() {
-    static const Schema shared = Schema::object(
-        QStringLiteral("Reminder"),
-        {
-            Schema::Field::required(QStringLiteral("id"), Schema::string(),
-                                    QStringLiteral("Identifier; the argument of `reminders.toggle:<id>`.")),
-            Schema::Field::required(QStringLiteral("title"), Schema::string(),
-                                    QStringLiteral("Title (\"Untitled\" if empty).")),
-            Schema::Field::required(QStringLiteral("list"), Schema::string(), QStringLiteral("Name of the list it's in.")),
-            Schema::Field::required(QStringLiteral("color"), Schema::color(), QStringLiteral("The list's colour.")),
-            Schema::Field::optional(QStringLiteral("due"), Schema::timestamp(),
-                                    QStringLiteral("When it's due. If `hasDueTime` is false, local midnight of the due "
-                                                   "day. Absent if undated.")),
-            Schema::Field::required(QStringLiteral("hasDueTime"), Schema::boolean(),
-                                    QStringLiteral("The due date has a time of day (not just a day).")),
-            Schema::Field::required(QStringLiteral("completed"), Schema::boolean(),
-                                    QStringLiteral("Ticked off (only reminders completed today are included).")),
-            Schema::Field::optional(QStringLiteral("completedAt"), Schema::timestamp(),
-                                    QStringLiteral("When it was completed.")),
-            Schema::Field::optional(QStringLiteral("priority"),
-                                    Schema::oneOf({QStringLiteral("high"), QStringLiteral("medium"), QStringLiteral("low")}),
-                                    QStringLiteral("Priority; absent if none.")),
-            Schema::Field::required(QStringLiteral("openURL"), Schema::url(),
-                                    QStringLiteral("Opens this reminder in the Reminders app.")),
-        });
-    return shared;
 }
 
 int reminderPriorityRank(const std::optional<QString>& priority) {

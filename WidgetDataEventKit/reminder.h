@@ -1,6 +1,9 @@
-// One reminder as pages see it: the record, its JSON form and schema, its conversion from a
-// to-do of the store, and the main order of reminders.
+// One reminder as pages see it: the record with its one field declaration (JSON form and
+// schema), its conversion from a to-do of the store, and the main order of reminders.
 #pragma once
+
+#include "WidgetDataKit/payload_record.h"
+#include "platform/foundation/result.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -33,10 +36,26 @@ struct Reminder {
     // "high" for 1–4, "medium" for 5, "low" for 6–9; none otherwise.
     static std::optional<QString> priorityName(int priority);
 
-    // Absent fields are left out.
+    // A null optional field is refused, as a value of the wrong type.
+    static constexpr auto payload() {
+        using R = Reminder;
+        return payloadRecord(
+            "Reminder", PayloadNulls::refused,
+            payloadField("id", &R::id, "Identifier; the argument of `reminders.toggle:<id>`."),
+            payloadField("title", &R::title, "Title (\"Untitled\" if empty)."),
+            payloadField("list", &R::list, "Name of the list it's in."),
+            payloadField("color", &R::color, colorKind, "The list's colour."),
+            payloadField("due", &R::due, timestampKind,
+                         "When it's due. If `hasDueTime` is false, local midnight of the due day. Absent if undated."),
+            payloadField("hasDueTime", &R::hasDueTime, "The due date has a time of day (not just a day)."),
+            payloadField("completed", &R::completed, "Ticked off (only reminders completed today are included)."),
+            payloadField("completedAt", &R::completedAt, timestampKind, "When it was completed."),
+            payloadField("priority", &R::priority, oneOfWords("high|medium|low"), "Priority; absent if none."),
+            payloadField("openURL", &R::openURL, urlKind, "Opens this reminder in the Reminders app."));
+    }
+
     QJsonObject toJson() const;
-    // None when a required key is missing or of the wrong type.
-    static std::optional<Reminder> fromJson(const QJsonValue& value);
+    static Result<Reminder> fromJson(const QJsonValue& value);
     static const Schema& schema();
 
     friend bool operator==(const Reminder&, const Reminder&) = default;

@@ -1,7 +1,7 @@
 #include "WidgetDataEventKit/reminder_list.h"
 
 #include "WidgetDataEventKit/calendar_filters.h"
-#include "WidgetDataKit/schema.h"
+#include "WidgetDataKit/payload_coding.h"
 #include "WidgetDataKit/widget_data_context.h"
 #include "platform/foundation/hashes.h"
 #include "platform/foundation/text.h"
@@ -263,48 +263,4 @@ void ReminderList::sortReminders(QList<Reminder>& reminders, ReminderListQuery::
     std::stable_sort(reminders.begin(), reminders.end(), less);
 }
 
-QJsonObject ReminderList::toJson() const {
-    QJsonArray array;
-    for (const Reminder& reminder : reminders) array.append(reminder.toJson());
-    QJsonObject object{{QStringLiteral("reminders"), array}, {QStringLiteral("count"), count}};
-    if (problem) object.insert(QStringLiteral("problem"), *problem);
-    return object;
-}
-
-std::optional<ReminderList> ReminderList::fromJson(const QJsonValue& value) {
-    if (!value.isObject()) return std::nullopt;
-    const QJsonObject object = value.toObject();
-    const QJsonValue array = object.value(QLatin1String("reminders"));
-    std::optional<qint64> count;
-    if (!array.isArray() || !readOptionalInteger(object, QStringLiteral("count"), count) || !count) return std::nullopt;
-    ReminderList list;
-    for (const QJsonValue& element : array.toArray()) {
-        std::optional<Reminder> reminder = Reminder::fromJson(element);
-        if (!reminder) return std::nullopt;
-        list.reminders.append(std::move(*reminder));
-    }
-    list.count = *count;
-    const QJsonValue problem = object.value(QLatin1String("problem"));
-    if (!problem.isUndefined()) {
-        if (!problem.isString()) return std::nullopt;
-        list.problem = problem.toString();
-    }
-    return list;
-}
-
-const Schema& ReminderList::schema() {
-    static const Schema shared = Schema::object(
-        QStringLiteral("ReminderList"),
-        {
-            Schema::Field::required(QStringLiteral("reminders"), Schema::array(Reminder::schema()),
-                                    QStringLiteral("The reminders, in the list's `sort` order, at most its `limit`. "
-                                                   "Tick one off with `reminders.toggle:<id>`.")),
-            Schema::Field::required(QStringLiteral("count"), Schema::integer(),
-                                    QStringLiteral("How many reminders are in the range (after the list's filters), "
-                                                   "including those past the `limit`.")),
-            Schema::Field::optional(QStringLiteral("problem"), Schema::string(),
-                                    QStringLiteral("Why the list couldn't be made as asked (bad option, no list with "
-                                                   "that name). It's then empty, or lists what it could.")),
-        });
-    return shared;
-}
+PAYLOAD_RECORD_CODING(ReminderList)

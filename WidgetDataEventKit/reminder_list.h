@@ -85,8 +85,22 @@ struct ReminderList {
     // In the sort's order; `doneToday` orders by completion time.
     static void sortReminders(QList<Reminder>& reminders, ReminderListQuery::Sort sort, bool doneToday);
 
+    static constexpr auto payload() {
+        using R = ReminderList;
+        return payloadRecord(
+            "ReminderList", PayloadNulls::refused,
+            payloadField("reminders", &R::reminders,
+                         "The reminders, in the list's `sort` order, at most its `limit`. Tick one off with "
+                         "`reminders.toggle:<id>`."),
+            payloadField("count", &R::count,
+                         "How many reminders are in the range (after the list's filters), including those past the "
+                         "`limit`."),
+            payloadField("problem", &R::problem,
+                         "Why the list couldn't be made as asked (bad option, no list with that name). It's then "
+                         "empty, or lists what it could."));
+    }
     QJsonObject toJson() const;
-    static std::optional<ReminderList> fromJson(const QJsonValue& value);
+    static Result<ReminderList> fromJson(const QJsonValue& value);
     static const Schema& schema();
 
     friend bool operator==(const ReminderList&, const ReminderList&) = default;

@@ -4,6 +4,7 @@
 #include "WidgetDataEventKit/named_queries.h"
 #include "WidgetDataEventKit/request_key.h"
 #include "WidgetDataKit/page_source_options.h"
+#include "WidgetDataKit/payload_coding.h"
 #include "WidgetDataKit/schema.h"
 #include "platform/eventstore/event_store.h"
 
@@ -12,58 +13,7 @@
 
 // MARK: - Payload
 
-QJsonObject RemindersData::toJson() const {
-    QJsonArray array;
-    for (const Reminder& reminder : reminders) array.append(reminder.toJson());
-    QJsonObject object{{QStringLiteral("to"), to}, {QStringLiteral("reminders"), array}};
-    if (lists) {
-        QJsonObject named;
-        for (auto entry = lists->cbegin(); entry != lists->cend(); ++entry) named.insert(entry.key(), entry->toJson());
-        object.insert(QStringLiteral("lists"), named);
-    }
-    return object;
-}
-
-std::optional<RemindersData> RemindersData::fromJson(const QJsonValue& value) {
-    if (!value.isObject()) return std::nullopt;
-    const QJsonObject object = value.toObject();
-    const QJsonValue to = object.value(QLatin1String("to")), array = object.value(QLatin1String("reminders"));
-    if (!to.isDouble() || !array.isArray()) return std::nullopt;
-    RemindersData data;
-    data.to = to.toDouble();
-    for (const QJsonValue& element : array.toArray()) {
-        std::optional<Reminder> reminder = Reminder::fromJson(element);
-        if (!reminder) return std::nullopt;
-        data.reminders.append(std::move(*reminder));
-    }
-    const QJsonValue lists = object.value(QLatin1String("lists"));
-    if (!lists.isUndefined()) {
-        if (!lists.isObject()) return std::nullopt;
-        QMap<QString, ReminderList> named;
-        const QJsonObject entries = lists.toObject();
-        for (auto entry = entries.constBegin(); entry != entries.constEnd(); ++entry) {
-            std::optional<ReminderList> list = ReminderList::fromJson(entry.value());
-            if (!list) return std::nullopt;
-            named.insert(entry.key(), std::move(*list));
-        }
-        data.lists = std::move(named);
-    }
-    return data;
-}
-
-const Schema& RemindersData::schema() {
-    static const Schema schema = Schema::object(
-        QStringLiteral("RemindersData"),
-        {Schema::Field::required(
-             QStringLiteral("to"), Schema::timestamp(),
-             QStringLiteral("Incomplete reminders due before this are included (end of the day after tomorrow).")),
-         Schema::Field::required(QStringLiteral("reminders"), Schema::array(Reminder::schema()),
-                                 QStringLiteral("Sorted by due date, then priority, then title. At most 50.")),
-         Schema::Field::optional(
-             QStringLiteral("lists"), Schema::dictionary(ReminderList::schema()),
-             QStringLiteral("Only when the manifest asks for `reminders.lists`: each list, by its name."))});
-    return schema;
-}
+PAYLOAD_RECORD_CODING(RemindersData)
 
 // MARK: - Source
 

@@ -23,9 +23,18 @@ struct RemindersData {
     QList<Reminder> reminders;
     std::optional<QMap<QString, ReminderList>> lists;
 
+    static constexpr auto payload() {
+        using R = RemindersData;
+        return payloadRecord(
+            "RemindersData", PayloadNulls::refused,
+            payloadField("to", &R::to, timestampKind,
+                         "Incomplete reminders due before this are included (end of the day after tomorrow)."),
+            payloadField("reminders", &R::reminders, "Sorted by due date, then priority, then title. At most 50."),
+            payloadField("lists", &R::lists,
+                         "Only when the manifest asks for `reminders.lists`: each list, by its name."));
+    }
     QJsonObject toJson() const;
-    // `lists` may be missing; every other key must be there.
-    static std::optional<RemindersData> fromJson(const QJsonValue& value);
+    static Result<RemindersData> fromJson(const QJsonValue& value);
     static const Schema& schema();
 
     friend bool operator==(const RemindersData&, const RemindersData&) = default;

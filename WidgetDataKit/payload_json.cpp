@@ -2,7 +2,7 @@
 
 #include "platform/foundation/json_values.h"
 
-PayloadJsonReader::PayloadJsonReader(const QJsonValue& value) {
+PayloadJsonReader::PayloadJsonReader(const QJsonValue& value, bool nullIsAbsent) : nullIsAbsent_(nullIsAbsent) {
     if (value.isObject())
         object_ = value.toObject();
     else

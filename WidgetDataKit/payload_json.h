@@ -1,6 +1,6 @@
 // Strict reading of payload records' JSON: a required key must hold a value of its type, an
-// optional key may be missing or null, other keys are ignored. The first failure is kept with
-// its key path and fails the record.
+// optional key may be missing or null (or only missing, when nulls are refused), other keys
+// are ignored. The first failure is kept with its key path and fails the record.
 #pragma once
 
 #include "platform/foundation/result.h"
@@ -9,9 +9,11 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <type_traits>
 
 // Writes an optional member only when it holds a value (a record through its `toJson`).
 template <typename T>
@@ -33,7 +35,7 @@ QJsonArray recordArray(const QList<T>& records) {
 
 class PayloadJsonReader {
 public:
-    explicit PayloadJsonReader(const QJsonValue& value);
+    explicit PayloadJsonReader(const QJsonValue& value, bool nullIsAbsent = true);
 
     QString text(const QString& key) { return required(key, &PayloadJsonReader::textValue); }
     std::optional<QString> optionalText(const QString& key) { return optional(key, &PayloadJsonReader::textValue); }
@@ -63,6 +65,26 @@ public:
         return optional(key, &PayloadJsonReader::recordsValue<T>);
     }
 
+    // Records by name: an object whose every member is read by T::fromJson.
+    template <typename T>
+    QMap<QString, T> recordsByName(const QString& key) {
+        return required(key, &PayloadJsonReader::recordsByNameValue<T>);
+    }
+    template <typename T>
+    std::optional<QMap<QString, T>> optionalRecordsByName(const QString& key) {
+        return optional(key, &PayloadJsonReader::recordsByNameValue<T>);
+    }
+
+    // A value of any type the readers above know, chosen by T.
+    template <typename T>
+    T value(const QString& key) {
+        return required(key, converterOf(std::type_identity<T>{}));
+    }
+    template <typename T>
+    std::optional<T> optionalValue(const QString& key) {
+        return optional(key, converterOf(std::type_identity<T>{}));
+    }
+
     // The value when every read so far succeeded, else the first failure.
     template <typename T>
     Result<T> finish(T value) const {
@@ -89,7 +111,7 @@ private:
     std::optional<T> optional(const QString& key, Converter<T> convert) {
         if (error_) return std::nullopt;
         const QJsonValue value = object_.value(key);
-        if (value.isUndefined() || value.isNull()) return std::nullopt;
+        if (value.isUndefined() || (value.isNull() && nullIsAbsent_)) return std::nullopt;
         return (this->*convert)(value, key);
     }
 
@@ -98,6 +120,26 @@ private:
     std::optional<double> realValue(const QJsonValue& value, const QString& key);
     std::optional<bool> flagValue(const QJsonValue& value, const QString& key);
     std::optional<QStringList> textsValue(const QJsonValue& value, const QString& key);
+
+    static Converter<QString> converterOf(std::type_identity<QString>) { return &PayloadJsonReader::textValue; }
+    static Converter<qint64> converterOf(std::type_identity<qint64>) { return &PayloadJsonReader::integerValue; }
+    static Converter<double> converterOf(std::type_identity<double>) { return &PayloadJsonReader::realValue; }
+    static Converter<bool> converterOf(std::type_identity<bool>) { return &PayloadJsonReader::flagValue; }
+    static Converter<QStringList> converterOf(std::type_identity<QStringList>) {
+        return &PayloadJsonReader::textsValue;
+    }
+    template <typename T>
+    static Converter<QList<T>> converterOf(std::type_identity<QList<T>>) {
+        return &PayloadJsonReader::recordsValue<T>;
+    }
+    template <typename T>
+    static Converter<QMap<QString, T>> converterOf(std::type_identity<QMap<QString, T>>) {
+        return &PayloadJsonReader::recordsByNameValue<T>;
+    }
+    template <typename T>
+    static Converter<T> converterOf(std::type_identity<T>) {
+        return &PayloadJsonReader::recordValue<T>;
+    }
 
     template <typename T>
     std::optional<T> recordValue(const QJsonValue& value, const QString& key) {
@@ -122,6 +164,19 @@ private:
     }
 
     template <typename T>
+    std::optional<QMap<QString, T>> recordsByNameValue(const QJsonValue& value, const QString& key) {
+        if (!value.isObject()) return mismatch<QMap<QString, T>>(key);
+        QMap<QString, T> named;
+        const QJsonObject object = value.toObject();
+        for (auto entry = object.constBegin(); entry != object.constEnd(); ++entry) {
+            auto element = recordValue<T>(entry.value(), key + QLatin1Char('.') + entry.key());
+            if (!element) return std::nullopt;
+            named.insert(entry.key(), std::move(*element));
+        }
+        return named;
+    }
+
+    template <typename T>
     std::optional<T> mismatch(const QString& key) {
         fail(Error::decoding(QStringLiteral("The value has the wrong type."), key));
         return std::nullopt;
@@ -131,5 +186,6 @@ private:
     }
 
     QJsonObject object_;
+    bool nullIsAbsent_ = true;
     std::optional<Error> error_;
 };

@@ -13,7 +13,7 @@ jobs=${FUZZ_JOBS:-$(nproc)}
 build=build-fuzz
 fuzz=tests/fuzz
 targets=${FUZZ_TARGETS:-"document_reader_fuzzer special_days_fuzzer cache_entry_fuzzer calendar_file_fuzzer
-  widget_action_fuzzer schema_validation_fuzzer"}
+  widget_action_fuzzer schema_validation_fuzzer payload_reader_fuzzer"}
 
 cmake --preset fuzz >/dev/null
 cmake --build "$build" --target widget_fuzzers -- -j"${FUZZ_BUILD_JOBS:-$jobs}"
@@ -24,14 +24,18 @@ fixtures_of() {
     document_reader_fuzzer) find tests/widget/document/fixtures -name '*.json' ;;
     calendar_file_fuzzer) find tests/platform/eventstore/fixtures tests/WidgetDataKit/fixtures -name '*.ics' ;;
     place_answer_fuzzer) find tests/platform/location/fixtures -name '*.json' ;;
+    payload_reader_fuzzer | schema_validation_fuzzer)
+      find tests/WidgetDataDevice/fixtures/payloads tests/WidgetDataWeather/fixtures/payloads \
+        tests/WidgetDataEventKit/payloads -name '*.json' ;;
   esac
 }
 
-# Most targets take small inputs; documents and calendars are larger.
+# Most targets take small inputs; documents, calendars and payloads are larger.
 max_len_of() {
   case "$1" in
     document_reader_fuzzer) echo 20000 ;;
     calendar_file_fuzzer) echo 8192 ;;
+    payload_reader_fuzzer | schema_validation_fuzzer) echo 32768 ;;
     *) echo 4096 ;;
   esac
 }

@@ -1,6 +1,12 @@
 // Validates arbitrary JSON against a payload schema that holds every kind of value, at the top
-// and nested in lists, dictionaries and optional fields.
+// and nested in lists, dictionaries and optional fields, and against the schemas the payload
+// records declare.
+#include "WidgetDataDevice/device_data.h"
+#include "WidgetDataEventKit/calendar_source.h"
+#include "WidgetDataEventKit/reminders_source.h"
 #include "WidgetDataKit/schema.h"
+#include "WidgetDataWeather/location_data.h"
+#include "WidgetDataWeather/weather_data.h"
 
 #include <QByteArray>
 #include <QJsonDocument>
@@ -39,13 +45,18 @@ Schema everyKind() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const Schema schema = everyKind();
+    static const Schema* const declared[] = {&DeviceData::schema(), &LocationData::schema(), &WeatherData::schema(),
+                                             &CalendarData::schema(), &RemindersData::schema()};
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) return 0;
     const QJsonValue value = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
-    const QStringList problems = schema.validate(value, {QStringLiteral("extra")});
-    for (const QString& problem : problems)
-        if (!problem.startsWith(QLatin1Char('$'))) std::abort();  // every problem names its path
+    // Every problem names its path.
+    for (const QString& problem : schema.validate(value, {QStringLiteral("extra")}))
+        if (!problem.startsWith(QLatin1Char('$'))) std::abort();
+    for (const Schema* payload : declared)
+        for (const QString& problem : payload->validate(value))
+            if (!problem.startsWith(QLatin1Char('$'))) std::abort();
     return 0;
 }
