@@ -1,6 +1,7 @@
 // Drawing a widget page with the editor runtime: 60 layers (fitted texts, a 12-row list, rings
 // and gauges) over a compiled page in the off-screen web engine. Each iteration is one draw,
-// timed inside the page. Budget: a median draw of at most 80 ms.
+// timed inside the page, with the runtime's own split into steps. Budgets (medians): a full draw
+// for new data 32 ms, one text's colour changed 6 ms, one text typed into (fitted again) 10 ms.
 #include "tests/support/web_page_harness.h"
 #include "tests/widget/pages/editor_page_probes.h"
 #include "widget/document/coding/document_reader.h"
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <map>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -57,38 +60,132 @@ VisualWidgetDocument sixtyLayers() {
     return document::decodeDocument(document).value();
 }
 
-QString drawW() {
+// The draw's W; `at` is the draw time in milliseconds, so a new one makes a new draw.
+QString drawW(qint64 at) {
     QStringList items;
     for (int k = 0; k < 12; ++k)
         items.append(QStringLiteral("{title: 'Event %1', detail: 'Room %1', value: %2}").arg(k).arg(k * 8));
-    return QStringLiteral("{family: 'large', width: 360, height: 376, appearance: 'dark', renderedAt: 1765972800000,"
+    return QStringLiteral("{family: 'large', width: 360, height: 376, appearance: 'dark', renderedAt: %2,"
                           " data: {items: {list: [%1]}}}")
-        .arg(items.join(QLatin1Char(',')));
+        .arg(items.join(QLatin1Char(',')))
+        .arg(at);
 }
 
-std::vector<double> drawTimes;
+constexpr qint64 firstDrawAt = 1765972800000;
+const char* const steps[] = {"page", "build", "looks", "lists", "arcs", "fit", "layout"};
 
-void BM_DrawSixtyLayers(benchmark::State& state) {
-    WebPageHarness page(QSize(360, 376));
-    if (!page.load(editor_page_probes::compiledPage(sixtyLayers()))) {
+// The times of one kind of draw: the whole draw and its steps, in milliseconds.
+struct Draws {
+    std::vector<double> total;
+    std::map<std::string, std::vector<double>> split;
+};
+std::map<std::string, Draws> measured;
+
+double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+WebPageHarness* sharedPage = nullptr;
+
+// One page for every benchmark, loaded once.
+WebPageHarness* loadedPage() {
+    if (!sharedPage) {
+        sharedPage = new WebPageHarness(QSize(360, 376));
+        if (!sharedPage->load(editor_page_probes::compiledPage(sixtyLayers())))
+            return nullptr;
+        // The page keeps its document and the two edits ready, so only the hand-over and the
+        // draw are timed.
+        const Result<QJsonValue> ready = sharedPage->probe(QStringLiteral(
+            "(() => { window.benchDoc = JSON.parse(new TextDecoder().decode(Uint8Array.from(atob("
+            " document.getElementById('visual-editor-data').textContent.trim()), c => c.charCodeAt(0))));"
+            " window.benchEdit = (id, change) => { const d = JSON.parse(JSON.stringify(window.benchDoc));"
+            "  change(d.layers.find(L => L.id === id)); return btoa(JSON.stringify(d)); };"
+            " return true; })()"));
+        if (!ready)
+            return nullptr;
+    }
+    return sharedPage;
+}
+
+// Draws with `prepare` (statements run untimed, which may set `handOver`, a document to hand
+// the runtime) before each draw and records the in-page times under `name`. The first draws warm
+// the page up and are not recorded.
+void drawEach(benchmark::State& state, const char* name, const QString& prepare, bool newW) {
+    WebPageHarness* page = loadedPage();
+    if (!page) {
         state.SkipWithError("The page could not be loaded.");
         return;
     }
-    const QString draw = QStringLiteral("(async () => { const start = performance.now();"
-                                        " await window.renderWidget(%1); return performance.now() - start; })()")
-                             .arg(drawW());
+    Draws& draws = measured[name];
+    static qint64 at = firstDrawAt;
+    const QString fixedW = drawW(firstDrawAt);
+    const auto drawOnce = [&](int n, bool record) {
+        const QString script =
+            QStringLiteral("(async () => { const n = %1; let handOver = null; %2"
+                           " const start = performance.now();"
+                           " if (handOver) window.__veUpdate(handOver, '{}');"
+                           " await window.renderWidget(%3); const drawn = performance.now();"
+                           " document.getElementById('ve-layers').getBoundingClientRect();"
+                           " return Object.assign({}, window.__veTimings, {draw: drawn - start,"
+                           "   layout: performance.now() - drawn}); })()")
+                .arg(n)
+                .arg(prepare, newW ? drawW(++at) : fixedW);
+        const Result<QJsonValue> times = page->probe(script);
+        if (!times || !times->isObject())
+            return -1.0;
+        const QJsonObject split = times->toObject();
+        if (record) {
+            draws.total.push_back(split.value("draw").toDouble());
+            for (const char* step : steps)
+                draws.split[step].push_back(split.value(QLatin1String(step)).toDouble());
+        }
+        return split.value("draw").toDouble();
+    };
+    int n = 0;
+    for (int k = 0; k < 5; ++k)
+        drawOnce(n++, false);
     for (auto _ : state) {
-        const Result<QJsonValue> ms = page.probe(draw);
-        if (!ms || !ms->isDouble()) {
+        const double ms = drawOnce(n++, true);
+        if (ms < 0) {
             state.SkipWithError("The draw failed.");
             return;
         }
-        drawTimes.push_back(ms->toDouble());
-        state.SetIterationTime(ms->toDouble() / 1000);
+        state.SetIterationTime(ms / 1000);
     }
     state.counters["draws_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_DrawSixtyLayers)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The whole page drawn again for new data (a new draw time).
+void BM_FullDraw(benchmark::State& state) {
+    drawEach(state, "full draw", QString(), true);
+}
+BENCHMARK(BM_FullDraw)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One text's colour changed, a new colour every draw.
+void BM_ColourEdit(benchmark::State& state) {
+    drawEach(state, "colour edit",
+             QStringLiteral("handOver = window.benchEdit('t10', L => { L.style.color = {color: '#' +"
+                            " (0x203040 + n * 0x010203 % 0xDFCFBF).toString(16).toUpperCase()}; });"),
+             false);
+}
+BENCHMARK(BM_ColourEdit)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One fitted text typed into, a new text every draw, so it is fitted again.
+void BM_TextEdit(benchmark::State& state) {
+    drawEach(state, "text edit",
+             QStringLiteral("handOver = window.benchEdit('t10', L => { L.text = 'Typed ' + n + ' ' +"
+                            " 'w'.repeat(n % 23); });"),
+             false);
+}
+BENCHMARK(BM_TextEdit)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+struct Budget {
+    const char* name;
+    double ms;
+};
 
 }  // namespace
 
@@ -104,12 +201,21 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    if (!drawTimes.empty()) {
-        std::sort(drawTimes.begin(), drawTimes.end());
-        const double median = drawTimes[drawTimes.size() / 2];
-        std::printf("median draw: %.1f ms, %.1f draws per second (budget 80 ms) %s\n", median, 1000 / median,
-                    median <= 80 ? "ok" : "OVER BUDGET");
+    // Medians of the recorded draws, timed inside the page; "layout" is the layout the engine
+    // still had to do after the draw returned, not part of the draw's time.
+    const Budget budgets[] = {{"full draw", 32}, {"colour edit", 6}, {"text edit", 10}};
+    for (const Budget& budget : budgets) {
+        const auto found = measured.find(budget.name);
+        if (found == measured.end() || found->second.total.empty())
+            continue;
+        const double drawn = median(found->second.total);
+        std::printf("%s: median %.1f ms over %zu draws (budget %.0f ms) %s\n  split:", budget.name, drawn,
+                    found->second.total.size(), budget.ms, drawn <= budget.ms ? "ok" : "OVER BUDGET");
+        for (const char* step : steps)
+            std::printf(" %s %.2f", step, median(found->second.split[step]));
+        std::printf(" ms\n");
     }
+    delete sharedPage;
     benchmark::Shutdown();
     return 0;
 }

@@ -15,6 +15,41 @@ let fitting = [];
 // Drawings that need their laid-out box: each reads its box and gives back what to draw, so the
 // whole draw measures them with one layout.
 let measuring = [];
+// Layers on the widget or a container page whose own layout reads wait until every layer is
+// built and every text fitted (their boxes do not depend on either): lists cutting and sizing
+// their rows, and groups kept inside the widget. In the order they were built.
+let settling = [];
+
+// Milliseconds each step of the last draw took, for the benchmark (`window.__veTimings`): the
+// page's own changes, building elements, looks, lists, rings and gauges, and text fit. A step's
+// time leaves out the steps run inside it; `total` is the whole draw.
+let veSpent = null;
+const veOpenSteps = [];
+function stepClock() {
+  const spent = {page: 0, build: 0, looks: 0, lists: 0, arcs: 0, fit: 0, total: 0};
+  const start = performance.now();
+  veSpent = spent;
+  return {
+    stop() {
+      spent.total = performance.now() - start;
+      if (veSpent === spent) veSpent = null;
+      window.__veTimings = spent;
+    },
+  };
+}
+function timed(step, work) {
+  const spent = veSpent;
+  if (!spent) return work();
+  const start = performance.now();
+  veOpenSteps.push(0);
+  try {
+    return work();
+  } finally {
+    const took = performance.now() - start, inside = veOpenSteps.pop();
+    spent[step] += took - inside;
+    if (veOpenSteps.length) veOpenSteps[veOpenSteps.length - 1] += took;
+  }
+}
 
 // Our own elements are rebuilt every draw, so they are styled without being remembered.
 function put(el, prop, value) {
@@ -86,7 +121,8 @@ function layers(W) {
       host = made(document.createElement('div'));
       host.id = 've-layers';
     }
-    document.body.appendChild(host);
+    // Moving the host (even to where it is) would lay out every layer anew.
+    if (host.parentNode !== document.body || host.nextSibling) document.body.appendChild(host);
     const w = num(W && W.width, 0), h = num(W && W.height, 0);
     host.style.setProperty('width', w > 0 ? px(w) : '100%');
     host.style.setProperty('height', h > 0 ? px(h) : '100%');
@@ -99,6 +135,7 @@ function layers(W) {
   deferred = [];
   fitting = [];
   measuring = [];
+  settling = [];
   const top = Array.isArray(doc.layers) ? doc.layers.filter(L => L && typeof L === 'object') : [];
   const whole = top.find(L => L.kind === 'container' && L.whole) || null;
   let over = false;
@@ -125,8 +162,9 @@ function layers(W) {
       logError('Visual editor layer ' + L.id, e);
     }
   }
-  drawMeasured();
   fitTexts();
+  settle();
+  drawMeasured();
   const draws = deferred;
   deferred = [];
   for (const draw of draws) {
@@ -155,14 +193,14 @@ function layer(L, W, into, ghost, depth, on) {
   put(el, 'height', ownHeight !== null ? px(Math.max(1, ownHeight)) : num(p.height, 20) + '%');
   into.appendChild(el);
   if (L.kind === 'list') {
-    list(L, W, el);
+    settling.push(list(L, W, el));
   } else if (L.kind === 'container') {
     container(L, W, el, depth, on);
   } else if (L.kind === 'group') {
     if (L.fitWidth) put(el, 'width', 'max-content');
     if (L.fitHeight) put(el, 'height', 'fit-content');
     group(L, W, el, null, 1);
-    keepInside(el, into);
+    settling.push(() => keepInside(el, into));
   } else {
     box(el, L.style, W);
     content(L, W, el, null, false);
@@ -317,7 +355,8 @@ function flowChild(P, W, into, how, row, depth, ghost) {
     } else if (P.kind === 'list') {
       if (!row) {
         e.classList.add('ve-list-box');
-        list(P, W, e);
+        const measure = list(P, W, e);
+        if (measure) measure();
         drawn = true;
       }
     } else {
@@ -581,7 +620,7 @@ function textLayer(L, W, el, row, flow, s, sym, b, item) {
   font(span, s);
   color(span, s, W);
   textEffects(span, icons, s);
-  fitting.push(fitText(el, span, words, !!b, num(s.size, 17)));
+  fitting.push({el, span, words, bound: !!b, size: num(s.size, 17)});
   return true;
 }
 
@@ -609,8 +648,9 @@ function* firstFit(n, trial, fits) {
 
 // Shrinks a text on the widget until it fits its box: a short bound value first on one line,
 // then wrapped down to its floor; a long text that still overflows is cut to whole lines.
-// Segments between yields only write styles or only read layout, alternately.
-function* fitText(el, span, words, bound, size) {
+// Segments between yields only write styles or only read layout, alternately. Every layout read
+// goes through `told`, which replays the answers of an earlier fit with the same inputs.
+function* fitText(el, span, words, bound, size, told) {
   const long = words.length > 40;
   const floor = long ? Math.max(9, Math.round(size * 0.75)) : 6;
   const sized = at => put(span, 'font-size', px(at));
@@ -618,9 +658,9 @@ function* fitText(el, span, words, bound, size) {
   put(el, 'contain', 'size layout');
   sized(size);
   yield;
-  const area = inner(el);
-  const wide = () => span.offsetWidth > area.w + 1 || span.scrollWidth > area.w + 1;
-  const tall = () => span.offsetHeight > area.h + 1 || span.scrollHeight > area.h + 1;
+  const area = told(() => inner(el));
+  const wide = () => told(() => span.offsetWidth > area.w + 1 || span.scrollWidth > area.w + 1);
+  const tall = () => told(() => span.offsetHeight > area.h + 1 || span.scrollHeight > area.h + 1);
   yield;
   let at = size;
   if (bound && !long && !/[\r\n]/.test(words)) {
@@ -644,7 +684,7 @@ function* fitText(el, span, words, bound, size) {
   if (!long || at >= size) return;
   yield;
   const over = tall();
-  const lineHeight = parseFloat(getComputedStyle(span).lineHeight) || 1.2 * at;
+  const lineHeight = told(() => parseFloat(getComputedStyle(span).lineHeight) || 1.2 * at);
   yield;
   if (over) {
     const lines = Math.max(1, Math.floor(area.h / lineHeight));
@@ -657,24 +697,104 @@ function* fitText(el, span, words, bound, size) {
   }
 }
 
+// The layout reads of earlier fits by what decides them (`fitKey`), so a text fitted before is
+// fitted again without reading layout, writing the same styles in the same order. Font loads
+// change measures, so they clear it.
+const fitAnswers = new Map();
+const VE_FIT_ANSWERS = 2000;
+document.fonts.addEventListener('loadingdone', () => fitAnswers.clear());
+// Declarations that only paint, leaving every box and line as it is.
+const VE_PAINT_ONLY = /^(color|-webkit-text-fill-color|background|opacity|filter|text-shadow|box-shadow|border-.*radius|-webkit-text-stroke|paint-order|-webkit-backdrop-filter|backdrop-filter|outline|transform|-webkit-mask|mask|visibility|left|top)/;
+function layoutStyle(el) {
+  const style = el.style, out = [el.className];
+  for (let i = 0; i < style.length; i++) {
+    const name = style[i];
+    if (!VE_PAINT_ONLY.test(name)) out.push(name + ':' + style.getPropertyValue(name));
+  }
+  return out.join(';');
+}
+// What a fit depends on: the words, the size, the sizing declarations of the text, its box and
+// the boxes around it up to the layers' host, the inherited font and the text's own marks.
+function fitKey(job, host, inherited) {
+  const parts = [job.words, job.bound, job.size, inherited, host.style.cssText, layoutStyle(job.span),
+                 job.span.childNodes.length];
+  for (let el = job.el; el && el !== host; el = el.parentElement) parts.push(layoutStyle(el));
+  return JSON.stringify(parts);
+}
+function inheritedFont(host) {
+  const cs = getComputedStyle(host);
+  return ['font', 'letterSpacing', 'wordSpacing', 'textTransform', 'fontFeatureSettings', 'fontVariationSettings',
+          'fontKerning', 'textRendering', 'direction', 'writingMode'].map(k => cs[k]).join('|');
+}
+
 // Fits every text of the draw together: all trial sizes are written, then all are measured,
-// so each round costs one layout however many texts there are.
+// so each round costs one layout however many texts there are. Texts fitted before replay
+// their answers at once.
 function fitTexts() {
-  let running = fitting;
+  timed('fit', fitAll);
+}
+function fitAll() {
+  const jobs = fitting;
   fitting = [];
+  if (!jobs.length) return;
+  const host = document.getElementById('ve-layers');
+  const inherited = inheritedFont(host);
+  let running = [];
+  for (const job of jobs) {
+    try {
+      const key = fitKey(job, host, inherited);
+      const known = fitAnswers.get(key);
+      if (known) {
+        let at = 0;
+        const fit = fitText(job.el, job.span, job.words, job.bound, job.size, () => known[at++]);
+        while (!fit.next().done);
+      } else {
+        const got = [];
+        const told = read => {
+          const value = read();
+          got.push(value);
+          return value;
+        };
+        running.push({key, got, fit: fitText(job.el, job.span, job.words, job.bound, job.size, told)});
+      }
+    } catch (e) {
+      logError('Visual editor layer', e);
+    }
+  }
+  const done = [];
   while (running.length) {
-    running = running.filter(fit => {
+    running = running.filter(job => {
       try {
-        return !fit.next().done;
+        if (!job.fit.next().done) return true;
+        done.push(job);
       } catch (e) {
         logError('Visual editor layer', e);
-        return false;
       }
+      return false;
     });
+  }
+  // Measures taken while a font was still loading are not kept.
+  if (document.fonts.status !== 'loaded') return;
+  if (fitAnswers.size + done.length > VE_FIT_ANSWERS) fitAnswers.clear();
+  for (const job of done) fitAnswers.set(job.key, job.got);
+}
+
+function settle() {
+  const jobs = settling;
+  settling = [];
+  for (const job of jobs) {
+    try {
+      if (job) job();
+    } catch (e) {
+      logError('Visual editor layer', e);
+    }
   }
 }
 
 function drawMeasured() {
+  timed('arcs', measureAndDraw);
+}
+function measureAndDraw() {
   const jobs = measuring;
   measuring = [];
   const writes = [];
