@@ -264,15 +264,15 @@ function photoImage(id) {
     pooled = {src, images: []};
     photoPool.set(id, pooled);
   }
-  const use = photoUses.get(id) || 0;
-  photoUses.set(id, use + 1);
-  if (!pooled.images[use]) {
-    const img = made(document.createElement('img'));
+  // The first pooled image neither shown by a layer kept from the last draw nor given out in this one.
+  let img = pooled.images.find(i => !i.isConnected && !photoUses.has(i));
+  if (!img) {
+    img = made(document.createElement('img'));
     img.src = src;
     img.alt = '';
-    pooled.images[use] = img;
+    pooled.images.push(img);
   }
-  const img = pooled.images[use];
+  photoUses.set(img, true);
   img.removeAttribute('style');
   return img;
 }
@@ -459,7 +459,7 @@ function apply(W) {
     window.__veReadings = readings;
     photoUses = new Map();
     frostMask(false);
-    for (const el of document.querySelectorAll('[data-ve-frost]')) el.removeAttribute('data-ve-frost');
+    for (const el of document.querySelectorAll('[data-ve-frost]:not([data-ve])')) el.removeAttribute('data-ve-frost');
     veTaps(W);
     try {
       background(W);

@@ -113,6 +113,53 @@ function itemAction(el, a) {
   }
 }
 
+// The last draw, so the next one can draw again only the top-level layers that changed: what it
+// was drawn from and, per top-level layer id, the layer, its element (null when not shown) and
+// the readings its looks took.
+let lastDraw = null;
+
+// Equal JSON values, whatever the order of their keys (a key holding undefined is no key).
+function sameValue(a, b) {
+  if (a === b) return true;
+  if (!a || !b || typeof a !== 'object' || typeof b !== 'object') return false;
+  if (Array.isArray(a)) return Array.isArray(b) && a.length === b.length && a.every((x, i) => sameValue(x, b[i]));
+  if (Array.isArray(b)) return false;
+  const keys = Object.keys(a).filter(k => a[k] !== undefined);
+  return keys.length === Object.keys(b).filter(k => b[k] !== undefined).length &&
+         keys.every(k => sameValue(a[k], b[k]));
+}
+// Everything a top-level layer's drawing reads besides the layer itself.
+function drawContext(W, host) {
+  const rest = Object.assign({}, doc);
+  delete rest.layers;
+  const containers = [];
+  for (const [id, L] of veLayersByID) {
+    if (L.kind === 'container') containers.push([id, pagesOf(L).map(P => P.id), L.start, !!L.whole]);
+  }
+  return {W, rest, symbols, fontConfig, host,
+          taps: veCanon({tap: TAP, changers: Array.from(veChangers).sort(), containers})};
+}
+function sameContext(a, b) {
+  return a.host === b.host && a.taps === b.taps && sameValue(a.W, b.W) && sameValue(a.rest, b.rest) &&
+         sameValue(a.symbols, b.symbols) && sameValue(a.fontConfig, b.fontConfig);
+}
+// The top-level layers by id; null unless every id is a text of its own and no container is
+// the whole widget (whose pages decide which layers show).
+function keyedByID(top) {
+  const byID = new Map();
+  for (const L of top) {
+    if (typeof L.id !== 'string' || byID.has(L.id) || (L.kind === 'container' && L.whole)) return null;
+    byID.set(L.id, L);
+  }
+  return byID;
+}
+function mergeReadings(into, from) {
+  for (const scope of Object.keys(from)) {
+    if (!owned(into, scope)) into[scope] = {};
+    Object.assign(into[scope], from[scope]);
+  }
+}
+
 function layers(W) {
   let host;
   try {
@@ -121,14 +168,15 @@ function layers(W) {
       host = made(document.createElement('div'));
       host.id = 've-layers';
     }
-    // Moving the host (even to where it is) would lay out every layer anew.
+    // Moving the host (even to where it is) would lay out every kept layer anew.
     if (host.parentNode !== document.body || host.nextSibling) document.body.appendChild(host);
     const w = num(W && W.width, 0), h = num(W && W.height, 0);
-    host.style.setProperty('width', w > 0 ? px(w) : '100%');
-    host.style.setProperty('height', h > 0 ? px(h) : '100%');
-    host.replaceChildren();
+    const width = w > 0 ? px(w) : '100%', height = h > 0 ? px(h) : '100%';
+    if (host.style.getPropertyValue('width') !== width) host.style.setProperty('width', width);
+    if (host.style.getPropertyValue('height') !== height) host.style.setProperty('height', height);
   } catch (e) {
     logError('Visual editor layer', e);
+    lastDraw = null;
     return;
   }
   photoUses = new Map();
@@ -137,6 +185,20 @@ function layers(W) {
   measuring = [];
   settling = [];
   const top = Array.isArray(doc.layers) ? doc.layers.filter(L => L && typeof L === 'object') : [];
+  const context = drawContext(W, host);
+  const ids = keyedByID(top);
+  const last = lastDraw;
+  lastDraw = null;
+  const kept = new Map();
+  if (ids && last && last.byID && sameContext(last.context, context) &&
+      Array.from(last.byID.values()).every(d => !d.el || d.el.parentNode === host)) {
+    for (const [id, d] of last.byID) {
+      if (ids.has(id) && sameValue(d.L, ids.get(id))) kept.set(id, d);
+      else if (d.el) d.el.remove();
+    }
+  } else {
+    host.replaceChildren();
+  }
   const whole = top.find(L => L.kind === 'container' && L.whole) || null;
   let over = false;
   if (whole) {
@@ -145,21 +207,46 @@ function layers(W) {
   }
   document.documentElement.classList.toggle('ve-whole', over);
   const focus = veFocus();
+  const readings = window.__veReadings;
+  const byID = ids ? new Map() : null;
+  const order = [];
   for (const L of top) {
+    const keep = kept.get(L.id);
+    if (keep) {
+      byID.set(L.id, keep);
+      if (keep.el) order.push(keep.el);
+      if (readings) mergeReadings(readings, keep.readings);
+      continue;
+    }
+    const own = {};
+    let el = null;
+    window.__veReadings = own;
     try {
       if (whole) {
         if (L === whole && !over) continue;
         if (L !== whole && over && !(focus && focus.includes(L.id))) continue;
       }
       if (L === whole) {
-        layer(Object.assign({}, L, {placement: {x: 0, y: 0, width: 100, height: 100}, placements: {}, hidden: false}),
-              W, host, false);
+        el = layer(Object.assign({}, L, {placement: {x: 0, y: 0, width: 100, height: 100}, placements: {}, hidden: false}),
+                   W, host, false);
         continue;
       }
       const seen = shown(L, W, null);
-      if (seen) layer(seen.L, W, host, seen.ghost);
+      if (seen) el = layer(seen.L, W, host, seen.ghost);
     } catch (e) {
       logError('Visual editor layer ' + L.id, e);
+    } finally {
+      window.__veReadings = readings;
+      if (readings) mergeReadings(readings, own);
+      if (el) order.push(el);
+      if (byID) byID.set(L.id, {L, el, readings: own});
+    }
+  }
+  if (kept.size) {
+    let next = host.firstChild;
+    for (const el of order) {
+      if (el === next) next = next.nextSibling;
+      else host.insertBefore(el, next);
     }
   }
   fitTexts();
@@ -174,6 +261,7 @@ function layers(W) {
       logError('Visual editor calendar or chart', e);
     }
   }
+  lastDraw = {context, byID};
 }
 
 // One layer placed by its placement on the widget or on a container page (`on`: the page id,
