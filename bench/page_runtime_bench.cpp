@@ -1,7 +1,8 @@
 // Drawing a widget page with the editor runtime: 60 layers (fitted texts, a 12-row list, rings
 // and gauges) over a compiled page in the off-screen web engine. Each iteration is one draw,
 // timed inside the page, with the runtime's own split into steps. Budgets (medians): a full draw
-// for new data 32 ms, one text's colour changed 6 ms, one text typed into (fitted again) 10 ms.
+// for new data 32 ms, one text's colour changed 6 ms, one text typed into (fitted again) 10 ms;
+// a full draw with every text new (no fit known) is printed without a budget.
 #include "tests/support/web_page_harness.h"
 #include "tests/widget/pages/editor_page_probes.h"
 #include "widget/document/coding/document_reader.h"
@@ -164,6 +165,16 @@ void BM_FullDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_FullDraw)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The whole page drawn for new data with every text new, so no fit is known: no budget.
+void BM_FullDrawNewTexts(benchmark::State& state) {
+    drawEach(state, "full draw, every text new",
+             QStringLiteral("{ const d = JSON.parse(JSON.stringify(window.benchDoc));"
+                            " for (const L of d.layers) if (L.kind === 'text') L.text = n + ' ' + L.text;"
+                            " handOver = btoa(JSON.stringify(d)); }"),
+             true);
+}
+BENCHMARK(BM_FullDrawNewTexts)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 // One text's colour changed, a new colour every draw.
 void BM_ColourEdit(benchmark::State& state) {
     drawEach(state, "colour edit",
@@ -182,6 +193,7 @@ void BM_TextEdit(benchmark::State& state) {
 }
 BENCHMARK(BM_TextEdit)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// A figure printed after the runs; 0 ms is printed without a budget.
 struct Budget {
     const char* name;
     double ms;
@@ -203,14 +215,17 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     // Medians of the recorded draws, timed inside the page; "layout" is the layout the engine
     // still had to do after the draw returned, not part of the draw's time.
-    const Budget budgets[] = {{"full draw", 32}, {"colour edit", 6}, {"text edit", 10}};
+    const Budget budgets[] = {{"full draw", 32}, {"full draw, every text new", 0}, {"colour edit", 6}, {"text edit", 10}};
     for (const Budget& budget : budgets) {
         const auto found = measured.find(budget.name);
         if (found == measured.end() || found->second.total.empty())
             continue;
         const double drawn = median(found->second.total);
-        std::printf("%s: median %.1f ms over %zu draws (budget %.0f ms) %s\n  split:", budget.name, drawn,
-                    found->second.total.size(), budget.ms, drawn <= budget.ms ? "ok" : "OVER BUDGET");
+        if (budget.ms > 0)
+            std::printf("%s: median %.1f ms over %zu draws (budget %.0f ms) %s\n  split:", budget.name, drawn,
+                        found->second.total.size(), budget.ms, drawn <= budget.ms ? "ok" : "OVER BUDGET");
+        else
+            std::printf("%s: median %.1f ms over %zu draws\n  split:", budget.name, drawn, found->second.total.size());
         for (const char* step : steps)
             std::printf(" %s %.2f", step, median(found->second.split[step]));
         std::printf(" ms\n");

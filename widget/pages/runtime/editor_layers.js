@@ -139,8 +139,9 @@ function drawContext(W, host) {
   return {W, rest, symbols, fontConfig, host,
           taps: veCanon({tap: TAP, changers: Array.from(veChangers).sort(), containers})};
 }
+// Without a draw time the helpers read the clock, so nothing drawn can be kept.
 function sameContext(a, b) {
-  return a.host === b.host && a.taps === b.taps && sameValue(a.W, b.W) && sameValue(a.rest, b.rest) &&
+  return !!a.W && veFin(a.W.renderedAt) && a.host === b.host && a.taps === b.taps && sameValue(a.W, b.W) && sameValue(a.rest, b.rest) &&
          sameValue(a.symbols, b.symbols) && sameValue(a.fontConfig, b.fontConfig);
 }
 // The top-level layers by id; null unless every id is a text of its own and no container is
@@ -787,10 +788,13 @@ function* fitText(el, span, words, bound, size, told) {
 
 // The layout reads of earlier fits by what decides them (`fitKey`), so a text fitted before is
 // fitted again without reading layout, writing the same styles in the same order. Font loads
-// change measures, so they clear it.
+// change measures, so they clear it, and the next draw draws every layer.
 const fitAnswers = new Map();
 const VE_FIT_ANSWERS = 2000;
-document.fonts.addEventListener('loadingdone', () => fitAnswers.clear());
+document.fonts.addEventListener('loadingdone', () => {
+  fitAnswers.clear();
+  lastDraw = null;
+});
 // Declarations that only paint, leaving every box and line as it is.
 const VE_PAINT_ONLY = /^(color|-webkit-text-fill-color|background|opacity|filter|text-shadow|box-shadow|border-.*radius|-webkit-text-stroke|paint-order|-webkit-backdrop-filter|backdrop-filter|outline|transform|-webkit-mask|mask|visibility|left|top)/;
 function layoutStyle(el) {
