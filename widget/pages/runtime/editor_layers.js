@@ -714,23 +714,31 @@ function textLayer(L, W, el, row, flow, s, sym, b, item) {
 }
 
 // The first of the steps 0 … n (by 1 px) at which a text fits; n when none does. Taking a
-// step never makes a text wider or taller, so halving finds the step the 1 px walk would stop at.
-// Each trial is a write, a yield, a read and a yield (see `fitTexts`).
-function* firstFit(n, trial, fits) {
+// step never makes a text wider or taller, so a search that keeps the first fitting step
+// between a failing and a fitting one finds the step the 1 px walk would stop at. `guess`,
+// read with the first trial, estimates that step from the text's measures: it is tried first
+// with its neighbour, then the rest is halved. Each trial is a write, a yield, a read and a
+// yield (see `fitTexts`).
+function* firstFit(n, trial, fits, guess) {
   trial(0);
   yield;
   const first = fits();
+  const guessed = first ? null : guess();
   yield;
   if (first) return 0;
   let lo = 0, hi = n;
+  const g = Number.isFinite(guessed) ? Math.round(guessed) : null;
+  let aim = g;
   while (hi - lo > 1) {
-    const mid = (lo + hi) >> 1;
+    const aimed = aim !== null && aim > lo && aim < hi;
+    const mid = aimed ? aim : (lo + hi) >> 1;
     trial(mid);
     yield;
     const ok = fits();
     yield;
     if (ok) hi = mid;
     else lo = mid;
+    aim = aimed && mid === g ? (ok ? mid - 1 : mid + 1) : null;
   }
   return hi;
 }
@@ -750,12 +758,18 @@ function* fitText(el, span, words, bound, size, told) {
   const area = told(() => inner(el));
   const wide = () => told(() => span.offsetWidth > area.w + 1 || span.scrollWidth > area.w + 1);
   const tall = () => told(() => span.offsetHeight > area.h + 1 || span.scrollHeight > area.h + 1);
+  // Measures grow about in step with the size: one line's width with it, a wrapped text's height
+  // with its square.
+  const scale = () => told(() => {
+    const w = Math.max(span.offsetWidth, span.scrollWidth), h = Math.max(span.offsetHeight, span.scrollHeight);
+    return Math.min(w > 0 ? (area.w + 1) / w : 1, h > 0 ? Math.sqrt((area.h + 1) / h) : 1);
+  });
   yield;
   let at = size;
   if (bound && !long && !/[\r\n]/.test(words)) {
     put(span, 'white-space', 'nowrap');
     const steps = Math.max(0, Math.floor(size - Math.max(9, Math.round(size * 0.5))));
-    const k = yield* firstFit(steps, step => sized(size - step), () => !wide());
+    const k = yield* firstFit(steps, step => sized(size - step), () => !wide(), () => Math.ceil(size - size * scale()));
     sized(size - k);
     yield;
     const still = wide();
@@ -766,7 +780,8 @@ function* fitText(el, span, words, bound, size, told) {
   }
   if (at > floor) {
     const stepAt = step => Math.max(floor, size - step);
-    const k = yield* firstFit(Math.ceil(size - floor), step => sized(stepAt(step)), () => !wide() && !tall());
+    const k = yield* firstFit(Math.ceil(size - floor), step => sized(stepAt(step)), () => !wide() && !tall(),
+                              () => Math.ceil(size - size * scale()));
     at = stepAt(k);
     sized(at);
   }
