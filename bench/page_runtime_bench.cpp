@@ -111,16 +111,43 @@ WebPageHarness* loadedPage() {
     return sharedPage;
 }
 
-// Draws with `prepare` (statements run untimed, which may set `handOver`, a document to hand
-// the runtime) before each draw and records the in-page times under `name`. The first draws warm
-// the page up and are not recorded.
-void drawEach(benchmark::State& state, const char* name, const QString& prepare, bool newW) {
+// One kind of draw: statements run untimed before each draw (they see the draw's number `n` and
+// may set `handOver`, a document to hand the runtime), whether each draw has new data (a new
+// draw time), and the budget of its median (0: none).
+struct DrawKind {
+    const char* name;
+    const char* prepare;
+    bool newData;
+    double budget;
+};
+const DrawKind kinds[] = {
+    // The whole page drawn again for new data.
+    {"full draw", "", true, 32},
+    // The same with every text new, so no fit is known.
+    {"full draw, every text new",
+     "{ const d = JSON.parse(JSON.stringify(window.benchDoc));"
+     " for (const L of d.layers) if (L.kind === 'text') L.text = n + ' ' + L.text;"
+     " handOver = btoa(JSON.stringify(d)); }",
+     true, 0},
+    // One text's colour changed, a new colour every draw.
+    {"colour edit",
+     "handOver = window.benchEdit('t10', L => { L.style.color = {color: '#' +"
+     " (0x203040 + n * 0x010203 % 0xDFCFBF).toString(16).toUpperCase()}; });",
+     false, 6},
+    // One fitted text typed into, a new text every draw, so it is fitted again.
+    {"text edit", "handOver = window.benchEdit('t10', L => { L.text = 'Typed ' + n + ' ' + 'w'.repeat(n % 23); });",
+     false, 10},
+};
+
+// Draws the kind's draws and records their in-page times. The first draws warm the page up and
+// are not recorded.
+void drawEach(benchmark::State& state, const DrawKind& kind) {
     WebPageHarness* page = loadedPage();
     if (!page) {
         state.SkipWithError("The page could not be loaded.");
         return;
     }
-    Draws& draws = measured[name];
+    Draws& draws = measured[kind.name];
     static qint64 at = firstDrawAt;
     const QString fixedW = drawW(firstDrawAt);
     const auto drawOnce = [&](int n, bool record) {
@@ -133,7 +160,7 @@ void drawEach(benchmark::State& state, const char* name, const QString& prepare,
                            " return Object.assign({}, window.__veTimings, {draw: drawn - start,"
                            "   layout: performance.now() - drawn}); })()")
                 .arg(n)
-                .arg(prepare, newW ? drawW(++at) : fixedW);
+                .arg(QString::fromUtf8(kind.prepare), kind.newData ? drawW(++at) : fixedW);
         const Result<QJsonValue> times = page->probe(script);
         if (!times || !times->isObject())
             return -1.0;
@@ -159,46 +186,6 @@ void drawEach(benchmark::State& state, const char* name, const QString& prepare,
     state.counters["draws_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// The whole page drawn again for new data (a new draw time).
-void BM_FullDraw(benchmark::State& state) {
-    drawEach(state, "full draw", QString(), true);
-}
-BENCHMARK(BM_FullDraw)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// The whole page drawn for new data with every text new, so no fit is known: no budget.
-void BM_FullDrawNewTexts(benchmark::State& state) {
-    drawEach(state, "full draw, every text new",
-             QStringLiteral("{ const d = JSON.parse(JSON.stringify(window.benchDoc));"
-                            " for (const L of d.layers) if (L.kind === 'text') L.text = n + ' ' + L.text;"
-                            " handOver = btoa(JSON.stringify(d)); }"),
-             true);
-}
-BENCHMARK(BM_FullDrawNewTexts)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// One text's colour changed, a new colour every draw.
-void BM_ColourEdit(benchmark::State& state) {
-    drawEach(state, "colour edit",
-             QStringLiteral("handOver = window.benchEdit('t10', L => { L.style.color = {color: '#' +"
-                            " (0x203040 + n * 0x010203 % 0xDFCFBF).toString(16).toUpperCase()}; });"),
-             false);
-}
-BENCHMARK(BM_ColourEdit)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// One fitted text typed into, a new text every draw, so it is fitted again.
-void BM_TextEdit(benchmark::State& state) {
-    drawEach(state, "text edit",
-             QStringLiteral("handOver = window.benchEdit('t10', L => { L.text = 'Typed ' + n + ' ' +"
-                            " 'w'.repeat(n % 23); });"),
-             false);
-}
-BENCHMARK(BM_TextEdit)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// A figure printed after the runs; 0 ms is printed without a budget.
-struct Budget {
-    const char* name;
-    double ms;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,20 +199,24 @@ int main(int argc, char** argv) {
     prepareWebEngine();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    for (const DrawKind& kind : kinds) {
+        benchmark::RegisterBenchmark(kind.name, [&kind](benchmark::State& state) { drawEach(state, kind); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(2.0);
+    }
     benchmark::RunSpecifiedBenchmarks();
     // Medians of the recorded draws, timed inside the page; "layout" is the layout the engine
     // still had to do after the draw returned, not part of the draw's time.
-    const Budget budgets[] = {{"full draw", 32}, {"full draw, every text new", 0}, {"colour edit", 6}, {"text edit", 10}};
-    for (const Budget& budget : budgets) {
-        const auto found = measured.find(budget.name);
+    for (const DrawKind& kind : kinds) {
+        const auto found = measured.find(kind.name);
         if (found == measured.end() || found->second.total.empty())
             continue;
         const double drawn = median(found->second.total);
-        if (budget.ms > 0)
-            std::printf("%s: median %.1f ms over %zu draws (budget %.0f ms) %s\n  split:", budget.name, drawn,
-                        found->second.total.size(), budget.ms, drawn <= budget.ms ? "ok" : "OVER BUDGET");
-        else
-            std::printf("%s: median %.1f ms over %zu draws\n  split:", budget.name, drawn, found->second.total.size());
+        std::printf("%s: median %.1f ms over %zu draws", kind.name, drawn, found->second.total.size());
+        if (kind.budget > 0)
+            std::printf(" (budget %.0f ms) %s", kind.budget, drawn <= kind.budget ? "ok" : "OVER BUDGET");
+        std::printf("\n  split:");
         for (const char* step : steps)
             std::printf(" %s %.2f", step, median(found->second.split[step]));
         std::printf(" ms\n");
