@@ -141,8 +141,8 @@ function drawContext(W, host) {
 }
 // Without a draw time the helpers read the clock, so nothing drawn can be kept.
 function sameContext(a, b) {
-  return !!a.W && veFin(a.W.renderedAt) && a.host === b.host && a.taps === b.taps && sameValue(a.W, b.W) && sameValue(a.rest, b.rest) &&
-         sameValue(a.symbols, b.symbols) && sameValue(a.fontConfig, b.fontConfig);
+  return !!a.W && veFin(a.W.renderedAt) && a.host === b.host && a.taps === b.taps && sameValue(a.W, b.W) &&
+         sameValue(a.rest, b.rest) && sameValue(a.symbols, b.symbols) && sameValue(a.fontConfig, b.fontConfig);
 }
 // The top-level layers by id; null unless every id is a text of its own and no container is
 // the whole widget (whose pages decide which layers show).
@@ -209,6 +209,8 @@ function layers(W) {
   document.documentElement.classList.toggle('ve-whole', over);
   const focus = veFocus();
   const readings = window.__veReadings;
+  // A layer that failed may have left part of its element: the next draw starts afresh.
+  let failed = false;
   const byID = ids ? new Map() : null;
   const order = [];
   for (const L of top) {
@@ -235,6 +237,7 @@ function layers(W) {
       const seen = shown(L, W, null);
       if (seen) el = layer(seen.L, W, host, seen.ghost);
     } catch (e) {
+      failed = true;
       logError('Visual editor layer ' + L.id, e);
     } finally {
       window.__veReadings = readings;
@@ -262,7 +265,7 @@ function layers(W) {
       logError('Visual editor calendar or chart', e);
     }
   }
-  lastDraw = {context, byID};
+  lastDraw = failed ? null : {context, byID};
 }
 
 // One layer placed by its placement on the widget or on a container page (`on`: the page id,
