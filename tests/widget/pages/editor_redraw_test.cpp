@@ -51,6 +51,7 @@ TEST_F(WebPageTest, RedrawingChangedLayersGivesTheFullDrawsPage) {
         {"placement", "L('ring').placement.x = 60; L('ring').placement.y = 10;", {"ring"}},
         {"a look's condition", "L('value').looks[0].when[0].test = 'noValue';", {"value"}},
         {"a list's row count", "L('list').list.limit = 2;", {"list"}},
+        {"a picture's framing (the other keeps its pooled picture)", "L('pic2').zoom = 150;", {"pic2"}},
         {"moving a layer into a group", "L('stack').children.push(data.layers.splice(at('badge'), 1)[0]);", {"stack"}},
         {"removing a layer", "data.layers.splice(at('ring'), 1);", {}},
         {"adding a layer",
@@ -58,7 +59,7 @@ TEST_F(WebPageTest, RedrawingChangedLayersGivesTheFullDrawsPage) {
          " placement: {x: 50, y: 20, width: 20, height: 12}});",
          {"added"}},
         {"nothing", "", {}},
-        {"new data", "", {"title", "value", "ring", "badge", "stack", "note", "list"}, 2},
+        {"new data", "", {"title", "value", "ring", "badge", "stack", "note", "pic1", "pic2", "list"}, 2},
     };
     // The first picture after a load can come out blank: the second is kept.
     const auto settledPicture = [this](const QString& name) {
