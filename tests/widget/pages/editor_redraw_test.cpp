@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QString>
 
 namespace editor_redraw_test {
 
