@@ -1,5 +1,6 @@
 #include "platform/eventstore/event_store.h"
 
+#include "platform/defaults/defaults_store.h"
 #include "platform/eventstore/evolution_backend.h"
 #include "platform/eventstore/file_calendar_backend.h"
 #include "platform/foundation/notification_bus.h"
@@ -76,7 +77,11 @@ EventStore& EventStore::shared() {
     static EventStore* store = [] {
         const QTimeZone zone = QTimeZone::systemTimeZone();
         QList<EventStoreBackend*> backends;
-        if (EventStoreBackend* evolution = makeEvolutionBackend(zone)) backends.append(evolution);
+        EvolutionBackend::Options evolution;
+        if (const auto seconds = DefaultsStore::application().number(QString::fromLatin1(firstWaitKey));
+            seconds && *seconds >= 0 && *seconds <= 60)
+            evolution.firstWait = std::chrono::milliseconds(qRound64(*seconds * 1000));
+        backends.append(makeEvolutionBackend(zone, evolution));
         backends.append(new FileCalendarBackend(CalendarLayout::vdir, defaultVdirRoots(), zone));
         (void)makeFolder(defaultCalendarsFolder());
         backends.append(new FileCalendarBackend(CalendarLayout::privateFolder, {defaultCalendarsFolder()}, zone));

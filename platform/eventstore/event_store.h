@@ -44,8 +44,11 @@ public:
     ~EventStore() override;
 
     // The application's one store, made on first use on the GUI thread: Evolution Data Server
-    // (when it runs), the vdir roots of defaultVdirRoots() and defaultCalendarsFolder().
+    // (when it runs), the vdir roots of defaultVdirRoots() and defaultCalendarsFolder(). Its
+    // queries wait for Evolution sources still opening for the application default
+    // `firstWaitKey` (seconds), 1 s when unset.
     static EventStore& shared();
+    static constexpr auto firstWaitKey = "eventStoreFirstWait";
     // "<application data>/Calendars".
     static QString defaultCalendarsFolder();
     // "$XDG_DATA_HOME/calendars".

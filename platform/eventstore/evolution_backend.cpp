@@ -4,11 +4,15 @@
 #include "platform/eventstore/todo_completion.h"
 #include "platform/foundation/logging.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QMetaObject>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
 #include <QThread>
+#include <QTimer>
+#include <QWaitCondition>
 #include <algorithm>
 
 #include <libecal/libecal.h>
@@ -16,6 +20,11 @@
 
 namespace {
 
+// The bus names of the server's parts, in the interface versions libecal-2.0 speaks.
+constexpr const char* registryName = "org.gnome.evolution.dataserver.Sources5";
+constexpr const char* factoryName = "org.gnome.evolution.dataserver.Calendar8";
+
+// How long a source may take to reach its remote store before it opens offline.
 constexpr int clientConnectSeconds = 15;
 
 QString edsText(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
@@ -46,12 +55,69 @@ QByteArray timeRangeQuery(Instant start, Instant end) {
     return "(occur-in-time-range? (make-time \"" + utc(start) + "\") (make-time \"" + utc(end) + "\"))";
 }
 
+// The process's session bus, the one connection the server's client library shares too. A bus
+// that goes away (a test's private bus) must not end the process, as GLib's default would.
+GDBusConnection* sessionBus() {
+    GError* error = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (!bus) {
+        g_clear_error(&error);
+        return nullptr;
+    }
+    g_dbus_connection_set_exit_on_close(bus, FALSE);
+    return bus;
+}
+
+// One call to the bus itself; null when it fails.
+GVariant* askBus(GDBusConnection* bus, const char* method, GVariant* arguments, const char* answerType) {
+    GError* error = nullptr;
+    GVariant* answer = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                   "org.freedesktop.DBus", method, arguments,
+                                                   G_VARIANT_TYPE(answerType), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+                                                   &error);
+    g_clear_error(&error);
+    return answer;
+}
+
+// A name is there when it has an owner or the bus can start one.
+EvolutionParts partsOn(GDBusConnection* bus) {
+    QSet<QString> names;
+    if (GVariant* answer = askBus(bus, "ListActivatableNames", nullptr, "(as)")) {
+        GVariantIter* iterator = nullptr;
+        const gchar* name = nullptr;
+        g_variant_get(answer, "(as)", &iterator);
+        while (g_variant_iter_loop(iterator, "&s", &name)) names.insert(QString::fromUtf8(name));
+        g_variant_iter_free(iterator);
+        g_variant_unref(answer);
+    }
+    const auto there = [&](const char* name) {
+        if (names.contains(QLatin1String(name))) return true;
+        GVariant* answer = askBus(bus, "NameHasOwner", g_variant_new("(s)", name), "(b)");
+        if (!answer) return false;
+        gboolean owned = FALSE;
+        g_variant_get(answer, "(b)", &owned);
+        g_variant_unref(answer);
+        return owned == TRUE;
+    };
+    if (!there(registryName)) return EvolutionParts::none;
+    return there(factoryName) ? EvolutionParts::registryAndFactory : EvolutionParts::registryOnly;
+}
+
 }  // namespace
+
+EvolutionParts evolutionParts() {
+    GDBusConnection* bus = sessionBus();
+    if (!bus) return EvolutionParts::none;
+    const EvolutionParts parts = partsOn(bus);
+    g_object_unref(bus);
+    return parts;
+}
 
 // Everything that touches Evolution Data Server, on the backend's own thread.
 class EvolutionBackend::Session : public QObject {
 public:
-    Session(QTimeZone floatingZone, EvolutionBackend* owner) : floatingZone_(std::move(floatingZone)), owner_(owner) {}
+    Session(QTimeZone floatingZone, std::chrono::milliseconds firstWait, EvolutionBackend* owner)
+        : floatingZone_(std::move(floatingZone)), firstWait_(firstWait), owner_(owner) {}
 
     // Runs `work` on the session's thread and waits for its answer.
     template <typename Work>
@@ -61,35 +127,99 @@ public:
         return answer;
     }
 
+    // Called off the session's thread: returns once no source is opening within its first wait.
+    void awaitFirstWaits() {
+        QMutexLocker lock(&waitLock_);
+        for (;;) {
+            std::optional<QDeadlineTimer> soonest;
+            for (auto it = inFirstWait_.begin(); it != inFirstWait_.end();) {
+                if (it->hasExpired()) {
+                    it = inFirstWait_.erase(it);
+                    continue;
+                }
+                if (!soonest || it->deadlineNSecs() < soonest->deadlineNSecs()) soonest = *it;
+                ++it;
+            }
+            if (!soonest) return;
+            settledCondition_.wait(&waitLock_, *soonest);
+        }
+    }
+
     void start() {
-        GError* error = nullptr;
-        registry_ = e_source_registry_new_sync(nullptr, &error);
-        if (!registry_) {
-            qCInfo(lcEventStore) << "Evolution Data Server not available:" << edsErrorText(error);
+        bus_ = sessionBus();
+        if (!bus_) {
+            qCInfo(lcEventStore) << "Evolution Data Server not available: no session bus";
             return;
         }
-        for (const char* name : {"source-added", "source-removed", "source-changed", "source-enabled", "source-disabled"})
-            g_signal_connect(registry_, name, G_CALLBACK(&Session::sourcesChanged), this);
-        refreshClients();
+        registryWatch_ = g_bus_watch_name_on_connection(bus_, registryName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                                        &Session::registryAppeared, nullptr, this, nullptr);
+        factoryWatch_ = g_bus_watch_name_on_connection(bus_, factoryName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                                       &Session::factoryAppeared, nullptr, this, nullptr);
+        if (partsOn(bus_) == EvolutionParts::none) {
+            qCInfo(lcEventStore) << "Evolution Data Server is not running; its calendars appear when it starts";
+            return;
+        }
+        openRegistry();
     }
 
     void stop() {
+        for (guint* watch : {&registryWatch_, &factoryWatch_}) {
+            if (*watch) g_bus_unwatch_name(*watch);
+            *watch = 0;
+        }
         if (registry_) g_signal_handlers_disconnect_by_data(registry_, this);
         for (Client& client : clients_) client.release(this);
         clients_.clear();
+        drainOpenings();
         g_clear_object(&registry_);
+        g_clear_object(&bus_);
+        const QMutexLocker lock(&waitLock_);
+        inFirstWait_.clear();
+        settledCondition_.wakeAll();
     }
 
-    QList<EventStoreCalendar> calendars() {
-        QList<EventStoreCalendar> calendars;
-        if (!registry_) return calendars;
-        GList* sources = e_source_registry_list_enabled(registry_, nullptr);
-        for (GList* item = sources; item; item = item->next) {
-            auto* source = static_cast<ESource*>(item->data);
-            if (e_source_has_extension(source, calendarExtension) || e_source_has_extension(source, taskListExtension))
-                calendars.append(calendarOf(source));
+    // Opens the sources the registry lists that are not open or opening yet, and lets go of
+    // the ones that went away.
+    void refreshClients() {
+        if (!registry_ || factoryMissing_) return;
+        QSet<QString> present;
+        for (const auto& [extension, type] : {std::pair{calendarExtension, E_CAL_CLIENT_SOURCE_TYPE_EVENTS},
+                                             std::pair{taskListExtension, E_CAL_CLIENT_SOURCE_TYPE_TASKS}}) {
+            GList* sources = e_source_registry_list_enabled(registry_, extension);
+            for (GList* item = sources; item; item = item->next) {
+                auto* source = static_cast<ESource*>(item->data);
+                const QString key = keyOf(source, type);
+                present.insert(key);
+                if (!clients_.contains(key)) startOpening(source, type, key);
+            }
+            g_list_free_full(sources, g_object_unref);
         }
-        g_list_free_full(sources, g_object_unref);
+        for (auto it = clients_.begin(); it != clients_.end();) {
+            if (present.contains(it.key())) {
+                ++it;
+            } else {
+                settle(it.key());
+                it->release(this);
+                it = clients_.erase(it);
+            }
+        }
+    }
+
+    // The calendars and task lists that opened; a source with both sides lists the ones open.
+    QList<EventStoreCalendar> calendars() {
+        noteLeftOut();
+        QList<EventStoreCalendar> calendars;
+        for (const Client& client : std::as_const(clients_)) {
+            if (!client.client) continue;
+            const bool events = client.type == E_CAL_CLIENT_SOURCE_TYPE_EVENTS;
+            const QString identifier = edsCalendarIdentifier(client.source);
+            const auto same = std::find_if(calendars.begin(), calendars.end(), [&](const EventStoreCalendar& known) {
+                return known.calendarIdentifier == identifier;
+            });
+            EventStoreCalendar& calendar = same != calendars.end() ? *same : calendars.emplace_back(calendarOf(client.source));
+            if (same == calendars.end()) calendar.allowsEvents = calendar.allowsReminders = false;
+            (events ? calendar.allowsEvents : calendar.allowsReminders) = true;
+        }
         std::stable_sort(calendars.begin(), calendars.end(), [](const auto& a, const auto& b) {
             return std::tie(a.groupOrder, a.group, a.title, a.calendarIdentifier) <
                    std::tie(b.groupOrder, b.group, b.title, b.calendarIdentifier);
@@ -98,10 +228,10 @@ public:
     }
 
     QList<EventStoreEvent> events(Instant start, Instant end, const std::optional<QStringList>& wanted) {
-        refreshClients();
+        noteLeftOut();
         QList<EventStoreEvent> events;
         for (const Client& client : std::as_const(clients_)) {
-            if (client.type != E_CAL_CLIENT_SOURCE_TYPE_EVENTS) continue;
+            if (!client.client || client.type != E_CAL_CLIENT_SOURCE_TYPE_EVENTS) continue;
             const EventStoreCalendar calendar = calendarOf(client.source);
             if (wanted && !wanted->contains(calendar.calendarIdentifier)) continue;
             if (const auto file = objectsMatching(client, timeRangeQuery(start, end)))
@@ -111,11 +241,11 @@ public:
     }
 
     QList<EventStoreEvent> eventsWithUid(const QString& uid, bool firstOnly) {
-        refreshClients();
+        noteLeftOut();
         QList<EventStoreEvent> events;
         const QByteArray wantedUid = uid.toUtf8();
         for (const Client& client : std::as_const(clients_)) {
-            if (client.type != E_CAL_CLIENT_SOURCE_TYPE_EVENTS) continue;
+            if (!client.client || client.type != E_CAL_CLIENT_SOURCE_TYPE_EVENTS) continue;
             GSList* components = nullptr;
             GError* error = nullptr;
             if (!e_cal_client_get_objects_for_uid_sync(client.client, wantedUid.constData(), &components, nullptr,
@@ -138,10 +268,10 @@ public:
     }
 
     QList<EventStoreReminder> reminders(const std::optional<QStringList>& wanted) {
-        refreshClients();
+        noteLeftOut();
         QList<EventStoreReminder> reminders;
         for (const Client& client : std::as_const(clients_)) {
-            if (client.type != E_CAL_CLIENT_SOURCE_TYPE_TASKS) continue;
+            if (!client.client || client.type != E_CAL_CLIENT_SOURCE_TYPE_TASKS) continue;
             const EventStoreCalendar calendar = calendarOf(client.source);
             if (wanted && !wanted->contains(calendar.calendarIdentifier)) continue;
             if (const auto file = objectsMatching(client, "#t")) reminders.append(file->todos(calendar));
@@ -150,14 +280,13 @@ public:
     }
 
     Result<void> setReminderCompleted(const QString& calendarItemIdentifier, bool completed, Instant now) {
-        refreshClients();
         const qsizetype slash = calendarItemIdentifier.indexOf(QLatin1Char('/'));
         if (slash < 0 || !calendarItemIdentifier.startsWith(QLatin1String("eds:")))
             return failure(EventStoreErrors::notFound(calendarItemIdentifier));
         const QString calendarIdentifier = calendarItemIdentifier.left(slash);
         const QByteArray uid = calendarItemIdentifier.mid(slash + 1).toUtf8();
         const auto found = std::find_if(clients_.begin(), clients_.end(), [&](const Client& client) {
-            return client.type == E_CAL_CLIENT_SOURCE_TYPE_TASKS &&
+            return client.client && client.type == E_CAL_CLIENT_SOURCE_TYPE_TASKS &&
                    edsCalendarIdentifier(client.source) == calendarIdentifier;
         });
         if (found == clients_.end()) return failure(EventStoreErrors::notFound(calendarItemIdentifier));
@@ -207,32 +336,47 @@ public:
     }
 
 private:
+    // A source while it opens (`opening`), once open (`client`), or after it failed (neither).
     struct Client {
         ESource* source = nullptr;
         ECalClient* client = nullptr;
         ECalClientView* view = nullptr;
+        GCancellable* opening = nullptr;
         ECalClientSourceType type = E_CAL_CLIENT_SOURCE_TYPE_EVENTS;
+        QDeadlineTimer firstWait;
         bool viewComplete = false;
 
         void release(Session* session) {
+            if (opening) g_cancellable_cancel(opening);
             if (view) {
                 g_signal_handlers_disconnect_by_data(view, session);
                 GError* error = nullptr;
                 e_cal_client_view_stop(view, &error);
                 g_clear_error(&error);
             }
+            g_clear_object(&opening);
             g_clear_object(&view);
             g_clear_object(&client);
             g_clear_object(&source);
         }
     };
 
+    // What an opening's callback needs; the session outlives every callback its thread runs.
+    struct Opening {
+        Session* session;
+        QString key;
+        GCancellable* cancellable;
+    };
+
     static QString keyOf(ESource* source, ECalClientSourceType type) {
         return edsText(e_source_get_uid(source)) + (type == E_CAL_CLIENT_SOURCE_TYPE_TASKS ? QStringLiteral("#tasks") : QStringLiteral("#events"));
     }
 
-    static void sourcesChanged(ESourceRegistry*, ESource*, gpointer data) {
+    static void sourcesChanged(ESourceRegistry*, ESource* source, gpointer data) {
         auto* session = static_cast<Session*>(data);
+        // A changed source that failed to open gets another try.
+        const QString uid = edsText(e_source_get_uid(source));
+        session->forgetFailed([&](const QString& key) { return key.startsWith(uid + QLatin1Char('#')); });
         session->refreshClients();
         Q_EMIT session->owner_->changed();
     }
@@ -250,46 +394,91 @@ private:
             if (client.view == view) client.viewComplete = true;
     }
 
-    // Connects a client and a view for every enabled calendar and task list, and lets go of
-    // the ones that went away.
-    void refreshClients() {
-        if (!registry_) return;
-        QSet<QString> present;
-        for (const auto& [extension, type] : {std::pair{calendarExtension, E_CAL_CLIENT_SOURCE_TYPE_EVENTS},
-                                             std::pair{taskListExtension, E_CAL_CLIENT_SOURCE_TYPE_TASKS}}) {
-            GList* sources = e_source_registry_list_enabled(registry_, extension);
-            for (GList* item = sources; item; item = item->next) {
-                auto* source = static_cast<ESource*>(item->data);
-                const QString key = keyOf(source, type);
-                present.insert(key);
-                if (!clients_.contains(key) && !failed_.contains(key)) connectClient(source, type, key);
-            }
-            g_list_free_full(sources, g_object_unref);
-        }
-        for (auto it = clients_.begin(); it != clients_.end();) {
-            if (present.contains(it.key())) {
-                ++it;
-            } else {
-                it->release(this);
-                it = clients_.erase(it);
-            }
-        }
-        failed_.intersect(present);
+    // The registry came up after the start.
+    static void registryAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer data) {
+        auto* session = static_cast<Session*>(data);
+        if (session->registry_) return;
+        session->announceWhenSettled_ = true;
+        session->openRegistry();
+        session->announceIfSettled();
     }
 
-    void connectClient(ESource* source, ECalClientSourceType type, const QString& key) {
+    // The calendar factory came up after the registry.
+    static void factoryAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer data) {
+        auto* session = static_cast<Session*>(data);
+        if (!session->registry_ || !session->factoryMissing_) return;
+        session->factoryMissing_ = false;
+        session->announceWhenSettled_ = true;
+        session->forgetFailed([](const QString&) { return true; });
+        session->refreshClients();
+        session->announceIfSettled();
+    }
+
+    void openRegistry() {
         GError* error = nullptr;
-        EClient* connected = e_cal_client_connect_sync(source, type, clientConnectSeconds, nullptr, &error);
-        if (!connected) {
-            qCInfo(lcEventStore) << "calendar" << edsText(e_source_get_display_name(source))
-                                 << "not opened:" << edsErrorText(error);
-            failed_.insert(key);
+        registry_ = e_source_registry_new_sync(nullptr, &error);
+        if (!registry_) {
+            qCInfo(lcEventStore) << "Evolution Data Server not available:" << edsErrorText(error);
             return;
         }
+        for (const char* name : {"source-added", "source-removed", "source-changed", "source-enabled", "source-disabled"})
+            g_signal_connect(registry_, name, G_CALLBACK(&Session::sourcesChanged), this);
+        factoryMissing_ = partsOn(bus_) != EvolutionParts::registryAndFactory;
+        if (factoryMissing_)
+            qCInfo(lcEventStore) << "Evolution Data Server has no calendar factory; its calendars appear when it starts";
+        refreshClients();
+    }
+
+    void startOpening(ESource* source, ECalClientSourceType type, const QString& key) {
         Client client;
         client.source = E_SOURCE(g_object_ref(source));
-        client.client = E_CAL_CLIENT(connected);
         client.type = type;
+        client.opening = g_cancellable_new();
+        client.firstWait = QDeadlineTimer(firstWait_);
+        clients_.insert(key, client);
+        {
+            const QMutexLocker lock(&waitLock_);
+            inFirstWait_.insert(key, client.firstWait);
+        }
+        ++openings_;
+        e_cal_client_connect(source, type, clientConnectSeconds, client.opening, &Session::opened,
+                             new Opening{this, key, G_CANCELLABLE(g_object_ref(client.opening))});
+        QTimer::singleShot(firstWait_, this, [this] { announceIfSettled(); });
+    }
+
+    static void opened(GObject*, GAsyncResult* result, gpointer data) {
+        const std::unique_ptr<Opening> opening(static_cast<Opening*>(data));
+        GError* error = nullptr;
+        EClient* connected = e_cal_client_connect_finish(result, &error);
+        const bool cancelled = g_cancellable_is_cancelled(opening->cancellable);
+        g_object_unref(opening->cancellable);
+        Session* session = opening->session;
+        --session->openings_;
+        if (cancelled) {
+            if (connected) g_object_unref(connected);
+            g_clear_error(&error);
+            return;
+        }
+        session->finishOpening(opening->key, connected ? E_CAL_CLIENT(connected) : nullptr, error);
+    }
+
+    void finishOpening(const QString& key, ECalClient* connected, GError* error) {
+        const auto found = clients_.find(key);
+        if (found == clients_.end()) {
+            if (connected) g_object_unref(connected);
+            g_clear_error(&error);
+            return;
+        }
+        Client& client = *found;
+        g_clear_object(&client.opening);
+        const bool late = client.firstWait.hasExpired();
+        settle(key);
+        if (!connected) {
+            leaveOut(key, QStringLiteral("not opened: ") + edsErrorText(error));
+            announceIfSettled();
+            return;
+        }
+        client.client = connected;
         const QByteArray zoneName = floatingZone_.id();
         if (ICalTimezone* zone = i_cal_timezone_get_builtin_timezone(zoneName.constData()))
             e_cal_client_set_default_timezone(client.client, zone);
@@ -300,10 +489,73 @@ private:
             e_cal_client_view_start(client.view, &error);
         }
         if (error) {
-            qCInfo(lcEventStore) << "no change notices for" << edsText(e_source_get_display_name(source)) << ":"
-                                 << edsErrorText(error);
+            qCInfo(lcEventStore) << "no change notices for" << edsText(e_source_get_display_name(client.source))
+                                 << ":" << edsErrorText(error);
         }
-        clients_.insert(key, client);
+        // Answers given meanwhile left this source out.
+        if (late) Q_EMIT owner_->changed();
+        announceIfSettled();
+    }
+
+    // Drops the failed sources whose keys match, so that the next refresh opens them again.
+    template <typename Matches>
+    void forgetFailed(Matches matches) {
+        for (auto it = clients_.begin(); it != clients_.end();) {
+            if (!it->client && !it->opening && matches(it.key())) {
+                it->release(this);
+                it = clients_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    // The source no longer holds queries back.
+    void settle(const QString& key) {
+        const QMutexLocker lock(&waitLock_);
+        if (inFirstWait_.remove(key)) settledCondition_.wakeAll();
+    }
+
+    // After the server's parts came up, one change signal once every source opened or used up
+    // its first wait.
+    void announceIfSettled() {
+        if (!announceWhenSettled_) return;
+        for (const Client& client : std::as_const(clients_))
+            if (client.opening && !client.firstWait.hasExpired()) return;
+        announceWhenSettled_ = false;
+        Q_EMIT owner_->changed();
+    }
+
+    // One line per source and start, however often queries leave it out.
+    void leaveOut(const QString& key, const QString& why) {
+        const auto client = clients_.constFind(key);
+        if (client == clients_.cend() || loggedOut_.contains(key)) return;
+        loggedOut_.insert(key);
+        const char* kind = client->type == E_CAL_CLIENT_SOURCE_TYPE_TASKS ? "task list" : "calendar";
+        qCInfo(lcEventStore).noquote() << kind << edsText(e_source_get_display_name(client->source)) << "left out,"
+                                       << why;
+    }
+
+    // Sources still opening after their first wait are left out of this answer.
+    void noteLeftOut() {
+        for (auto it = clients_.cbegin(); it != clients_.cend(); ++it) {
+            if (it->opening && it->firstWait.hasExpired())
+                leaveOut(it.key(), QStringLiteral("not open after %1 ms").arg(firstWait_.count()));
+        }
+    }
+
+    // Cancelled openings still call back; their callbacks run before the thread ends.
+    void drainOpenings() {
+        GMainContext* context = g_main_context_ref_thread_default();
+        bool expired = false;
+        GSource* limit = g_timeout_source_new(2000);
+        g_source_set_callback(
+            limit, [](gpointer flag) { *static_cast<bool*>(flag) = true; return G_SOURCE_REMOVE; }, &expired, nullptr);
+        g_source_attach(limit, context);
+        while (openings_ > 0 && !expired) g_main_context_iteration(context, TRUE);
+        g_source_destroy(limit);
+        g_source_unref(limit);
+        g_main_context_unref(context);
     }
 
     EventStoreCalendar calendarOf(ESource* source) const {
@@ -343,12 +595,17 @@ private:
     }
 
     // The objects the client answers for an Evolution query, read as one calendar.
-    std::shared_ptr<const CalendarFile> objectsMatching(const Client& client, const QByteArray& query) const {
+    std::shared_ptr<const CalendarFile> objectsMatching(const Client& client, const QByteArray& query) {
         GSList* components = nullptr;
         GError* error = nullptr;
         if (!e_cal_client_get_object_list_sync(client.client, query.constData(), &components, nullptr, &error)) {
-            qCInfo(lcEventStore) << "calendar" << edsText(e_source_get_display_name(client.source))
-                                 << "not read:" << edsErrorText(error);
+            const QString key = keyOf(client.source, client.type) + QStringLiteral("#read");
+            const QString why = edsErrorText(error);
+            if (!loggedOut_.contains(key)) {
+                loggedOut_.insert(key);
+                qCInfo(lcEventStore) << "calendar" << edsText(e_source_get_display_name(client.source))
+                                     << "not read:" << why;
+            }
             return nullptr;
         }
         QByteArray text;
@@ -384,14 +641,29 @@ private:
     }
 
     QTimeZone floatingZone_;
+    std::chrono::milliseconds firstWait_;
     EvolutionBackend* owner_;
+    GDBusConnection* bus_ = nullptr;
+    guint registryWatch_ = 0;
+    guint factoryWatch_ = 0;
     ESourceRegistry* registry_ = nullptr;
+    bool factoryMissing_ = false;
+    bool announceWhenSettled_ = false;
+    int openings_ = 0;
     QHash<QString, Client> clients_;
-    QSet<QString> failed_;
+    QSet<QString> loggedOut_;
+    // Shared with the threads that wait for answers.
+    QMutex waitLock_;
+    QWaitCondition settledCondition_;
+    QHash<QString, QDeadlineTimer> inFirstWait_;
 };
 
 EvolutionBackend::EvolutionBackend(QTimeZone floatingZone, QObject* parent)
-    : EventStoreBackend(parent), session_(std::make_unique<Session>(std::move(floatingZone), this)) {
+    : EvolutionBackend(std::move(floatingZone), Options{}, parent) {}
+
+EvolutionBackend::EvolutionBackend(QTimeZone floatingZone, Options options, QObject* parent)
+    : EventStoreBackend(parent),
+      session_(std::make_unique<Session>(std::move(floatingZone), options.firstWait, this)) {
     auto* thread = new QThread(this);
     thread->setObjectName(QStringLiteral("Evolution Data Server"));
     session_->moveToThread(thread);
@@ -408,34 +680,46 @@ EvolutionBackend::~EvolutionBackend() {
     session_.reset();
 }
 
+template <typename Query>
+auto EvolutionBackend::settled(Query query) -> decltype(query()) {
+    session_->call([session = session_.get()] {
+        session->refreshClients();
+        return true;
+    });
+    session_->awaitFirstWaits();
+    return session_->call(std::move(query));
+}
+
 QList<EventStoreCalendar> EvolutionBackend::calendars() {
-    return session_->call([session = session_.get()] { return session->calendars(); });
+    return settled([session = session_.get()] { return session->calendars(); });
 }
 
 QList<EventStoreEvent> EvolutionBackend::events(Instant start, Instant end,
                                                 const std::optional<QStringList>& calendarIdentifiers) {
-    return session_->call([&, session = session_.get()] { return session->events(start, end, calendarIdentifiers); });
+    return settled([&, session = session_.get()] { return session->events(start, end, calendarIdentifiers); });
 }
 
 std::optional<EventStoreEvent> EvolutionBackend::event(const QString& uid) {
-    const auto events = session_->call([&, session = session_.get()] { return session->eventsWithUid(uid, true); });
+    const auto events = settled([&, session = session_.get()] { return session->eventsWithUid(uid, true); });
     if (events.isEmpty()) return std::nullopt;
     return events.first();
 }
 
 QList<EventStoreEvent> EvolutionBackend::eventsWithExternalIdentifier(const QString& uid) {
-    return session_->call([&, session = session_.get()] { return session->eventsWithUid(uid, false); });
+    return settled([&, session = session_.get()] { return session->eventsWithUid(uid, false); });
 }
 
 QList<EventStoreReminder> EvolutionBackend::reminders(const std::optional<QStringList>& calendarIdentifiers) {
-    return session_->call([&, session = session_.get()] { return session->reminders(calendarIdentifiers); });
+    return settled([&, session = session_.get()] { return session->reminders(calendarIdentifiers); });
 }
 
 Result<void> EvolutionBackend::setReminderCompleted(const QString& calendarItemIdentifier, bool completed,
                                                     Instant now) {
-    return session_->call([&, session = session_.get()] {
+    return settled([&, session = session_.get()] {
         return session->setReminderCompleted(calendarItemIdentifier, completed, now);
     });
 }
 
-EventStoreBackend* makeEvolutionBackend(const QTimeZone& floatingZone) { return new EvolutionBackend(floatingZone); }
+EventStoreBackend* makeEvolutionBackend(const QTimeZone& floatingZone, EvolutionBackend::Options options) {
+    return new EvolutionBackend(floatingZone, options);
+}

@@ -6,8 +6,9 @@
 
 namespace pages {
 
-// The four runtime pieces with the chart key lists (`scriptJSON` of the sorted keys), the layer
-// depth and the chart's default flowed size between them. Built once per run.
+// The opening piece, the prelude of the constants the application owns (the chart key lists as
+// `scriptJSON` of the sorted keys, the drawn depth limit and a chart's flowed size), then the
+// runtime pieces. Built once per run.
 const QString& editorRuntimeScript();
 
 }  // namespace pages

@@ -1,11 +1,11 @@
 #include "widget/pages/page_data_request.h"
 
-#include "WidgetDataKit/application/application_data_hub.h"
 #include "WidgetDataKit/data_hub.h"
 #include "WidgetDataKit/page_source_options.h"
 #include "platform/foundation/hashes.h"
 #include "platform/foundation/logging.h"
 #include "platform/foundation/shared_container.h"
+#include "widget/data/application_data_hub.h"
 #include "widget/pages/page_store.h"
 
 #include <QSet>

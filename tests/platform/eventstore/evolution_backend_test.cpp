@@ -1,14 +1,13 @@
 #include "platform/eventstore/event_store.h"
 #include "platform/eventstore/evolution_backend.h"
 
-#include "platform/foundation/notification_bus.h"
-#include "tests/support/run_task.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/private_evolution.h"
+#include "tests/support/run_task.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -122,16 +121,63 @@ TEST_F(EvolutionTest, AnEditThroughEvolutionIsAnnounced) {
     // The first answer means the views are open.
     ASSERT_FALSE(runTask(store->calendars(EventStoreEntityType::event)).isEmpty());
     QTest::qWait(500);
-    QSignalSpy posted(&NotificationBus::instance(), &NotificationBus::posted);
+    const EventStoreNotices notices;
     ASSERT_NO_FATAL_FAILURE(create(events, "BEGIN:VEVENT\r\nUID:lunch\r\nDTSTAMP:20260101T000000Z\r\n"
                                            "DTSTART:20260105T120000Z\r\nSUMMARY:Lunch\r\nEND:VEVENT\r\n"));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return std::any_of(posted.begin(), posted.end(), [](const QList<QVariant>& arguments) {
-                return arguments.at(0).toString() == QLatin1String(EventStore::changedNotification);
-            });
-        },
-        10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notices.count() > 0; }, 10000));
+}
+
+QStringList identifiers(const QList<EventStoreCalendar>& calendars) {
+    QStringList found;
+    for (const EventStoreCalendar& calendar : calendars) found << calendar.calendarIdentifier;
+    return found;
+}
+
+TEST_F(EvolutionTest, AnUnreachableWebCalendarNeverHoldsTheLocalOnes) {
+    ASSERT_NO_FATAL_FAILURE(makeAccount());
+    // The web calendar's server takes the request and answers only when the test lets it.
+    LoopbackServer server;
+    LoopbackServer::Route feed;
+    feed.held = true;
+    feed.headers.insert("Content-Type", "text/calendar");
+    feed.body = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\nBEGIN:VEVENT\r\nUID:fair\r\n"
+                "DTSTAMP:20260101T000000Z\r\nDTSTART:20260110T100000Z\r\nSUMMARY:Fair\r\nEND:VEVENT\r\n"
+                "END:VCALENDAR\r\n";
+    server.setRoute(QStringLiteral("/feed.ics"), feed);
+    const QString web = makeCalendar("Offline Feed", "webcal", QUrl(server.url(QStringLiteral("/feed.ics"))));
+    ASSERT_FALSE(HasFatalFailure());
+    // A source no part of the server can open.
+    const QString broken = makeCalendar("Broken Calendar", "no-such-backend");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(create(events, "BEGIN:VEVENT\r\nUID:dentist\r\nDTSTAMP:20260101T000000Z\r\n"
+                                           "DTSTART:20260105T090000Z\r\nSUMMARY:Dentist\r\nEND:VEVENT\r\n"));
+    const EventStoreLog log;
+
+    auto store = makeStore();
+    const QStringList calendars = identifiers(runTask(store->calendars(EventStoreEntityType::event)));
+    EXPECT_TRUE(calendars.contains(calendarId));
+    EXPECT_FALSE(calendars.contains(web));
+    EXPECT_FALSE(calendars.contains(broken));
+    EXPECT_TRUE(identifiers(runTask(store->calendars(EventStoreEntityType::reminder))).contains(listId));
+    const Instant start = at("2026-01-01T00:00:00Z");
+    const Instant end = at("2026-02-01T00:00:00Z");
+    const auto occurrences = runTask(store->events(start, end, QStringList{calendarId}));
+    ASSERT_EQ(occurrences.size(), 1);
+    EXPECT_EQ(occurrences[0].title, "Dentist");
+    // Asked for by name, the web calendar answers nothing rather than waiting for its server.
+    EXPECT_TRUE(runTask(store->events(start, end, QStringList{web})).isEmpty());
+    EXPECT_EQ(log.linesWith(QStringLiteral("Offline Feed")).size(), 1) << log.lines().join(u'\n').toStdString();
+    EXPECT_EQ(log.linesWith(QStringLiteral("Broken Calendar")).size(), 1) << log.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(log.linesWith(QStringLiteral("Made-up")).isEmpty()) << log.lines().join(u'\n').toStdString();
+
+    // Once its server answers, the web calendar joins with one notice.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount(QStringLiteral("/feed.ics")) > 0; }, 30000));
+    const EventStoreNotices notices;
+    server.releaseHeld();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notices.count() > 0; }, 30000));
+    EXPECT_TRUE(identifiers(runTask(store->calendars(EventStoreEntityType::event))).contains(web));
+    EXPECT_EQ(notices.count(), 1);
+    EXPECT_EQ(log.linesWith(QStringLiteral("Offline Feed")).size(), 1) << log.lines().join(u'\n').toStdString();
 }
 
 }  // namespace

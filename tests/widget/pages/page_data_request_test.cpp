@@ -1,11 +1,11 @@
 #include "widget/pages/page_data_request.h"
 
-#include "WidgetDataKit/application/application_data_hub.h"
 #include "WidgetDataKit/page_source_options.h"
 #include "platform/foundation/hashes.h"
 #include "platform/foundation/json_writer.h"
 #include "tests/WidgetDataKit/fake_data_sources.h"
 #include "tests/support/temporary_container.h"
+#include "widget/data/application_data_hub.h"
 #include "widget/pages/page_store.h"
 
 #include <QJsonArray>

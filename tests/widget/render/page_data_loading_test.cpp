@@ -1,10 +1,10 @@
 // The page data of a draw: one loading per data request key, reused while unstamped or for
 // 5 seconds after its stamp on an injected clock, lazy loadings staying lazy, and the cache
 // emptied as a whole.
-#include "WidgetDataKit/application/application_data_hub.h"
 #include "WidgetDataKit/data_loading.h"
 #include "tests/WidgetDataKit/fake_data_sources.h"
 #include "tests/widget/render/bridge_support.h"
+#include "widget/data/application_data_hub.h"
 #include "widget/pages/page_data_request.h"
 #include "widget/render/bridge/html_widget_renderer.h"
 

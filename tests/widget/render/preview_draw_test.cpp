@@ -1,13 +1,13 @@
 // Preview draws in the real engine: sizes in order, an empty size list, a stored fractional
 // size, cancellation between sizes, inspection on and off, the pictures' scale, and see-through
 // designs composed over a wallpaper piece and over their fill.
-#include "WidgetDataKit/application/application_data_hub.h"
 #include "platform/defaults/defaults_store.h"
-#include "tests/WidgetDataKit/fake_data_sources.h"
 #include "platform/foundation/shared_container.h"
+#include "tests/WidgetDataKit/fake_data_sources.h"
 #include "tests/support/run_task.h"
 #include "tests/support/temporary_container.h"
 #include "tests/widget/render/bridge_support.h"
+#include "widget/data/application_data_hub.h"
 #include "widget/pages/widget_page.h"
 #include "widget/render/bridge/preview_draw.h"
 #include "widget/renderstore/device_metrics.h"

@@ -2,13 +2,13 @@
 // sources that load by parts: reads covered at once, one reload, "*", reads of unknown sources,
 // tracking off, a tap during a read, the pass limit and a failing redraw; with the small pieces
 // of read tracking.
-#include "WidgetDataKit/application/application_data_hub.h"
 #include "WidgetDataKit/data_loading.h"
 #include "tests/WidgetDataKit/fake_data_sources.h"
 #include "tests/support/run_task.h"
 #include "tests/support/temporary_container.h"
 #include "tests/widget/render/bridge_support.h"
 #include "tests/widget/render/render_warnings.h"
+#include "widget/data/application_data_hub.h"
 #include "widget/pages/page_data_request.h"
 #include "widget/pages/page_store.h"
 #include "widget/render/bridge/page_context.h"

@@ -1,7 +1,6 @@
 // The render input key: its parts and order checked against texts hashed here, and the key a
 // job's draw would have now changing with every input it covers, and only with the data the
 // last draw read.
-#include "WidgetDataKit/application/application_data_hub.h"
 #include "WidgetDataKit/data_loading.h"
 #include "platform/appearance/system_appearance.h"
 #include "platform/defaults/defaults_store.h"
@@ -9,6 +8,7 @@
 #include "tests/WidgetDataKit/fake_data_sources.h"
 #include "tests/support/run_task.h"
 #include "tests/support/temporary_container.h"
+#include "widget/data/application_data_hub.h"
 #include "widget/pages/page_data_request.h"
 #include "widget/pages/page_store.h"
 #include "widget/render/bridge/html_widget_renderer.h"

@@ -3,7 +3,6 @@
 // and hostile display sizes, quick renders, repeated and changing moments, both appearances,
 // a see-through page with frost, ve- taps (memo, giving way), a tap at each checkpoint and a
 // failing encoding. The manifests and pictures are copied to <build>/test-pictures/render-jobs.
-#include "WidgetDataKit/application/application_data_hub.h"
 #include "WidgetDataKit/data_loading.h"
 #include "platform/appearance/system_appearance.h"
 #include "platform/defaults/defaults_store.h"
@@ -12,6 +11,7 @@
 #include "tests/support/run_task.h"
 #include "tests/support/temporary_container.h"
 #include "tests/widget/render/bridge_support.h"
+#include "widget/data/application_data_hub.h"
 #include "widget/pages/page_store.h"
 #include "widget/render/bridge/html_widget_renderer.h"
 #include "widget/render/bridge/page_draw.h"

@@ -4,12 +4,12 @@
 // without its times.
 #pragma once
 
-#include "WidgetDataKit/application/application_data_hub.h"
 #include "platform/appearance/system_appearance.h"
 #include "platform/foundation/shared_container.h"
 #include "platform/widgetcenter/widget_center.h"
 #include "tests/WidgetDataKit/fake_data_sources.h"
 #include "tests/support/temporary_container.h"
+#include "widget/data/application_data_hub.h"
 #include "widget/pages/page_store.h"
 #include "widget/render/bridge/html_widget_renderer.h"
 #include "widget/renderstore/device_metrics.h"

@@ -1,10 +1,10 @@
 // The sample data of a page: the data core's sample snapshot of the page's request, and the web
 // answers merged in only when a request asks for pictures.
-#include "WidgetDataKit/application/application_data_hub.h"
 #include "WidgetDataKit/widget_data_context.h"
 #include "tests/WidgetDataKit/fake_data_sources.h"
 #include "tests/support/run_task.h"
 #include "tests/support/temporary_container.h"
+#include "widget/data/application_data_hub.h"
 #include "widget/pages/manifest_sections.h"
 #include "widget/pages/page_data_request.h"
 #include "widget/pages/widget_page.h"

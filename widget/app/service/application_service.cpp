@@ -1,11 +1,11 @@
 #include "widget/app/service/application_service.h"
 
-#include "WidgetDataKit/application/application_data_hub.h"
 #include "platform/foundation/logging.h"
 #include "platform/foundation/notification_bus.h"
 #include "platform/intents/widget_application.h"
 #include "platform/intents/widget_intents.h"
 #include "platform/widgetcenter/widget_center.h"
+#include "widget/data/application_data_hub.h"
 #include "widget/pages/widget_content_intent.h"
 #include "widget/render/bridge/html_widget_renderer.h"
 #include "widget/render/bridge/render_reason.h"

@@ -1,4 +1,4 @@
-#include "WidgetDataKit/application/application_data_hub.h"
+#include "widget/data/application_data_hub.h"
 
 #include "WidgetDataDevice/device_source.h"
 #include "WidgetDataEventKit/calendar_source.h"

@@ -1,4 +1,4 @@
-#include "WidgetDataKit/tools/widget_data_tool.h"
+#include "widget/data/tool/widget_data_tool.h"
 
 #include "WidgetDataEventKit/calendar_source.h"
 #include "WidgetDataEventKit/special_days_source.h"
@@ -11,7 +11,7 @@
 #include "WidgetDataEventKit/reminders_source.h"
 #include "platform/weather/open_meteo.h"
 #include "WidgetDataKit/data_catalog.h"
-#include "WidgetDataKit/application/application_data_hub.h"
+#include "widget/data/application_data_hub.h"
 #include "platform/foundation/json_writer.h"
 #include "platform/foundation/shared_container.h"
 

@@ -1,6 +1,6 @@
 // widget-data: the reference document of W.data for the application's sources, and one source's entry loaded now or sampled.
-#include "WidgetDataKit/application/application_data_hub.h"
-#include "WidgetDataKit/tools/widget_data_tool.h"
+#include "widget/data/application_data_hub.h"
+#include "widget/data/tool/widget_data_tool.h"
 #include "platform/foundation/shared_container.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,3 @@
-];
 
 // The runtime's state: the document, its symbol images, what a draw changed on the page, the
 // font configuration and its loads, the photo pool and the frost mask.

@@ -1,8 +1,8 @@
 // The widget-data commands, run on a hub of test sources.
-#include "WidgetDataKit/tools/widget_data_tool.h"
+#include "widget/data/tool/widget_data_tool.h"
 
 #include "WidgetDataKit/data_catalog.h"
-#include "WidgetDataKit/application/application_data_hub.h"
+#include "widget/data/application_data_hub.h"
 #include "platform/foundation/shared_container.h"
 #include "tests/WidgetDataKit/catalog_test_hub.h"
 #include "tests/support/loopback_server.h"

@@ -1,2 +1,0 @@
-;
-const VE_DEPTH = 
