@@ -61,13 +61,14 @@ VisualWidgetDocument sixtyLayers() {
     return document::decodeDocument(document).value();
 }
 
-// The draw's W; `at` is the draw time in milliseconds, so a new one makes a new draw.
+// The draw's W; `at` is the draw time in milliseconds and also changes the data, so a new one
+// is new data that every layer is drawn again for.
 QString drawW(qint64 at) {
     QStringList items;
     for (int k = 0; k < 12; ++k)
         items.append(QStringLiteral("{title: 'Event %1', detail: 'Room %1', value: %2}").arg(k).arg(k * 8));
     return QStringLiteral("{family: 'large', width: 360, height: 376, appearance: 'dark', renderedAt: %2,"
-                          " data: {items: {list: [%1]}}}")
+                          " data: {tick: %2, items: {list: [%1]}}}")
         .arg(items.join(QLatin1Char(',')))
         .arg(at);
 }

@@ -15,9 +15,9 @@ namespace editor_redraw_test {
 
 using namespace editor_page_probes;
 
-const QString drawW = QStringLiteral(
+const QString drawnW = QStringLiteral(
     "{family: 'medium', width: 360, height: 240, appearance: 'dark', renderedAt: %1,"
-    " data: {items: {list: [{title: 'Standup'}, {title: 'Lunch'}, {title: 'Review'}, {title: 'Gym'}]}}}");
+    " data: {tick: %2, items: {list: [{title: 'Standup'}, {title: 'Lunch'}, {title: 'Review'}, {title: 'Gym'}]}}}");
 
 // The top-level elements drawn anew, the layers' tree and the readings.
 const QString drawnState = QStringLiteral(
@@ -25,13 +25,18 @@ const QString drawnState = QStringLiteral(
     " return {fresh: Array.from(host.children).filter(e => !e.veBefore).map(e => e.getAttribute('data-ve-layer')),"
     "         tree: host.outerHTML, readings: window.__veReadings};");
 
+QString drawW(int at, int data) {
+    return drawnW.arg(at).arg(data);
+}
+
 struct EditCase {
     const char* name;
     // Statements that change the document `data`, with `L(id)` and `at(id)` at hand.
     const char* edit;
     QJsonArray fresh;
-    // The draw time of the second draw (a different one is new data).
+    // The draw time and the data of the second draw.
     int secondAt = 1;
+    int secondData = 1;
 };
 
 std::string compact(const QJsonValue& value) {
@@ -61,7 +66,8 @@ TEST_F(WebPageTest, RedrawingChangedLayersGivesTheFullDrawsPage) {
          " placement: {x: 50, y: 20, width: 20, height: 12}});",
          {"added"}},
         {"nothing", "", {}},
-        {"new data", "", {"title", "value", "ring", "badge", "stack", "note", "pic1", "pic2", "list"}, 2},
+        {"a new draw time (only the list's rows read it)", "", {"list"}, 2},
+        {"new data", "", {"title", "value", "ring", "badge", "stack", "note", "pic1", "pic2", "list"}, 1, 2},
     };
     // The first picture after a load can come out blank: the second is kept.
     const auto settledPicture = [this](const QString& name) {
@@ -79,15 +85,15 @@ TEST_F(WebPageTest, RedrawingChangedLayersGivesTheFullDrawsPage) {
             QStringLiteral("(async () => { await window.renderWidget(%1);"
                            " for (const e of document.getElementById('ve-layers').children) e.veBefore = true;"
                            " return true; })()")
-                .arg(drawW.arg(1)));
+                .arg(drawW(1, 1)));
         ASSERT_TRUE(first) << first.error().message.toStdString();
-        const Result<QJsonValue> redrawn = page.probe(editing(c.edit) + afterDraw(drawW.arg(c.secondAt), drawnState));
+        const Result<QJsonValue> redrawn = page.probe(editing(c.edit) + afterDraw(drawW(c.secondAt, c.secondData), drawnState));
         ASSERT_TRUE(redrawn) << redrawn.error().message.toStdString();
         const QImage again = settledPicture(name + QStringLiteral("-again"));
         ASSERT_FALSE(again.isNull());
 
         ASSERT_TRUE(page.load(compiledFixture(QStringLiteral("redraw.json"))));
-        const Result<QJsonValue> full = page.probe(editing(c.edit) + afterDraw(drawW.arg(c.secondAt), drawnState));
+        const Result<QJsonValue> full = page.probe(editing(c.edit) + afterDraw(drawW(c.secondAt, c.secondData), drawnState));
         ASSERT_TRUE(full) << full.error().message.toStdString();
         const QImage whole = settledPicture(name + QStringLiteral("-full"));
 

@@ -128,7 +128,8 @@ function sameValue(a, b) {
   return keys.length === Object.keys(b).filter(k => b[k] !== undefined).length &&
          keys.every(k => sameValue(a[k], b[k]));
 }
-// Everything a top-level layer's drawing reads besides the layer itself.
+// Everything a top-level layer's drawing reads besides the layer itself, the draw time apart
+// (`at`): the editor draws with the time of each draw, and most layers never read it.
 function drawContext(W, host) {
   const rest = Object.assign({}, doc);
   delete rest.layers;
@@ -136,13 +137,26 @@ function drawContext(W, host) {
   for (const [id, L] of veLayersByID) {
     if (L.kind === 'container') containers.push([id, pagesOf(L).map(P => P.id), L.start, !!L.whole]);
   }
-  return {W, rest, symbols, fontConfig, host,
+  const timeless = W && typeof W === 'object' ? Object.assign({}, W) : W;
+  if (timeless && typeof timeless === 'object') delete timeless.renderedAt;
+  return {W: timeless, at: W ? W.renderedAt : undefined, rest, symbols, fontConfig, host,
           taps: veCanon({tap: TAP, changers: Array.from(veChangers).sort(), containers})};
 }
 // Without a draw time the helpers read the clock, so nothing drawn can be kept.
 function sameContext(a, b) {
-  return !!a.W && veFin(a.W.renderedAt) && a.host === b.host && a.taps === b.taps && sameValue(a.W, b.W) &&
+  return veFin(a.at) && veFin(b.at) && a.host === b.host && a.taps === b.taps && sameValue(a.W, b.W) &&
          sameValue(a.rest, b.rest) && sameValue(a.symbols, b.symbols) && sameValue(a.fontConfig, b.fontConfig);
+}
+// W whose draw time tells `read` when it is read.
+function watchedTime(W, read) {
+  if (!W || typeof W !== 'object') return W;
+  const at = W.renderedAt;
+  const watched = Object.assign({}, W);
+  Object.defineProperty(watched, 'renderedAt', {enumerable: true, configurable: true, get: () => {
+    read();
+    return at;
+  }});
+  return watched;
 }
 // The top-level layers by id; null unless every id is a text of its own and no container is
 // the whole widget (whose pages decide which layers show).
@@ -161,7 +175,12 @@ function mergeReadings(into, from) {
   }
 }
 
-function layers(W) {
+function layers(given) {
+  // Whether the draw time was read since it was last cleared.
+  let timeRead = false;
+  const W = watchedTime(given, () => {
+    timeRead = true;
+  });
   let host;
   try {
     host = document.getElementById('ve-layers');
@@ -186,7 +205,7 @@ function layers(W) {
   measuring = [];
   settling = [];
   const top = Array.isArray(doc.layers) ? doc.layers.filter(L => L && typeof L === 'object') : [];
-  const context = drawContext(W, host);
+  const context = drawContext(given, host);
   const ids = keyedByID(top);
   const last = lastDraw;
   lastDraw = null;
@@ -194,7 +213,7 @@ function layers(W) {
   if (ids && last && last.byID && sameContext(last.context, context) &&
       Array.from(last.byID.values()).every(d => !d.el || d.el.parentNode === host)) {
     for (const [id, d] of last.byID) {
-      if (ids.has(id) && sameValue(d.L, ids.get(id))) kept.set(id, d);
+      if (ids.has(id) && sameValue(d.L, ids.get(id)) && (!d.timed || d.at === context.at)) kept.set(id, d);
       else if (d.el) d.el.remove();
     }
   } else {
@@ -223,6 +242,8 @@ function layers(W) {
     }
     const own = {};
     let el = null;
+    const later = deferred.length;
+    timeRead = false;
     window.__veReadings = own;
     try {
       if (whole) {
@@ -243,7 +264,8 @@ function layers(W) {
       window.__veReadings = readings;
       if (readings) mergeReadings(readings, own);
       if (el) order.push(el);
-      if (byID) byID.set(L.id, {L, el, readings: own});
+      // Calendars and charts draw later, and may read the time then.
+      if (byID) byID.set(L.id, {L, el, readings: own, at: context.at, timed: timeRead || deferred.length > later});
     }
   }
   if (kept.size) {
@@ -253,6 +275,7 @@ function layers(W) {
       else host.insertBefore(el, next);
     }
   }
+  timeRead = false;
   fitTexts();
   settle();
   drawMeasured();
@@ -264,6 +287,10 @@ function layers(W) {
     } catch (e) {
       logError('Visual editor calendar or chart', e);
     }
+  }
+  // A read after the layers were built is not told apart: every layer built now read it.
+  if (timeRead && byID) {
+    for (const [id, d] of byID) if (!kept.has(id)) d.timed = true;
   }
   lastDraw = failed ? null : {context, byID};
 }
