@@ -15,6 +15,41 @@ let fitting = [];
 // Drawings that need their laid-out box: each reads its box and gives back what to draw, so the
 // whole draw measures them with one layout.
 let measuring = [];
+// Layers on the widget or a container page whose own layout reads wait until every layer is
+// built and every text fitted (their boxes do not depend on either): lists cutting and sizing
+// their rows, and groups kept inside the widget. In the order they were built.
+let settling = [];
+
+// Milliseconds each step of the last draw took, for the benchmark (`window.__veTimings`): the
+// page's own changes, building elements, looks, lists, rings and gauges, and text fit. A step's
+// time leaves out the steps run inside it; `total` is the whole draw.
+let veSpent = null;
+const veOpenSteps = [];
+function stepClock() {
+  const spent = {page: 0, build: 0, looks: 0, lists: 0, arcs: 0, fit: 0, total: 0};
+  const start = performance.now();
+  veSpent = spent;
+  return {
+    stop() {
+      spent.total = performance.now() - start;
+      if (veSpent === spent) veSpent = null;
+      window.__veTimings = spent;
+    },
+  };
+}
+function timed(step, work) {
+  const spent = veSpent;
+  if (!spent) return work();
+  const start = performance.now();
+  veOpenSteps.push(0);
+  try {
+    return work();
+  } finally {
+    const took = performance.now() - start, inside = veOpenSteps.pop();
+    spent[step] += took - inside;
+    if (veOpenSteps.length) veOpenSteps[veOpenSteps.length - 1] += took;
+  }
+}
 
 // Our own elements are rebuilt every draw, so they are styled without being remembered.
 function put(el, prop, value) {
@@ -78,7 +113,74 @@ function itemAction(el, a) {
   }
 }
 
-function layers(W) {
+// The last draw, so the next one can draw again only the top-level layers that changed: what it
+// was drawn from and, per top-level layer id, the layer, its element (null when not shown) and
+// the readings its looks took.
+let lastDraw = null;
+
+// Equal JSON values, whatever the order of their keys (a key holding undefined is no key).
+function sameValue(a, b) {
+  if (a === b) return true;
+  if (!a || !b || typeof a !== 'object' || typeof b !== 'object') return false;
+  if (Array.isArray(a)) return Array.isArray(b) && a.length === b.length && a.every((x, i) => sameValue(x, b[i]));
+  if (Array.isArray(b)) return false;
+  const keys = Object.keys(a).filter(k => a[k] !== undefined);
+  return keys.length === Object.keys(b).filter(k => b[k] !== undefined).length &&
+         keys.every(k => sameValue(a[k], b[k]));
+}
+// Everything a top-level layer's drawing reads besides the layer itself, the draw time apart
+// (`at`): the editor draws with the time of each draw, and most layers never read it.
+function drawContext(W, host) {
+  const rest = Object.assign({}, doc);
+  delete rest.layers;
+  const containers = [];
+  for (const [id, L] of veLayersByID) {
+    if (L.kind === 'container') containers.push([id, pagesOf(L).map(P => P.id), L.start, !!L.whole]);
+  }
+  const timeless = W && typeof W === 'object' ? Object.assign({}, W) : W;
+  if (timeless && typeof timeless === 'object') delete timeless.renderedAt;
+  return {W: timeless, at: W ? W.renderedAt : undefined, rest, symbols, fontConfig, host,
+          taps: veCanon({tap: TAP, changers: Array.from(veChangers).sort(), containers})};
+}
+// Without a draw time the helpers read the clock, so nothing drawn can be kept.
+function sameContext(a, b) {
+  return veFin(a.at) && veFin(b.at) && a.host === b.host && a.taps === b.taps && sameValue(a.W, b.W) &&
+         sameValue(a.rest, b.rest) && sameValue(a.symbols, b.symbols) && sameValue(a.fontConfig, b.fontConfig);
+}
+// W whose draw time tells `read` when it is read.
+function watchedTime(W, read) {
+  if (!W || typeof W !== 'object') return W;
+  const at = W.renderedAt;
+  const watched = Object.assign({}, W);
+  Object.defineProperty(watched, 'renderedAt', {enumerable: true, configurable: true, get: () => {
+    read();
+    return at;
+  }});
+  return watched;
+}
+// The top-level layers by id; null unless every id is a text of its own and no container is
+// the whole widget (whose pages decide which layers show).
+function keyedByID(top) {
+  const byID = new Map();
+  for (const L of top) {
+    if (typeof L.id !== 'string' || byID.has(L.id) || (L.kind === 'container' && L.whole)) return null;
+    byID.set(L.id, L);
+  }
+  return byID;
+}
+function mergeReadings(into, from) {
+  for (const scope of Object.keys(from)) {
+    if (!owned(into, scope)) into[scope] = {};
+    Object.assign(into[scope], from[scope]);
+  }
+}
+
+function layers(given) {
+  // Whether the draw time was read since it was last cleared.
+  let timeRead = false;
+  const W = watchedTime(given, () => {
+    timeRead = true;
+  });
   let host;
   try {
     host = document.getElementById('ve-layers');
@@ -86,20 +188,37 @@ function layers(W) {
       host = made(document.createElement('div'));
       host.id = 've-layers';
     }
-    document.body.appendChild(host);
+    // Moving the host (even to where it is) would lay out every kept layer anew.
+    if (host.parentNode !== document.body || host.nextSibling) document.body.appendChild(host);
     const w = num(W && W.width, 0), h = num(W && W.height, 0);
-    host.style.setProperty('width', w > 0 ? px(w) : '100%');
-    host.style.setProperty('height', h > 0 ? px(h) : '100%');
-    host.replaceChildren();
+    const width = w > 0 ? px(w) : '100%', height = h > 0 ? px(h) : '100%';
+    if (host.style.getPropertyValue('width') !== width) host.style.setProperty('width', width);
+    if (host.style.getPropertyValue('height') !== height) host.style.setProperty('height', height);
   } catch (e) {
     logError('Visual editor layer', e);
+    lastDraw = null;
     return;
   }
   photoUses = new Map();
   deferred = [];
   fitting = [];
   measuring = [];
+  settling = [];
   const top = Array.isArray(doc.layers) ? doc.layers.filter(L => L && typeof L === 'object') : [];
+  const context = drawContext(given, host);
+  const ids = keyedByID(top);
+  const last = lastDraw;
+  lastDraw = null;
+  const kept = new Map();
+  if (ids && last && last.byID && sameContext(last.context, context) &&
+      Array.from(last.byID.values()).every(d => !d.el || d.el.parentNode === host)) {
+    for (const [id, d] of last.byID) {
+      if (ids.has(id) && sameValue(d.L, ids.get(id)) && (!d.timed || d.at === context.at)) kept.set(id, d);
+      else if (d.el) d.el.remove();
+    }
+  } else {
+    host.replaceChildren();
+  }
   const whole = top.find(L => L.kind === 'container' && L.whole) || null;
   let over = false;
   if (whole) {
@@ -108,25 +227,58 @@ function layers(W) {
   }
   document.documentElement.classList.toggle('ve-whole', over);
   const focus = veFocus();
+  const readings = window.__veReadings;
+  // A layer that failed may have left part of its element: the next draw starts afresh.
+  let failed = false;
+  const byID = ids ? new Map() : null;
+  const order = [];
   for (const L of top) {
+    const keep = kept.get(L.id);
+    if (keep) {
+      byID.set(L.id, keep);
+      if (keep.el) order.push(keep.el);
+      if (readings) mergeReadings(readings, keep.readings);
+      continue;
+    }
+    const own = {};
+    let el = null;
+    const later = deferred.length;
+    timeRead = false;
+    window.__veReadings = own;
     try {
       if (whole) {
         if (L === whole && !over) continue;
         if (L !== whole && over && !(focus && focus.includes(L.id))) continue;
       }
       if (L === whole) {
-        layer(Object.assign({}, L, {placement: {x: 0, y: 0, width: 100, height: 100}, placements: {}, hidden: false}),
-              W, host, false);
+        el = layer(Object.assign({}, L, {placement: {x: 0, y: 0, width: 100, height: 100}, placements: {}, hidden: false}),
+                   W, host, false);
         continue;
       }
       const seen = shown(L, W, null);
-      if (seen) layer(seen.L, W, host, seen.ghost);
+      if (seen) el = layer(seen.L, W, host, seen.ghost);
     } catch (e) {
+      failed = true;
       logError('Visual editor layer ' + L.id, e);
+    } finally {
+      window.__veReadings = readings;
+      if (readings) mergeReadings(readings, own);
+      if (el) order.push(el);
+      // Calendars and charts draw later, and may read the time then.
+      if (byID) byID.set(L.id, {L, el, readings: own, at: context.at, timed: timeRead || deferred.length > later});
     }
   }
-  drawMeasured();
+  if (kept.size) {
+    let next = host.firstChild;
+    for (const el of order) {
+      if (el === next) next = next.nextSibling;
+      else host.insertBefore(el, next);
+    }
+  }
+  timeRead = false;
   fitTexts();
+  settle();
+  drawMeasured();
   const draws = deferred;
   deferred = [];
   for (const draw of draws) {
@@ -136,6 +288,11 @@ function layers(W) {
       logError('Visual editor calendar or chart', e);
     }
   }
+  // A read after the layers were built is not told apart: every layer built now read it.
+  if (timeRead && byID) {
+    for (const [id, d] of byID) if (!kept.has(id)) d.timed = true;
+  }
+  lastDraw = failed ? null : {context, byID};
 }
 
 // One layer placed by its placement on the widget or on a container page (`on`: the page id,
@@ -155,14 +312,14 @@ function layer(L, W, into, ghost, depth, on) {
   put(el, 'height', ownHeight !== null ? px(Math.max(1, ownHeight)) : num(p.height, 20) + '%');
   into.appendChild(el);
   if (L.kind === 'list') {
-    list(L, W, el);
+    settling.push(list(L, W, el));
   } else if (L.kind === 'container') {
     container(L, W, el, depth, on);
   } else if (L.kind === 'group') {
     if (L.fitWidth) put(el, 'width', 'max-content');
     if (L.fitHeight) put(el, 'height', 'fit-content');
     group(L, W, el, null, 1);
-    keepInside(el, into);
+    settling.push(() => keepInside(el, into));
   } else {
     box(el, L.style, W);
     content(L, W, el, null, false);
@@ -317,7 +474,8 @@ function flowChild(P, W, into, how, row, depth, ghost) {
     } else if (P.kind === 'list') {
       if (!row) {
         e.classList.add('ve-list-box');
-        list(P, W, e);
+        const measure = list(P, W, e);
+        if (measure) measure();
         drawn = true;
       }
     } else {
@@ -581,36 +739,45 @@ function textLayer(L, W, el, row, flow, s, sym, b, item) {
   font(span, s);
   color(span, s, W);
   textEffects(span, icons, s);
-  fitting.push(fitText(el, span, words, !!b, num(s.size, 17)));
+  fitting.push({el, span, words, bound: !!b, size: num(s.size, 17)});
   return true;
 }
 
 // The first of the steps 0 … n (by 1 px) at which a text fits; n when none does. Taking a
-// step never makes a text wider or taller, so halving finds the step the 1 px walk would stop at.
-// Each trial is a write, a yield, a read and a yield (see `fitTexts`).
-function* firstFit(n, trial, fits) {
+// step never makes a text wider or taller, so a search that keeps the first fitting step
+// between a failing and a fitting one finds the step the 1 px walk would stop at. `guess`,
+// read with the first trial, estimates that step from the text's measures: it is tried first
+// with its neighbour, then the rest is halved. Each trial is a write, a yield, a read and a
+// yield (see `fitTexts`).
+function* firstFit(n, trial, fits, guess) {
   trial(0);
   yield;
   const first = fits();
+  const guessed = first ? null : guess();
   yield;
   if (first) return 0;
   let lo = 0, hi = n;
+  const g = Number.isFinite(guessed) ? Math.round(guessed) : null;
+  let aim = g;
   while (hi - lo > 1) {
-    const mid = (lo + hi) >> 1;
+    const aimed = aim !== null && aim > lo && aim < hi;
+    const mid = aimed ? aim : (lo + hi) >> 1;
     trial(mid);
     yield;
     const ok = fits();
     yield;
     if (ok) hi = mid;
     else lo = mid;
+    aim = aimed && mid === g ? (ok ? mid - 1 : mid + 1) : null;
   }
   return hi;
 }
 
 // Shrinks a text on the widget until it fits its box: a short bound value first on one line,
 // then wrapped down to its floor; a long text that still overflows is cut to whole lines.
-// Segments between yields only write styles or only read layout, alternately.
-function* fitText(el, span, words, bound, size) {
+// Segments between yields only write styles or only read layout, alternately. Every layout read
+// goes through `told`, which replays the answers of an earlier fit with the same inputs.
+function* fitText(el, span, words, bound, size, told) {
   const long = words.length > 40;
   const floor = long ? Math.max(9, Math.round(size * 0.75)) : 6;
   const sized = at => put(span, 'font-size', px(at));
@@ -618,15 +785,21 @@ function* fitText(el, span, words, bound, size) {
   put(el, 'contain', 'size layout');
   sized(size);
   yield;
-  const area = inner(el);
-  const wide = () => span.offsetWidth > area.w + 1 || span.scrollWidth > area.w + 1;
-  const tall = () => span.offsetHeight > area.h + 1 || span.scrollHeight > area.h + 1;
+  const area = told(() => inner(el));
+  const wide = () => told(() => span.offsetWidth > area.w + 1 || span.scrollWidth > area.w + 1);
+  const tall = () => told(() => span.offsetHeight > area.h + 1 || span.scrollHeight > area.h + 1);
+  // Measures grow about in step with the size: one line's width with it, a wrapped text's height
+  // with its square.
+  const scale = () => told(() => {
+    const w = Math.max(span.offsetWidth, span.scrollWidth), h = Math.max(span.offsetHeight, span.scrollHeight);
+    return Math.min(w > 0 ? (area.w + 1) / w : 1, h > 0 ? Math.sqrt((area.h + 1) / h) : 1);
+  });
   yield;
   let at = size;
   if (bound && !long && !/[\r\n]/.test(words)) {
     put(span, 'white-space', 'nowrap');
     const steps = Math.max(0, Math.floor(size - Math.max(9, Math.round(size * 0.5))));
-    const k = yield* firstFit(steps, step => sized(size - step), () => !wide());
+    const k = yield* firstFit(steps, step => sized(size - step), () => !wide(), () => Math.ceil(size - size * scale()));
     sized(size - k);
     yield;
     const still = wide();
@@ -637,14 +810,15 @@ function* fitText(el, span, words, bound, size) {
   }
   if (at > floor) {
     const stepAt = step => Math.max(floor, size - step);
-    const k = yield* firstFit(Math.ceil(size - floor), step => sized(stepAt(step)), () => !wide() && !tall());
+    const k = yield* firstFit(Math.ceil(size - floor), step => sized(stepAt(step)), () => !wide() && !tall(),
+                              () => Math.ceil(size - size * scale()));
     at = stepAt(k);
     sized(at);
   }
   if (!long || at >= size) return;
   yield;
   const over = tall();
-  const lineHeight = parseFloat(getComputedStyle(span).lineHeight) || 1.2 * at;
+  const lineHeight = told(() => parseFloat(getComputedStyle(span).lineHeight) || 1.2 * at);
   yield;
   if (over) {
     const lines = Math.max(1, Math.floor(area.h / lineHeight));
@@ -657,24 +831,107 @@ function* fitText(el, span, words, bound, size) {
   }
 }
 
+// The layout reads of earlier fits by what decides them (`fitKey`), so a text fitted before is
+// fitted again without reading layout, writing the same styles in the same order. Font loads
+// change measures, so they clear it, and the next draw draws every layer.
+const fitAnswers = new Map();
+const VE_FIT_ANSWERS = 2000;
+document.fonts.addEventListener('loadingdone', () => {
+  fitAnswers.clear();
+  lastDraw = null;
+});
+// Declarations that only paint, leaving every box and line as it is.
+const VE_PAINT_ONLY = /^(color|-webkit-text-fill-color|background|opacity|filter|text-shadow|box-shadow|border-.*radius|-webkit-text-stroke|paint-order|-webkit-backdrop-filter|backdrop-filter|outline|transform|-webkit-mask|mask|visibility|left|top)/;
+function layoutStyle(el) {
+  const style = el.style, out = [el.className];
+  for (let i = 0; i < style.length; i++) {
+    const name = style[i];
+    if (!VE_PAINT_ONLY.test(name)) out.push(name + ':' + style.getPropertyValue(name));
+  }
+  return out.join(';');
+}
+// What a fit depends on: the words, the size, the sizing declarations of the text, its box and
+// the boxes around it up to the layers' host, the inherited font and the text's own marks.
+function fitKey(job, host, inherited) {
+  const parts = [job.words, job.bound, job.size, inherited, host.style.cssText, layoutStyle(job.span),
+                 job.span.childNodes.length];
+  for (let el = job.el; el && el !== host; el = el.parentElement) parts.push(layoutStyle(el));
+  return JSON.stringify(parts);
+}
+function inheritedFont(host) {
+  const cs = getComputedStyle(host);
+  return ['font', 'letterSpacing', 'wordSpacing', 'textTransform', 'fontFeatureSettings', 'fontVariationSettings',
+          'fontKerning', 'textRendering', 'direction', 'writingMode'].map(k => cs[k]).join('|');
+}
+
 // Fits every text of the draw together: all trial sizes are written, then all are measured,
-// so each round costs one layout however many texts there are.
+// so each round costs one layout however many texts there are. Texts fitted before replay
+// their answers at once.
 function fitTexts() {
-  let running = fitting;
+  timed('fit', fitAll);
+}
+function fitAll() {
+  const jobs = fitting;
   fitting = [];
+  if (!jobs.length) return;
+  const host = document.getElementById('ve-layers');
+  const inherited = inheritedFont(host);
+  let running = [];
+  for (const job of jobs) {
+    try {
+      const key = fitKey(job, host, inherited);
+      const known = fitAnswers.get(key);
+      if (known) {
+        let at = 0;
+        const fit = fitText(job.el, job.span, job.words, job.bound, job.size, () => known[at++]);
+        while (!fit.next().done);
+      } else {
+        const got = [];
+        const told = read => {
+          const value = read();
+          got.push(value);
+          return value;
+        };
+        running.push({key, got, fit: fitText(job.el, job.span, job.words, job.bound, job.size, told)});
+      }
+    } catch (e) {
+      logError('Visual editor layer', e);
+    }
+  }
+  const done = [];
   while (running.length) {
-    running = running.filter(fit => {
+    running = running.filter(job => {
       try {
-        return !fit.next().done;
+        if (!job.fit.next().done) return true;
+        done.push(job);
       } catch (e) {
         logError('Visual editor layer', e);
-        return false;
       }
+      return false;
     });
+  }
+  // Measures taken while a font was still loading are not kept.
+  if (document.fonts.status !== 'loaded') return;
+  if (fitAnswers.size + done.length > VE_FIT_ANSWERS) fitAnswers.clear();
+  for (const job of done) fitAnswers.set(job.key, job.got);
+}
+
+function settle() {
+  const jobs = settling;
+  settling = [];
+  for (const job of jobs) {
+    try {
+      if (job) job();
+    } catch (e) {
+      logError('Visual editor layer', e);
+    }
   }
 }
 
 function drawMeasured() {
+  timed('arcs', measureAndDraw);
+}
+function measureAndDraw() {
   const jobs = measuring;
   measuring = [];
   const writes = [];

@@ -4,7 +4,13 @@
 const VE_ROW_SIZES = {icon: [20, 20], line: [26, null], ring: [30, 30], gauge: [32, 32], progressBar: [44, null],
                       image: [32, 32]};
 
+// Builds the list's rows and gives back what cuts and sizes them by their layout (null when
+// there are none).
 function list(L, W, el) {
+  const measure = timed('lists', () => drawList(L, W, el));
+  return measure ? () => timed('lists', measure) : null;
+}
+function drawList(L, W, el) {
   const spec = L.list && typeof L.list === 'object' ? L.list : {};
   el.setAttribute('data-ve-list', String(L.id));
   const got = typeof veListGet === 'function' ? veListGet(L, W) : null;
@@ -19,11 +25,9 @@ function list(L, W, el) {
   el.setAttribute('data-ve-wanted', String(items.length));
   el.setAttribute('data-ve-shown', '0');
   if (!items.length) {
-    listEmpty(L, W, el, spec.previewEmpty ? null : (got && got.fail) || null);
-    return;
+    return listEmpty(L, W, el, spec.previewEmpty ? null : (got && got.fail) || null);
   }
   const layout = ['stacked', 'sideBySide', 'grid'].includes(spec.layout) ? spec.layout : 'stacked';
-  const col = layout === 'sideBySide';
   const rowsBox = made(document.createElement('div'));
   rowsBox.className = 've-list ve-' + layout + (light(W) ? ' ve-light' : '');
   const gap = Math.max(0, num(spec.spacing, 6));
@@ -34,6 +38,12 @@ function list(L, W, el) {
   }
   el.appendChild(rowsBox);
   const rows = items.map((_, index) => listRow(L, W, rowsBox, C, index));
+  return () => fitRows(L, W, el, spec, layout, rows, rowsBox);
+}
+
+// The rows cut and sized to the list's box, once laid out.
+function fitRows(L, W, el, spec, layout, rows, rowsBox) {
+  const col = layout === 'sideBySide';
   if (layout === 'stacked' && !spec.compact) alignLeads(L, rows, rowsBox);
   for (const r of rows) {
     const parts = Array.from(r.querySelectorAll(':scope > .ve-mid .ve-part-text')).reverse();
@@ -293,7 +303,7 @@ function rowHeights(L, el, rows, col) {
 }
 
 // The empty state: the list's sentence, else the empty layer's own words, with its icon while
-// there is room.
+// there is room (what takes the icon away once laid out is given back).
 function listEmpty(L, W, el, fail) {
   const spec = L.list && typeof L.list === 'object' ? L.list : {};
   const E = spec.empty && typeof spec.empty === 'object' ? spec.empty : {id: 'empty', kind: 'text', text: ''};
@@ -301,7 +311,7 @@ function listEmpty(L, W, el, fail) {
   wrap.className = 've-list-empty';
   el.appendChild(wrap);
   const seen = shown(E, W, null);
-  if (!seen) return;
+  if (!seen) return null;
   const Q = seen.L;
   const s = Q.style || {};
   put(wrap, 'color', ink(W));
@@ -321,5 +331,8 @@ function listEmpty(L, W, el, fail) {
   content(Object.assign({}, Q, {kind: 'text', text: words, binding: null, symbol: null}), W, e, empty, true);
   box(e, s, W);
   if (seen.ghost) ghostly(wrap);
-  if (mark && wrap.scrollHeight > wrap.clientHeight + 0.5) mark.remove();
+  if (!mark) return null;
+  return () => {
+    if (wrap.scrollHeight > wrap.clientHeight + 0.5) mark.remove();
+  };
 }

@@ -203,6 +203,9 @@ function mayShow(L) {
   return !L.hidden || veSetsShown([].concat(L.looks || [], L.sizeLooks || [], L.tapLooks || []));
 }
 function shown(L, W, row, id) {
+  return timed('looks', () => shownNow(L, W, row, id));
+}
+function shownNow(L, W, row, id) {
   if (!L || typeof L !== 'object') return null;
   const z = veSizeLook(L, W);
   const B = z ? veApplyLook(L, z, true) : L;

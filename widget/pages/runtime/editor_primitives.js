@@ -61,6 +61,8 @@ function light(W) {
 
 // Every change a draw makes to an element goes through here, so the next draw can undo it.
 function remember(el) {
+  // The runtime's own elements are drawn anew or kept as drawn: only the page's are put back.
+  if (el.hasAttribute('data-ve')) return {style: null, cls: undefined, children: null};
   if (!touched.has(el)) touched.set(el, {style: el.getAttribute('style'), cls: undefined, children: null});
   return touched.get(el);
 }
@@ -261,15 +263,15 @@ function photoImage(id) {
     pooled = {src, images: []};
     photoPool.set(id, pooled);
   }
-  const use = photoUses.get(id) || 0;
-  photoUses.set(id, use + 1);
-  if (!pooled.images[use]) {
-    const img = made(document.createElement('img'));
+  // The first pooled image neither shown by a layer kept from the last draw nor given out in this one.
+  let img = pooled.images.find(i => !i.isConnected && !photoUses.has(i));
+  if (!img) {
+    img = made(document.createElement('img'));
     img.src = src;
     img.alt = '';
-    pooled.images[use] = img;
+    pooled.images.push(img);
   }
-  const img = pooled.images[use];
+  photoUses.set(img, true);
   img.removeAttribute('style');
   return img;
 }
@@ -451,38 +453,45 @@ function frostMask(on) {
 
 // One draw's work over the page the page's renderer drew.
 function apply(W) {
-  const readings = {};
-  window.__veReadings = readings;
-  photoUses = new Map();
-  frostMask(false);
-  for (const el of document.querySelectorAll('[data-ve-frost]')) el.removeAttribute('data-ve-frost');
-  veTaps(W);
-  try {
-    background(W);
-  } catch (e) {
-    logError('Visual editor background', e);
-  }
-  applyEdits(W);
-  layers(W);
+  timed('page', () => {
+    const readings = {};
+    window.__veReadings = readings;
+    photoUses = new Map();
+    frostMask(false);
+    for (const el of document.querySelectorAll('[data-ve-frost]:not([data-ve])')) el.removeAttribute('data-ve-frost');
+    veTaps(W);
+    try {
+      background(W);
+    } catch (e) {
+      logError('Visual editor background', e);
+    }
+    applyEdits(W);
+  });
+  timed('build', () => layers(W));
 }
 
 async function renderWidget(given, ...rest) {
+  const clock = stepClock();
   const W = toned(scoped(given));
   await prepareGoogleFonts(W);
   document.documentElement.classList.remove('ve-whole');
-  try {
-    revert();
-  } catch (e) {
-    logError('Visual editor revert', e);
-  }
+  timed('page', () => {
+    try {
+      revert();
+    } catch (e) {
+      logError('Visual editor revert', e);
+    }
+  });
   const inner = innerRender;
   const result = typeof inner === 'function' ? inner.call(window, W, ...rest) : undefined;
   if (result && typeof result.then === 'function') {
     const value = await result;
     apply(W);
+    clock.stop();
     return value;
   }
   apply(W);
+  clock.stop();
   return result;
 }
 
