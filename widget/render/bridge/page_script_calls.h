@@ -29,6 +29,7 @@ public:
 
     // Installs the listener and the channel on the page; call before the page loads.
     explicit PageScriptCalls(QWebEnginePage* page);
+    // Ends every waiting call with the cancellation error.
     ~PageScriptCalls() override;
 
     static constexpr int defaultTimeoutMs = 30000;
@@ -49,6 +50,9 @@ public:
                                      World world = World::page, int timeoutMs = defaultTimeoutMs);
     // The same for one expression: its value (a promise awaited).
     void evaluate(const QString& expression, Done done, int timeoutMs = defaultTimeoutMs);
+
+    // Ends every waiting call with the cancellation error (the page's owner is going).
+    void cancelAll();
 
     // Each waiting call holds what this gives until it is settled (the renderer's page stays
     // awake for it).
