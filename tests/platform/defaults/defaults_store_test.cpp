@@ -1,6 +1,7 @@
 #include "platform/defaults/defaults_store.h"
 
 #include "platform/foundation/shared_container.h"
+#include "tests/support/log_lines.h"
 #include "tests/support/temporary_container.h"
 
 #include <QCoreApplication>
@@ -26,26 +27,6 @@ QByteArray fileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// Warning lines of the defaults category while it lives.
-class DefaultsLog {
-public:
-    DefaultsLog() {
-        lines().clear();
-        previous_ = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& where, const QString& text) {
-            if (type == QtWarningMsg && QLatin1String(where.category) == QLatin1String("com.pellavin.widget.defaults"))
-                lines().append(text);
-        });
-    }
-    ~DefaultsLog() { qInstallMessageHandler(previous_); }
-    static QStringList& lines() {
-        static QStringList kept;
-        return kept;
-    }
-
-private:
-    QtMessageHandler previous_ = nullptr;
-};
 
 struct LaunchArguments {
     explicit LaunchArguments(QStringList arguments) { DefaultsStore::setLaunchArgumentsForTesting(std::move(arguments)); }
@@ -122,7 +103,7 @@ TEST(DefaultsStore, AnUnreadableFileIsKeptAsideBeforeItIsReplaced) {
         };
         damage();
         {
-            DefaultsLog log;
+            const LogLines log("com.pellavin.widget.defaults", QtWarningMsg);
             ASSERT_TRUE(suite.setValue(QStringLiteral("k"), 1));
             ASSERT_EQ(log.lines().size(), 1);
             EXPECT_TRUE(log.lines().first().contains(QLatin1String("kept as"))) << log.lines().first().toStdString();

@@ -2,6 +2,7 @@
 // read back, the read-tracking proxy, tap areas, the unchanged test, the time limits, the lease
 // and the transparent background.
 #include "platform/foundation/cancellation.h"
+#include "tests/support/log_lines.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/run_task.h"
 #include "tests/support/temporary_container.h"
@@ -59,23 +60,9 @@ bool noLeaseHeld(const QString& container) {
 }
 
 // Error-level lines of the render category while it lives.
-class RenderLog {
+class RenderLog : public LogLines {
 public:
-    RenderLog() {
-        lines().clear();
-        previous_ = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& where, const QString& text) {
-            if (type == QtCriticalMsg && QLatin1String(where.category) == QLatin1String("com.pellavin.widget.render"))
-                lines().append(text);
-        });
-    }
-    ~RenderLog() { qInstallMessageHandler(previous_); }
-    static QStringList& lines() {
-        static QStringList kept;
-        return kept;
-    }
-
-private:
-    QtMessageHandler previous_ = nullptr;
+    RenderLog() : LogLines("com.pellavin.widget.render", QtCriticalMsg) {}
 };
 
 class PageDraw : public ::testing::Test {
