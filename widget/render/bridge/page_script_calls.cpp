@@ -46,7 +46,7 @@ constexpr char kListener[] = R"JS(
 // cannot change how answers travel.
 constexpr char kHostName[] = "__vePageScriptHost";
 constexpr char kCapture[] = R"JS(
-Object.defineProperty(window, '__vePageScriptHost', { value: Object.freeze({
+Object.defineProperty(window, '%1', { value: Object.freeze({
   JSON: Object.freeze({ parse: JSON.parse, stringify: JSON.stringify }),
   Promise: Promise,
   String: String,
@@ -73,7 +73,7 @@ PageScriptCalls::PageScriptCalls(QWebEnginePage* page) : QObject(page), page_(pa
     capture.setInjectionPoint(QWebEngineScript::DocumentCreation);
     capture.setWorldId(QWebEngineScript::MainWorld);
     capture.setRunsOnSubFrames(false);
-    capture.setSourceCode(QString::fromLatin1(kCapture));
+    capture.setSourceCode(QString::fromLatin1(kCapture).arg(QLatin1String(kHostName)));
     page->scripts().insert(capture);
 
     QWebEngineScript listener;

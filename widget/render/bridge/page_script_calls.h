@@ -2,7 +2,8 @@
 // await: the call runs in the page's main world and posts {nonce, ok, JSON text or message} to the
 // window; a capture listener of an isolated world, installed at document creation, stops that
 // message (page listeners never see it) and hands it to a QWebChannel that lives only in that
-// world.
+// world. The JSON, Promise and postMessage a call uses in the main world are captured before any
+// page script runs, so a page that replaces them cannot change how answers travel.
 #pragma once
 
 #include "platform/foundation/result.h"
