@@ -32,16 +32,28 @@ QStringList currentLaunchArguments() {
     return QCoreApplication::arguments();
 }
 
-QJsonObject readDictionary(const QString& path) {
+// The suite's dictionary: empty for a missing file, none for a file that exists but cannot be
+// read as a JSON object.
+std::optional<QJsonObject> storedDictionary(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (QFileInfo::exists(path)) return std::nullopt;
+        return QJsonObject();
+    }
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+    if (error.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
+    return document.object();
+}
+
+// An unreadable file reads as empty.
+QJsonObject readDictionary(const QString& path) {
+    std::optional<QJsonObject> stored = storedDictionary(path);
+    if (!stored) {
         qCWarning(lcDefaults) << "unreadable defaults file" << QFileInfo(path).fileName();
         return {};
     }
-    return document.object();
+    return *stored;
 }
 
 // A launch-argument text as a JSON value: arrays and objects written as JSON read as such,
@@ -161,10 +173,20 @@ bool DefaultsStore::update(const std::function<void(QJsonObject&)>& change) cons
         qCWarning(lcDefaults) << "defaults lock unavailable";
         return false;
     }
-    const QJsonObject before = readDictionary(*path);
+    const std::optional<QJsonObject> stored = storedDictionary(*path);
+    const QJsonObject before = stored.value_or(QJsonObject());
     QJsonObject after = before;
     change(after);
     if (after == before && QFile::exists(*path)) return true;
+    // An unreadable file is kept beside the suite before it is replaced, never lost.
+    if (!stored) {
+        const Result<QString> aside = linkUnreadableAside(*path);
+        if (!aside) {
+            qCWarning(lcDefaults) << "unreadable defaults file" << info.fileName() << "could not be kept; not replaced";
+            return false;
+        }
+        qCWarning(lcDefaults) << "unreadable defaults file kept as" << QFileInfo(*aside).fileName();
+    }
     const auto bytes = JsonWriter::write(after, JsonWriter::Options{.sortedKeys = true, .pretty = true});
     if (!bytes) {
         qCWarning(lcDefaults) << "defaults value cannot be written as JSON";

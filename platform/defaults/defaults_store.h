@@ -41,7 +41,9 @@ public:
     std::optional<QJsonArray> array(const QString& key) const;
 
     // Read-modify-write under the process mutex and the file lock; the file is rewritten only
-    // when the change altered the dictionary. False when the suite is unavailable or the write failed.
+    // when the change altered the dictionary. A file that does not read (which reads as empty)
+    // is first kept beside the suite as "<name>.unreadable-<UTC time>[-n].json". False when the
+    // suite is unavailable, the unreadable file could not be kept or the write failed.
     bool update(const std::function<void(QJsonObject&)>& change) const;
     bool setValue(const QString& key, const QJsonValue& value) const;
     bool remove(const QString& key) const;

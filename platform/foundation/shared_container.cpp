@@ -151,12 +151,43 @@ void resetForTesting() {
 
 }  // namespace SharedContainer
 
+namespace {
+
+QString asideCandidate(const QFileInfo& info, const QString& stamp, int counter) {
+    QString name = info.completeBaseName() + QStringLiteral(".unreadable-") + stamp;
+    if (counter > 1) name += QStringLiteral("-%1").arg(counter);
+    return info.dir().filePath(name + QStringLiteral(".json"));
+}
+
+QString asideStamp() { return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")); }
+
+}  // namespace
+
 QString unreadableAsidePath(const QString& path) {
     const QFileInfo info(path);
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-    const QString base = info.completeBaseName() + QStringLiteral(".unreadable-") + stamp;
-    QString candidate = info.dir().filePath(base + QStringLiteral(".json"));
-    for (int counter = 2; QFileInfo::exists(candidate); ++counter)
-        candidate = info.dir().filePath(base + QStringLiteral("-%1.json").arg(counter));
+    const QString stamp = asideStamp();
+    QString candidate = asideCandidate(info, stamp, 1);
+    for (int counter = 2; QFileInfo::exists(candidate); ++counter) candidate = asideCandidate(info, stamp, counter);
     return candidate;
+}
+
+Result<QString> linkUnreadableAside(const QString& path) {
+    const QFileInfo info(path);
+    const QString stamp = asideStamp();
+    const QByteArray from = QFile::encodeName(path);
+    // link() never replaces a name, so two writers never take the same one.
+    for (int counter = 1; counter <= 100; ++counter) {
+        const QString aside = asideCandidate(info, stamp, counter);
+        if (::link(from.constData(), QFile::encodeName(aside).constData()) == 0) return aside;
+        if (errno != EEXIST) break;
+    }
+    return failure(FileErrors::fileWriteUnknown(path));
+}
+
+void removeWithoutFollowingLinks(const QString& path) {
+    const QFileInfo item(path);
+    if (item.isDir() && !item.isSymLink())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
 }

@@ -46,3 +46,9 @@ Result<QByteArray> readFile(const QString& path);
 // A free name beside the file for a copy of it that could not be read:
 // "<name>.unreadable-<UTC time>[-n].json".
 QString unreadableAsidePath(const QString& path);
+// Keeps an unreadable file under such a name by a hard link, so that the file itself stays
+// until its replacement is written atomically. The aside's path, or fileWriteUnknown.
+Result<QString> linkUnreadableAside(const QString& path);
+// Removes a file, a link (never what it points to) or a folder with everything in it, without
+// following links inside it.
+void removeWithoutFollowingLinks(const QString& path);

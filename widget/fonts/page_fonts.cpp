@@ -111,8 +111,12 @@ QMap<QString, QString> fontBlock(const QString& pageHTML) {
 
 QString withFontBlock(const QMap<QString, QString>& fonts, const QString& pageHTML) {
     QString page = pageHTML;
-    if (const std::optional<Block> block = findBlock(page, QLatin1String(fontBlockOpening)))
-        page.remove(block->start, block->end - block->start);
+    // The line feed written after a block goes with it, so that writing the same block again
+    // gives the same page.
+    if (const std::optional<Block> block = findBlock(page, QLatin1String(fontBlockOpening))) {
+        const qsizetype end = block->end < page.size() && page.at(block->end) == QLatin1Char('\n') ? block->end + 1 : block->end;
+        page.remove(block->start, end - block->start);
+    }
     if (fonts.isEmpty()) return page;
     const qsizetype runtime = page.indexOf(QLatin1String(runtimeOpening));
     if (runtime < 0) return page;

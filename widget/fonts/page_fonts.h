@@ -43,8 +43,9 @@ std::optional<QJsonObject> editorData(const QString& pageHTML);
 // The page's font block; empty when there is none or it is not an object of texts.
 QMap<QString, QString> fontBlock(const QString& pageHTML);
 
-// The page with its first font block removed and, when `fonts` is not empty, a new one placed
-// right before the runtime script (none when the page has no runtime script).
+// The page with its first font block (and the line feed right after it) removed and, when
+// `fonts` is not empty, a new one placed right before the runtime script (none when the page
+// has no runtime script).
 QString withFontBlock(const QMap<QString, QString>& fonts, const QString& pageHTML);
 
 }  // namespace GoogleFontHTML

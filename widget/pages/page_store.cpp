@@ -8,7 +8,6 @@
 #include "widget/pages/page_checks.h"
 #include "widget/renderstore/render_cleanup.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,9 +19,7 @@
 #include <QMutex>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <unistd.h>
 
 namespace {
 
@@ -116,22 +113,13 @@ PageIndex readPageIndex(const QString& folder) {
     return PageIndex{entriesFromIndexArray(folder, parsed.array()), false};
 }
 
-// Keeps an unreadable index file as "index.unreadable-<UTC time>.json" beside it. A hard link
-// keeps it, so "index.json" itself stays until the new index replaces it atomically.
+// Keeps an unreadable index file as "index.unreadable-<UTC time>[-n].json" beside it; "index.json"
+// itself stays until the new index replaces it atomically.
 Result<void> keepUnreadableIndexAside(const QString& folder) {
-    const QString index = indexFilePath(folder);
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-    const QByteArray from = QFile::encodeName(index);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString suffix = attempt == 0 ? QString() : QLatin1Char('-') + QString::number(attempt);
-        const QString aside = folder + QStringLiteral("/index.unreadable-") + stamp + suffix + QStringLiteral(".json");
-        if (::link(from.constData(), QFile::encodeName(aside).constData()) == 0) {
-            qCWarning(lcPages) << "unreadable pages index kept as" << QFileInfo(aside).fileName();
-            return {};
-        }
-        if (errno != EEXIST) break;
-    }
-    return failure(FileErrors::fileWriteUnknown(index));
+    const Result<QString> aside = linkUnreadableAside(indexFilePath(folder));
+    if (!aside) return failure(aside.error());
+    qCWarning(lcPages) << "unreadable pages index kept as" << QFileInfo(*aside).fileName();
+    return {};
 }
 
 Result<void> writePageIndex(const QString& folder, const PageIndex& index) {

@@ -8,5 +8,6 @@
 // Removes "Renders/<pageID>/" and every "pageState.<pageID>#…" and "pageState.<pageID>~…" key.
 // An id that fails the peer-id check removes nothing. Never fails.
 void forgetPageRenders(const QString& pageID);
-// Forgets every page under "Renders/" that is not in the set, then removes the loose root files.
+// Forgets every page under "Renders/" that is not in the set, removes every entry there whose
+// name is no page id, then removes the loose root files. Links are removed, never followed.
 void tidyRenders(const QSet<QString>& existingPageIDs);

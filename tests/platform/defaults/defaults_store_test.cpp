@@ -1,12 +1,15 @@
 #include "platform/defaults/defaults_store.h"
 
 #include "platform/foundation/shared_container.h"
+#include "tests/support/log_lines.h"
 #include "tests/support/temporary_container.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,6 +22,11 @@ namespace defaults_store_test {
 namespace {
 
 const QString suiteFile = QStringLiteral("Preferences/group.com.pellavin.widget-ios.json");
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 struct LaunchArguments {
     explicit LaunchArguments(QStringList arguments) { DefaultsStore::setLaunchArgumentsForTesting(std::move(arguments)); }
@@ -67,6 +75,57 @@ TEST(DefaultsStore, EveryReadSeesWhatAnotherWriterLeft) {
     EXPECT_EQ(suite.number(QStringLiteral("k")), 2.0);
     ASSERT_TRUE(suite.setValue(QStringLiteral("k"), 3));
     EXPECT_EQ(suite.string(QStringLiteral("hostKey")), QStringLiteral("x"));
+}
+
+TEST(DefaultsStore, AnUnreadableFileIsKeptAsideBeforeItIsReplaced) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"cut off", R"({"refreshLog": ["a", "b"], "displaySize.medium": [344,)"},
+        {"not an object", R"(["refreshLog"])"},
+        {"not JSON", "\xff\xfe binary"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryContainer container;
+        const DefaultsStore suite = DefaultsStore::shared();
+        const QString path = container.path(suiteFile);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        const auto damage = [&] {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.bytes);
+        };
+        const auto asides = [&] {
+            return QDir(QFileInfo(path).absolutePath())
+                .entryList({QStringLiteral("group.com.pellavin.widget-ios.unreadable-*.json")}, QDir::Files, QDir::Name);
+        };
+        damage();
+        {
+            const LogLines log("com.pellavin.widget.defaults", QtWarningMsg);
+            ASSERT_TRUE(suite.setValue(QStringLiteral("k"), 1));
+            ASSERT_EQ(log.lines().size(), 1);
+            EXPECT_TRUE(log.lines().first().contains(QLatin1String("kept as"))) << log.lines().first().toStdString();
+        }
+        QStringList kept = asides();
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^group\.com\.pellavin\.widget-ios\.unreadable-\d{8}T\d{6}Z\.json$)"))
+                        .match(kept.first())
+                        .hasMatch())
+            << kept.first().toStdString();
+        EXPECT_EQ(fileBytes(QFileInfo(path).absoluteDir().filePath(kept.first())), c.bytes);
+        EXPECT_EQ(suite.dictionary(), (QJsonObject{{QStringLiteral("k"), 1}}));
+
+        // A readable file is not set aside; a second damage gets a name of its own.
+        ASSERT_TRUE(suite.setValue(QStringLiteral("k"), 2));
+        EXPECT_EQ(asides().size(), 1);
+        damage();
+        ASSERT_TRUE(suite.setValue(QStringLiteral("k"), 3));
+        kept = asides();
+        ASSERT_EQ(kept.size(), 2);
+        for (const QString& name : kept) EXPECT_EQ(fileBytes(QFileInfo(path).absoluteDir().filePath(name)), c.bytes);
+    }
 }
 
 TEST(DefaultsStore, WithoutContainerReadsAreEmptyAndWritesDropped) {

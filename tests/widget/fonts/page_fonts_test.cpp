@@ -158,17 +158,21 @@ TEST(PageFonts, WritingTheFontBlock) {
         R"("https:\/\/b.test\/css2?family=B":"b"}</script>)") + QLatin1Char('\n');
     const QString once = GoogleFontHTML::withFontBlock(fonts, bare);
     EXPECT_EQ(once, page(QStringLiteral("<p>x</p>") + expectedBlock + runtime));
-    // Writing again gives one block, not two; the line feed after the old block stays.
-    const QString twice = GoogleFontHTML::withFontBlock(fonts, once);
-    EXPECT_EQ(twice, page(QStringLiteral("<p>x</p>\n") + expectedBlock + runtime));
-    EXPECT_EQ(twice.count(QLatin1String(GoogleFontHTML::fontBlockOpening)), 1);
+    // Writing again gives the same page: one block, and the line feed that came with the old
+    // block goes with it.
+    QString again = once;
+    for (int write = 2; write <= 10; ++write) again = GoogleFontHTML::withFontBlock(fonts, again);
+    EXPECT_EQ(again, once);
     EXPECT_EQ(GoogleFontHTML::fontBlock(once), fonts);
 
-    // An empty map removes the block; the line feed after it stays.
-    EXPECT_EQ(GoogleFontHTML::withFontBlock({}, once), page(QStringLiteral("<p>x</p>\n") + runtime));
+    // An empty map removes the block with its line feed.
+    EXPECT_EQ(GoogleFontHTML::withFontBlock({}, once), bare);
     // No runtime element: the old block goes, no new one is written.
     const QString withoutRuntime = page(expectedBlock + QStringLiteral("<p>x</p>"));
-    EXPECT_EQ(GoogleFontHTML::withFontBlock(fonts, withoutRuntime), page(QStringLiteral("\n<p>x</p>")));
+    EXPECT_EQ(GoogleFontHTML::withFontBlock(fonts, withoutRuntime), page(QStringLiteral("<p>x</p>")));
+    // A block not followed by a line feed leaves the text after it alone.
+    const QString tight = page(QString::fromLatin1(GoogleFontHTML::fontBlockOpening) + QStringLiteral("{}</script><p>x</p>"));
+    EXPECT_EQ(GoogleFontHTML::withFontBlock({}, tight), page(QStringLiteral("<p>x</p>")));
 
     // CSS that holds the closing tag and non-ASCII text survives the round trip, and the closing
     // tag never appears inside the block.

@@ -266,21 +266,24 @@ TEST_F(EditorRuntimeFonts, SavedPageLoadsItsOfflineFacesUnderTheAlias) {
 TEST_F(EditorRuntimeFonts, FontFailuresRejectTheDrawWithTheirSentence) {
     struct Case {
         const char* name;
-        bool saved;
+        std::optional<QString> savedCSS;  // none: a page without a saved block
         const char* request;
         const char* message;
     };
     const Case cases[] = {
-        {"saved page without the face", true, "https://fonts.example/css2?family=Test",
+        {"saved page without the face", QStringLiteral("/* no faces */"), "https://fonts.example/css2?family=Test",
          "Offline font files are missing for Test Sans."},
-        {"unreachable request", false, "http://127.0.0.1:9/css2?family=Test",
+        {"saved face whose file is gone",
+         QStringLiteral("@font-face { font-family: 'Test Sans'; font-weight: 400; src: url(file://%1); }")
+             .arg(folder.filePath(QStringLiteral("missing.ttf"))),
+         "https://fonts.example/css2?family=Test", "Offline font files are missing for Test Sans."},
+        {"unreachable request", std::nullopt, "http://127.0.0.1:9/css2?family=Test",
          "Could not load Test Sans. Check your connection and retry."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // The saved block's CSS names no face at all.
-        ASSERT_TRUE(page.load(c.saved ? savedPage(QStringLiteral("/* no faces */"))
-                                      : compiled(VisualWidgetDocument::makeNew(), recordingRenderer)));
+        ASSERT_TRUE(page.load(c.savedCSS ? savedPage(*c.savedCSS)
+                                         : compiled(VisualWidgetDocument::makeNew(), recordingRenderer)));
         const Result<QJsonValue> failed = page.probe(
             configure(QString::fromLatin1(c.request)) +
             QStringLiteral("(async () => { const messages = [];"

@@ -146,6 +146,19 @@ TEST(FontSave, SubsetsAreNegotiatedOverTheDecodedEditorData) {
     EXPECT_TRUE(entry.css.contains(QLatin1String("U+0400-045F")));
 }
 
+TEST(FontSave, SavingAnUnchangedPageAgainKeepsItsBytes) {
+    SavedPages t;
+    Result<WidgetPage> saved = t.save(FontFamiliesService::page(FontFamiliesService::document({"Alpha"})));
+    ASSERT_TRUE(saved.has_value()) << saved.error().message;
+    ASSERT_FALSE(t.storedBlock(*saved).isEmpty());
+    const QByteArray first = fileBytes(saved->fileURL);
+    for (int save = 2; save <= 10; ++save) {
+        saved = t.save(t.storedHTML(*saved), saved->id);
+        ASSERT_TRUE(saved.has_value()) << saved.error().message;
+        ASSERT_EQ(fileBytes(saved->fileURL), first) << "save " << save;
+    }
+}
+
 TEST(FontSave, PagesWithoutFontsAreStoredWithTheirBlockRemoved) {
     SavedPages t;
     const QMap<QString, QString> oldBlock{{QStringLiteral("https://x/css2"), QStringLiteral("@font-face{}")}};

@@ -1,6 +1,8 @@
 // The page draw in the real engine with hand-written pages: what the page receives, the answer
 // read back, the read-tracking proxy, tap areas, the unchanged test, the time limits, the lease
 // and the transparent background.
+#include "platform/foundation/cancellation.h"
+#include "tests/support/log_lines.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/run_task.h"
 #include "tests/support/temporary_container.h"
@@ -14,6 +16,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -57,23 +60,9 @@ bool noLeaseHeld(const QString& container) {
 }
 
 // Error-level lines of the render category while it lives.
-class RenderLog {
+class RenderLog : public LogLines {
 public:
-    RenderLog() {
-        lines().clear();
-        previous_ = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& where, const QString& text) {
-            if (type == QtCriticalMsg && QLatin1String(where.category) == QLatin1String("com.pellavin.widget.render"))
-                lines().append(text);
-        });
-    }
-    ~RenderLog() { qInstallMessageHandler(previous_); }
-    static QStringList& lines() {
-        static QStringList kept;
-        return kept;
-    }
-
-private:
-    QtMessageHandler previous_ = nullptr;
+    RenderLog() : LogLines("com.pellavin.widget.render", QtCriticalMsg) {}
 };
 
 class PageDraw : public ::testing::Test {
@@ -177,6 +166,15 @@ TEST_F(PageDraw, AFailingScriptFailsTheDrawAndChangesNothing) {
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().code, "javaScriptException");
     EXPECT_TRUE(renderer.clear());
+}
+
+TEST_F(PageDraw, APageThatReplacesJsonAndPromiseStillDraws) {
+    load(fixture("replaced_globals.html"));
+    const Result<PageResult> result = draw(R"({"n":7})", context(), true, {}, R"({"page":2})");
+    ASSERT_TRUE(result) << result.error().message.toStdString();
+    EXPECT_EQ(result->state, std::optional<QString>(R"({"drawn":7})"));
+    EXPECT_EQ(probe("document.getElementById('line').textContent"), QJsonValue("medium 7 2"));
+    EXPECT_EQ(probe("[1, {a: 'b'}]"), QJsonValue(QJsonArray{1, QJsonObject{{"a", "b"}}}));
 }
 
 TEST_F(PageDraw, SeeThroughFillsKeepTheBackgroundClear) {
@@ -404,6 +402,25 @@ TEST_F(PageDraw, DrawnPagesInBothAppearances) {
         EXPECT_EQ(corner, appearance == "light" ? QColor(0xF4, 0xF1, 0xEA) : QColor(0x1C, 0x1C, 0x1E)) << appearance;
         savePicture(*picture, "page-draw-" + appearance);
     }
+}
+
+TEST(RendererRelease, WaitingCallsEndCancelledAndTheDrawLetsGoOfItsLease) {
+    TemporaryContainer container;
+    auto* renderer = new HTMLWidgetRenderer();
+    ASSERT_TRUE(runTask(renderer->load(fixture("never_settles.html"))));
+    QCoro::Task<Result<PageResult>> drawing = renderer->draw(context(), "{}", "{}", false, {});
+    std::optional<Result<QString>> waiting;
+    renderer->scripts().call({}, "await new Promise(() => {});", {}, [&](Result<QString> r) { waiting = std::move(r); });
+    EXPECT_EQ(GoogleFontReadLease::liveCount(), 1);
+
+    delete renderer;
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->error().code, cancellationErrorCode());
+    const Result<PageResult> drawn = runTask(std::move(drawing));
+    ASSERT_FALSE(drawn);
+    EXPECT_EQ(drawn.error().code, cancellationErrorCode());
+    EXPECT_EQ(GoogleFontReadLease::liveCount(), 0);
+    EXPECT_TRUE(noLeaseHeld(container.root()));
 }
 
 TEST(PageResultDecoding, StrictWhereItMattersLenientElsewhere) {

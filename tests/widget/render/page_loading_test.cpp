@@ -124,9 +124,20 @@ TEST_F(PageLoading, ABlankLoadForgetsWhatWasLoaded) {
 TEST(ImageSummary, NamesPixelsBitsAndAlpha) {
     QImage premultiplied(680, 320, QImage::Format_ARGB32_Premultiplied);
     premultiplied.setDevicePixelRatio(2);
-    EXPECT_EQ(HTMLWidgetRenderer::imageSummary(premultiplied), "680x320 8bit alpha 2");
-    EXPECT_EQ(HTMLWidgetRenderer::imageSummary(QImage(3, 2, QImage::Format_RGB32)), "3x2 8bit alpha 6");
-    EXPECT_EQ(HTMLWidgetRenderer::imageSummary(QImage()), "0x0 0bit alpha 0");
+    const struct {
+        QImage image;
+        const char* summary;
+    } cases[] = {
+        {premultiplied, "680x320 8bit alpha 2"},
+        {QImage(3, 2, QImage::Format_RGB32), "3x2 8bit alpha 6"},
+        {QImage(3, 2, QImage::Format_RGBA64), "3x2 16bit alpha 3"},
+        {QImage(3, 2, QImage::Format_Grayscale8), "3x2 8bit alpha 0"},
+        {QImage(3, 2, QImage::Format_Grayscale16), "3x2 16bit alpha 0"},
+        {QImage(3, 2, QImage::Format_Alpha8), "3x2 8bit alpha 7"},
+        {QImage(), "0x0 0bit alpha 0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HTMLWidgetRenderer::imageSummary(c.image), c.summary) << c.summary;
 }
 
 TEST_F(PageLoading, SnapshotsHaveTheAskedPixelSize) {

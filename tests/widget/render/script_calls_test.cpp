@@ -64,6 +64,12 @@ TEST_F(ScriptCalls, AnswersPassAPageThatStopsMessagePropagation) {
     EXPECT_EQ(evaluateInPage(renderer, "window.heard"), QString("0"));
 }
 
+TEST_F(ScriptCalls, BodiesSeeThePagesGlobalsAndNoneOfTheCallsOwnNames) {
+    loadPage("<!doctype html><script>window.nonce = 1; window.post = 2; window.host = 3; window.text = 4;"
+             " window.value = 5; window.call = 6;</script>");
+    EXPECT_EQ(callInPage(renderer, {}, "return [nonce, post, host, text, value, call];"), QString("[1,2,3,4,5,6]"));
+}
+
 TEST_F(ScriptCalls, ThrowsAndRejectionsFailWithTheScriptsMessage) {
     loadPage("<!doctype html>");
     const struct {

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace render_cleanup_test {
@@ -50,6 +51,37 @@ TEST(RenderCleanup, EmptySetEmptiesRendersAndMissingRendersStillTidiesRoot) {
     touch(container.path(QStringLiteral("Renders/B/y.png")));
     tidyRenders({});
     EXPECT_TRUE(QDir(container.path(QStringLiteral("Renders"))).isEmpty());
+}
+
+TEST(RenderCleanup, TidyRemovesEntriesWhoseNamesAreNoPageIdsWithoutFollowingLinks) {
+    TemporaryContainer container;
+    QTemporaryDir outside;
+    touch(outside.filePath(QStringLiteral("keep/file.png")));
+    touch(container.path(QStringLiteral("Renders/A/page-small.json")));
+    const QString tooLong(65, QLatin1Char('a'));
+    for (const QString& bad : {QStringLiteral("x y"), QStringLiteral(".hidden"), QStringLiteral("a.b"), tooLong})
+        touch(container.path(QStringLiteral("Renders/") + bad + QStringLiteral("/page-small.png")));
+    touch(container.path(QStringLiteral("Renders/loose file.png")));
+    // Links to a folder outside, under a bad name and under the id of a page that is gone.
+    for (const char* link : {"Renders/link out", "Renders/gone"})
+        ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("keep")), container.path(QString::fromLatin1(link))));
+
+    tidyRenders({QStringLiteral("A")});
+
+    EXPECT_EQ(QDir(container.path(QStringLiteral("Renders"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("A")});
+    EXPECT_TRUE(QFile::exists(container.path(QStringLiteral("Renders/A/page-small.json"))));
+    EXPECT_TRUE(QFile::exists(outside.filePath(QStringLiteral("keep/file.png"))));
+
+    // A "Renders" that is a link out of the container is not walked.
+    QDir(container.path(QStringLiteral("Renders"))).removeRecursively();
+    touch(outside.filePath(QStringLiteral("renders/x y/page.png")));
+    touch(outside.filePath(QStringLiteral("renders/gone/page.png")));
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("renders")), container.path(QStringLiteral("Renders"))));
+    tidyRenders({});
+    forgetPageRenders(QStringLiteral("gone"));
+    EXPECT_TRUE(QFile::exists(outside.filePath(QStringLiteral("renders/x y/page.png"))));
+    EXPECT_TRUE(QFile::exists(outside.filePath(QStringLiteral("renders/gone/page.png"))));
 }
 
 TEST(RenderCleanup, ForgetTouchesOnlyThatPageAndRefusesBadIds) {

@@ -330,8 +330,9 @@ async function readyFont(entry, W) {
   await startFontLoad(entry);
   if (fontBlock()) {
     const faces = Array.from(document.fonts).filter(f => f.family.replace(/^["']|["']$/g, '') === entry.alias);
-    if (!faces.length) throw new Error('Offline font files are missing for ' + entry.family + '.');
-    await Promise.all(faces.map(f => f.load()));
+    const missing = () => new Error('Offline font files are missing for ' + entry.family + '.');
+    if (!faces.length) throw missing();
+    await Promise.all(faces.map(f => f.load())).catch(() => { throw missing(); });
     return;
   }
   const sample = 'Aa 0123456789 ' + JSON.stringify(doc) + JSON.stringify((W && W.data) || {});

@@ -123,6 +123,9 @@ HTMLWidgetRenderer::HTMLWidgetRenderer(QObject* parent) : QObject(parent) {
 }
 
 HTMLWidgetRenderer::~HTMLWidgetRenderer() {
+    // Waiting script calls and loads end with the cancellation error before the page goes; the
+    // draws awaiting them end and let go of their font leases.
+    scripts_->cancelAll();
     cancelPendingLoad();
     // The page goes before its profile.
     delete webView_;

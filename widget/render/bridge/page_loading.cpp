@@ -54,8 +54,10 @@ int alphaInfoNumber(QImage::Format format) {
 
 int bitsPerComponent(const QImage& image) {
     const QPixelFormat format = image.pixelFormat();
+    // A grey format has one component, which QPixelFormat keeps in the first field, not the
+    // brightness field.
     if (format.colorModel() == QPixelFormat::Grayscale)
-        return format.brightnessSize();
+        return format.bitsPerPixel();
     if (format.colorModel() == QPixelFormat::Alpha)
         return format.alphaSize();
     return std::max<int>(format.redSize(), format.alphaSize());

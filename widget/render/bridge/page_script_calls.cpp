@@ -1,5 +1,6 @@
 #include "widget/render/bridge/page_script_calls.h"
 
+#include "platform/foundation/cancellation.h"
 #include "platform/foundation/json_writer.h"
 #include "platform/foundation/shared_result.h"
 
@@ -40,6 +41,19 @@ constexpr char kListener[] = R"JS(
 })();
 )JS";
 
+// The page's half, run before any page script: what a call needs from the page's world, kept
+// where the page can neither replace nor remove it, so that a page that replaces these globals
+// cannot change how answers travel.
+constexpr char kHostName[] = "__vePageScriptHost";
+constexpr char kCapture[] = R"JS(
+Object.defineProperty(window, '%1', { value: Object.freeze({
+  JSON: Object.freeze({ parse: JSON.parse, stringify: JSON.stringify }),
+  Promise: Promise,
+  String: String,
+  post: window.postMessage.bind(window),
+}) });
+)JS";
+
 QString webChannelScript() {
     QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
     if (!file.open(QIODevice::ReadOnly))
@@ -54,6 +68,14 @@ QString scriptLiteral(const QJsonValue& value) {
 }  // namespace
 
 PageScriptCalls::PageScriptCalls(QWebEnginePage* page) : QObject(page), page_(page) {
+    QWebEngineScript capture;
+    capture.setName(QLatin1String(kHostName));
+    capture.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    capture.setWorldId(QWebEngineScript::MainWorld);
+    capture.setRunsOnSubFrames(false);
+    capture.setSourceCode(QString::fromLatin1(kCapture).arg(QLatin1String(kHostName)));
+    page->scripts().insert(capture);
+
     QWebEngineScript listener;
     listener.setName(QStringLiteral("page-script-calls"));
     listener.setInjectionPoint(QWebEngineScript::DocumentCreation);
@@ -74,7 +96,9 @@ PageScriptCalls::PageScriptCalls(QWebEnginePage* page) : QObject(page), page_(pa
     });
 }
 
-PageScriptCalls::~PageScriptCalls() = default;
+PageScriptCalls::~PageScriptCalls() { cancelAll(); }
+
+void PageScriptCalls::cancelAll() { failAll(cancellationError()); }
 
 QString PageScriptCalls::callText(const QStringList& names, const QString& body, const QJsonArray& arguments) {
     QStringList parts;
@@ -116,18 +140,25 @@ void PageScriptCalls::call(const QStringList& names, const QString& body, const 
     pending_.insert(nonce, Pending{std::move(done), timer, keepAwake_ ? keepAwake_() : nullptr});
     timer->start(timeoutMs);
 
-    // The async function turns a throw into a rejection.
+    // The body's function is written at the top of the script, so it sees the page's globals and
+    // none of the call's own names; in the page's world its JSON and Promise are the captured ones.
+    // A world without the capture (the isolated one) has globals no page reaches. The async
+    // functions turn a throw into a rejection, and awaiting needs no global.
     const QString script = QStringLiteral(
-        "(function () {\n"
+        "(function (host, call) {\n"
         "  const nonce = %1;\n"
-        "  const post = (ok, text) => window.postMessage({ __pageScriptCall: nonce, ok: ok, text: text }, '*');\n"
-        "  Promise.resolve().then(() => %2).then((value) => {\n"
+        "  const post = (ok, text) => host.post({ __pageScriptCall: nonce, ok: ok, text: text }, '*');\n"
+        "  (async () => {\n"
+        "    let value;\n"
+        "    try { value = await call(host.JSON, host.Promise); } catch (e) { post(false, host.String(e)); return; }\n"
         "    let text;\n"
-        "    try { text = JSON.stringify(value === undefined ? null : value); } catch (e) { post(false, String(e)); return; }\n"
+        "    try { text = host.JSON.stringify(value === undefined ? null : value); } catch (e) { post(false, host.String(e)); return; }\n"
         "    post(true, text === undefined ? 'null' : text);\n"
-        "  }, (e) => post(false, String(e)));\n"
-        "})();")
-        .arg(scriptLiteral(nonce), callText(names, body, arguments));
+        "  })();\n"
+        "})(window.%3 || { JSON: JSON, Promise: Promise, String: String,\n"
+        "                  post: (message, origin) => window.postMessage(message, origin) },\n"
+        "   function (JSON, Promise) { return %2; });")
+        .arg(scriptLiteral(nonce), callText(names, body, arguments), QLatin1String(kHostName));
     page_->runJavaScript(script, world == World::page ? quint32(QWebEngineScript::MainWorld) : kIsolatedWorld);
 }
 

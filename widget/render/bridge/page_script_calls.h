@@ -2,7 +2,8 @@
 // await: the call runs in the page's main world and posts {nonce, ok, JSON text or message} to the
 // window; a capture listener of an isolated world, installed at document creation, stops that
 // message (page listeners never see it) and hands it to a QWebChannel that lives only in that
-// world.
+// world. The JSON, Promise and postMessage a call uses in the main world are captured before any
+// page script runs, so a page that replaces them cannot change how answers travel.
 #pragma once
 
 #include "platform/foundation/result.h"
@@ -29,6 +30,7 @@ public:
 
     // Installs the listener and the channel on the page; call before the page loads.
     explicit PageScriptCalls(QWebEnginePage* page);
+    // Ends every waiting call with the cancellation error.
     ~PageScriptCalls() override;
 
     static constexpr int defaultTimeoutMs = 30000;
@@ -49,6 +51,9 @@ public:
                                      World world = World::page, int timeoutMs = defaultTimeoutMs);
     // The same for one expression: its value (a promise awaited).
     void evaluate(const QString& expression, Done done, int timeoutMs = defaultTimeoutMs);
+
+    // Ends every waiting call with the cancellation error (the page's owner is going).
+    void cancelAll();
 
     // Each waiting call holds what this gives until it is settled (the renderer's page stays
     // awake for it).

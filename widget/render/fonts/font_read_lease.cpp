@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <atomic>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -23,10 +25,19 @@ std::shared_ptr<GoogleFontReadLease> GoogleFontReadLease::make(const QString& co
     return std::shared_ptr<GoogleFontReadLease>(new GoogleFontReadLease(descriptor));
 }
 
+namespace {
+std::atomic<int> liveLeases{0};
+}  // namespace
+
+GoogleFontReadLease::GoogleFontReadLease(int descriptor) : descriptor_(descriptor) { ++liveLeases; }
+
 GoogleFontReadLease::~GoogleFontReadLease() {
     ::flock(descriptor_, LOCK_UN);
     ::close(descriptor_);
+    --liveLeases;
 }
+
+int GoogleFontReadLease::liveCount() { return liveLeases; }
 
 namespace {
 std::shared_ptr<GoogleFontReadLease> attemptReadLease() {

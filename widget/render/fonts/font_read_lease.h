@@ -15,9 +15,11 @@ public:
     GoogleFontReadLease& operator=(const GoogleFontReadLease&) = delete;
 
     int descriptor() const { return descriptor_; }
+    // How many leases this process holds now.
+    static int liveCount();
 
 private:
-    explicit GoogleFontReadLease(int descriptor) : descriptor_(descriptor) {}
+    explicit GoogleFontReadLease(int descriptor);
 
     int descriptor_;
 };
