@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+node scripts/check-includes.mjs
 export QT_QPA_PLATFORM=offscreen
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 cmake --preset default >/dev/null
