@@ -48,6 +48,10 @@ class WidgetDataLoading;
 struct WidgetDataSnapshot;
 struct WidgetPage;
 enum class RenderReason : std::uint8_t;
+namespace frame_stamp {
+struct Layout;
+enum class Corner;
+}  // namespace frame_stamp
 
 // Sets what the web engine reads once, before the application object: the container file
 // scheme and no background throttling of off-screen pages.
@@ -68,9 +72,9 @@ public:
     // QtWebEngine refuses zoom factors outside this range.
     static constexpr double maximumZoom = 5;
     static constexpr double minimumZoom = 0.25;
-    // How often a snapshot waits for frames until two grabs agree.
-    static constexpr int minimumGrabRounds = 3;
-    static constexpr int maximumGrabRounds = 8;
+    // How many grabs, one animation frame apart, a snapshot takes at most for each corner of
+    // the frame stamp before it gives up.
+    static constexpr int maximumStampFrames = 20;
 
     struct RenderLoaded {
         QUrl url;
@@ -121,6 +125,8 @@ public:
     QCoro::Task<Result<void>> loadBlank();
     // The picture of the view at width × height points and the scale, exactly
     // round(width × scale) × round(height × scale) pixels.
+    // Every picture is proven to be of the page as it is now by a frame stamp (frame_stamp.h);
+    // without a proven grab it fails.
     QCoro::Task<Result<QImage>> snapshot(double width, double height, double scale);
 
     // Runs the loaded page's renderWidget once with the context, state and data, and reads back
@@ -302,6 +308,11 @@ private:
     void settlePendingLoad(Result<void> outcome);
     void installHostScripts();
     static QCoro::Task<Result<void>> awaitLoad(std::shared_ptr<PendingLoad> wait);
+    // Puts the frame stamp with the next code in the corner and grabs, one frame apart, until a
+    // grab shows it; counts the grabs in `frames`.
+    QCoro::Task<Result<QImage>> grabStamped(frame_stamp::Layout layout, frame_stamp::Corner corner, double scale,
+                                            int& frames);
+    static Error snapshotFailed();
     // The view's frame at the points rounded up to whole points, at the page's zoom.
     void setViewFrame(double width, double height);
     static QCoro::Task<Result<bool>> drawPreviewsWork(QPointer<HTMLWidgetRenderer> self, CancellationToken token,
@@ -335,6 +346,7 @@ private:
     std::optional<PendingNavigation> pendingNavigation_;
     bool clear_ = false;
     bool chartsInjected_ = false;
+    std::uint32_t stampCode_ = 0;
 
     struct TapWait {
         std::optional<RenderJob> job;

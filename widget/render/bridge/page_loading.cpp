@@ -2,6 +2,7 @@
 
 #include "platform/foundation/cancellation.h"
 #include "platform/foundation/numbers.h"
+#include "widget/render/bridge/frame_stamp.h"
 #include "widget/render/bridge/page_script_calls.h"
 #include "widget/render/bridge/pending_load.h"
 #include "widget/render/fonts/font_read_lease.h"
@@ -11,6 +12,7 @@
 #include <QCoroFuture>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QPixelFormat>
 #include <QPointer>
 #include <QWebEnginePage>
@@ -59,24 +61,6 @@ int bitsPerComponent(const QImage& image) {
     if (format.colorModel() == QPixelFormat::Alpha)
         return format.alphaSize();
     return std::max<int>(format.redSize(), format.alphaSize());
-}
-
-struct FrameWait {
-    std::shared_ptr<PendingLoad> shown;
-};
-
-// Settles once two animation frames have run in the page (or the call failed).
-FrameWait waitForTwoFrames(PageScriptCalls& scripts) {
-    FrameWait wait{std::make_shared<PendingLoad>()};
-    scripts.evaluate(
-        QStringLiteral("new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true))))"),
-        [shown = wait.shown](Result<QString> result) {
-            if (result)
-                shown->settle({});
-            else
-                shown->settle(failure(result.error()));
-        });
-    return wait;
 }
 
 }  // namespace
@@ -154,28 +138,34 @@ QCoro::Task<Result<QImage>> HTMLWidgetRenderer::snapshot(double width, double he
     // The view is the point size times the zoom, so the page's innerWidth is the point width.
     webView_->resize(int(std::lround(std::ceil(width) * zoom)), int(std::lround(std::ceil(height) * zoom)));
 
-    // Two animation frames, so the last layout has been drawn; grab() gives the frame the view
-    // last presented, which can lag behind the page's (after a resize it is the bare background
-    // colour): the frames are waited for again until two grabs agree, over at least three rounds
-    // (a busy machine can present the same stale frame twice).
-    QImage picture;
-    for (int round = 0; round < maximumGrabRounds; ++round) {
-        const FrameWait frames = waitForTwoFrames(*scripts_);
-        Result<void> framesShown = co_await awaitLoad(frames.shown);
-        if (!self)
-            co_return failure(cancellationError());
-        if (!framesShown)
-            co_return failure(framesShown.error());
-        QImage grabbed = webView_->grab().toImage();
-        const bool settled = round + 1 >= minimumGrabRounds && grabbed == picture;
-        picture = std::move(grabbed);
-        if (settled)
-            break;
+    // The grabs carry the frame stamp (frame_stamp.h): the strip in the top left corner, then
+    // in the bottom right one; the picture is the second grab with its strip's corner from the
+    // first. grab() gives the frame the view last presented, which can lag behind the page's.
+    const QSize grabSize(int(std::lround(webView_->width() * dpr)), int(std::lround(webView_->height() * dpr)));
+    const std::optional<frame_stamp::Layout> layout = frame_stamp::layoutFor(grabSize);
+    if (!layout)
+        co_return failure(snapshotFailed());
+    int frames = 0;
+    QCoro::Task<Result<QImage>> firstGrab = grabStamped(*layout, frame_stamp::Corner::topLeft, usedScale, frames);
+    Result<QImage> first = co_await firstGrab;
+    Result<QImage> second = failure(snapshotFailed());
+    if (self && first) {
+        QCoro::Task<Result<QImage>> secondGrab =
+            grabStamped(*layout, frame_stamp::Corner::bottomRight, usedScale, frames);
+        second = co_await secondGrab;
     }
-    if (picture.isNull())
-        co_return failure(Error(QStringLiteral("snapshotFailed"), QStringLiteral("The page's picture couldn't be taken.")));
+    if (!self)
+        co_return failure(cancellationError());
+    if (!first)
+        second = failure(first.error());
+    // Later scripts run after this one, so nothing after the snapshot sees the strip.
+    scripts_->call(QStringList(), frame_stamp::removeBody(), QJsonArray(), [](Result<QString>) {},
+                   PageScriptCalls::defaultTimeoutMs, PageScriptCalls::World::isolated);
+    if (!second)
+        co_return failure(second.error());
+    QImage picture = frame_stamp::composite(std::move(*second), *first, *layout, frame_stamp::Corner::bottomRight);
     picture.setDevicePixelRatio(usedScale);
-    QString steps = QStringLiteral("snapshot %1 %2").arg(clock.elapsed()).arg(imageSummary(picture));
+    QString steps = QStringLiteral("snapshot %1 %2 frames %3").arg(clock.elapsed()).arg(imageSummary(picture)).arg(frames);
     if (usedScale != scale)
         steps += QStringLiteral(" at scale ") + jsNumberText(usedScale);
 
@@ -187,4 +177,34 @@ QCoro::Task<Result<QImage>> HTMLWidgetRenderer::snapshot(double width, double he
     }
     lastSnapshot = steps;
     co_return picture;
+}
+
+Error HTMLWidgetRenderer::snapshotFailed() {
+    return Error(QStringLiteral("snapshotFailed"), QStringLiteral("The page's picture couldn't be taken."));
+}
+
+QCoro::Task<Result<QImage>> HTMLWidgetRenderer::grabStamped(frame_stamp::Layout layout, frame_stamp::Corner corner,
+                                                           double scale, int& frames) {
+    const QPointer<HTMLWidgetRenderer> self(this);
+    stampCode_ = frame_stamp::nextCode(stampCode_);
+    const std::uint32_t code = stampCode_;
+    QCoro::Task<Result<QString>> placing =
+        scripts_->run(frame_stamp::placeNames(), frame_stamp::placeBody(),
+                      frame_stamp::placeArguments(layout, corner, code, scale), PageScriptCalls::World::isolated);
+    Result<QString> waited = co_await placing;
+    for (int frame = 0;; ++frame) {
+        if (!self)
+            co_return failure(cancellationError());
+        if (!waited)
+            co_return failure(waited.error());
+        ++frames;
+        QImage grabbed = webView_->grab().toImage();
+        if (frame_stamp::readCode(grabbed, layout, corner) == code)
+            co_return grabbed;
+        if (frame + 1 >= maximumStampFrames)
+            co_return failure(snapshotFailed());
+        QCoro::Task<Result<QString>> waiting =
+            scripts_->run(QStringList(), frame_stamp::frameBody(), QJsonArray(), PageScriptCalls::World::isolated);
+        waited = co_await waiting;
+    }
 }

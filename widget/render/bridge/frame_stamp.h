@@ -1,0 +1,67 @@
+// The frame stamp that proves a grabbed picture shows the page as it is now: the page paints a
+// small opaque strip of coloured cells holding a counter in one corner of the view, the host
+// reads the counter back from the grabbed pixels. The strip lies inside the picture, over the
+// page, without touching the page's layout; the snapshot takes two grabs with the strip in
+// opposite corners and puts each corner back from the grab that has it clean.
+#pragma once
+
+#include <QJsonArray>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class QImage;
+
+namespace frame_stamp {
+
+enum class Corner { topLeft, bottomRight };
+
+// Six cells of three bits (one per colour channel): an 18-bit code.
+constexpr int cellCount = 6;
+constexpr int codeBits = 3 * cellCount;
+// Cells are squares of whole device pixels, wide enough that their middles are clear of any
+// rounding at their edges.
+constexpr int cellPixels = 5;
+// What the host puts back around a strip, so that pixels it may have touched go too.
+constexpr int patchMargin = 2;
+
+struct Layout {
+    int columns = 0;
+    int rows = 0;
+
+    QSize strip() const { return {columns * cellPixels, rows * cellPixels}; }
+    // Where the strip lies in a picture of that size.
+    QRect area(QSize picture, Corner corner) const;
+    // The strip with the margin on its inner sides, inside the picture.
+    QRect patch(QSize picture, Corner corner) const;
+};
+
+// The cells in as many rows as a picture of that many device pixels needs; none when the two
+// corners' patches would overlap.
+std::optional<Layout> layoutFor(QSize picture);
+
+// The code after `code`, wrapping; never one whose cells all have one colour, which a plain
+// area of the page could show.
+std::uint32_t nextCode(std::uint32_t code);
+
+// The code the strip in that corner of the grab shows; none when the pixels there are not a
+// strip (any cell middle not opaque or a channel between the two levels).
+std::optional<std::uint32_t> readCode(const QImage& grab, const Layout& layout, Corner corner);
+
+// The body of the isolated-world script that puts the strip in a corner and waits one animation
+// frame: its names and its arguments for a code at the scale (device pixels per CSS pixel).
+QStringList placeNames();
+QJsonArray placeArguments(const Layout& layout, Corner corner, std::uint32_t code, double scale);
+QString placeBody();
+// Waits one more animation frame.
+QString frameBody();
+// Takes the strip out of the page.
+QString removeBody();
+
+// The second grab with its strip's patch taken from the first grab.
+QImage composite(QImage second, const QImage& first, const Layout& layout, Corner secondCorner);
+
+}  // namespace frame_stamp
