@@ -1,6 +1,7 @@
 #include "widget/render/bridge/frame_stamp.h"
 
 #include <QImage>
+#include <QJsonObject>
 #include <QPainter>
 #include <QStringList>
 
@@ -89,51 +90,66 @@ std::optional<std::uint32_t> readCode(const QImage& grab, const Layout& layout, 
     return code;
 }
 
-QStringList placeNames() {
-    return {QStringLiteral("corner"), QStringLiteral("colours"), QStringLiteral("cell"), QStringLiteral("columns")};
-}
+QStringList placeNames() { return {QStringLiteral("stages"), QStringLiteral("cell"), QStringLiteral("columns")}; }
 
-QJsonArray placeArguments(const Layout& layout, Corner corner, std::uint32_t code, double scale) {
-    QJsonArray colours;
-    for (int cell = 0; cell < cellCount; ++cell)
-        colours.append(cellColour(cellBits(code, cell)));
-    return QJsonArray{corner == Corner::topLeft ? QStringLiteral("topLeft") : QStringLiteral("bottomRight"), colours,
-                      cellPixels / scale, layout.columns};
+QJsonArray placeArguments(const Layout& layout, const QList<std::pair<Corner, std::uint32_t>>& stages, double scale) {
+    QJsonArray placed;
+    for (const auto& [corner, code] : stages) {
+        QJsonArray colours;
+        for (int cell = 0; cell < cellCount; ++cell)
+            colours.append(cellColour(cellBits(code, cell)));
+        placed.append(QJsonObject{
+            {QStringLiteral("corner"), corner == Corner::topLeft ? QStringLiteral("topLeft") : QStringLiteral("bottomRight")},
+            {QStringLiteral("colours"), colours}});
+    }
+    return QJsonArray{placed, cellPixels / scale, layout.columns};
 }
 
 // The strip is an element of its own after the body, with its cells in a closed shadow root, so
 // that the page's style sheets and scripts do not reach them; it is fixed to the view, so the
-// page's layout and scrolling stay as they are.
+// page's layout and scrolling stay as they are. A newer placement cancels the stages an older
+// one still has to go.
 QString placeBody() {
     return QStringLiteral(R"JS(
 let stamp = window.__veFrameStamp;
 if (!stamp) {
   const host = document.createElement('ve-frame-stamp');
-  stamp = window.__veFrameStamp = { host, root: host.attachShadow({ mode: 'closed' }) };
+  stamp = window.__veFrameStamp = { host, root: host.attachShadow({ mode: 'closed' }), placing: 0 };
 }
-const rows = Math.ceil(colours.length / columns);
-const place = corner === 'topLeft' ? 'left:0;top:0;' : 'right:0;bottom:0;';
+const placing = ++stamp.placing;
 const important = (text) => text.replace(/;/g, ' !important;');
-stamp.host.setAttribute('style', important('all:initial;display:block;position:fixed;z-index:2147483647;' +
-  'pointer-events:none;overflow:hidden;opacity:1;' + place + 'width:' + columns * cell + 'px;height:' + rows * cell + 'px;'));
-stamp.root.replaceChildren(...colours.map((colour, index) => {
-  const part = document.createElement('div');
-  part.setAttribute('style', 'position:absolute;margin:0;left:' + (index % columns) * cell + 'px;top:' +
-    Math.floor(index / columns) * cell + 'px;width:' + cell + 'px;height:' + cell + 'px;background:' + colour + ';');
-  return part;
-}));
-if (stamp.host.parentNode !== document.documentElement) document.documentElement.appendChild(stamp.host);
-await new Promise((resolve) => requestAnimationFrame(() => resolve()));
+const show = ({ corner, colours }) => {
+  const rows = Math.ceil(colours.length / columns);
+  const place = corner === 'topLeft' ? 'left:0;top:0;' : 'right:0;bottom:0;';
+  stamp.host.setAttribute('style', important('all:initial;display:block;position:fixed;z-index:2147483647;' +
+    'pointer-events:none;overflow:hidden;opacity:1;' + place + 'width:' + columns * cell + 'px;height:' +
+    rows * cell + 'px;'));
+  stamp.root.replaceChildren(...colours.map((colour, index) => {
+    const part = document.createElement('div');
+    part.setAttribute('style', 'position:absolute;margin:0;left:' + (index % columns) * cell + 'px;top:' +
+      Math.floor(index / columns) * cell + 'px;width:' + cell + 'px;height:' + cell + 'px;background:' + colour + ';');
+    return part;
+  }));
+  if (stamp.host.parentNode !== document.documentElement) document.documentElement.appendChild(stamp.host);
+};
+const next = (index) => {
+  if (placing !== stamp.placing || index >= stages.length) return;
+  show(stages[index]);
+  requestAnimationFrame(() => next(index + 1));
+};
+next(0);
 return true;
 )JS");
 }
 
 QString frameBody() {
-    return QStringLiteral("await new Promise((resolve) => requestAnimationFrame(() => resolve())); return true;");
+    return QStringLiteral("const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));"
+                          " await frame(); await frame(); return true;");
 }
 
 QString removeBody() {
-    return QStringLiteral("if (window.__veFrameStamp) window.__veFrameStamp.host.remove(); return true;");
+    return QStringLiteral("const stamp = window.__veFrameStamp;"
+                          " if (stamp) { ++stamp.placing; stamp.host.remove(); } return true;");
 }
 
 QImage composite(QImage second, const QImage& first, const Layout& layout, Corner secondCorner) {

@@ -6,12 +6,14 @@
 #pragma once
 
 #include <QJsonArray>
+#include <QList>
 #include <QRect>
 #include <QSize>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 class QImage;
 
@@ -51,12 +53,13 @@ std::uint32_t nextCode(std::uint32_t code);
 // strip (any cell middle not opaque or a channel between the two levels).
 std::optional<std::uint32_t> readCode(const QImage& grab, const Layout& layout, Corner corner);
 
-// The body of the isolated-world script that puts the strip in a corner and waits one animation
-// frame: its names and its arguments for a code at the scale (device pixels per CSS pixel).
+// The body of the isolated-world script that puts the strip in the first stage's corner with its
+// code and each further stage's one animation frame after the one before: its names and its
+// arguments at the scale (device pixels per CSS pixel).
 QStringList placeNames();
-QJsonArray placeArguments(const Layout& layout, Corner corner, std::uint32_t code, double scale);
+QJsonArray placeArguments(const Layout& layout, const QList<std::pair<Corner, std::uint32_t>>& stages, double scale);
 QString placeBody();
-// Waits one more animation frame.
+// Waits two animation frames: by then the frame drawn after the first one has been handed on.
 QString frameBody();
 // Takes the strip out of the page.
 QString removeBody();

@@ -50,7 +50,6 @@ struct WidgetPage;
 enum class RenderReason : std::uint8_t;
 namespace frame_stamp {
 struct Layout;
-enum class Corner;
 }  // namespace frame_stamp
 
 // Sets what the web engine reads once, before the application object: the container file
@@ -72,9 +71,9 @@ public:
     // QtWebEngine refuses zoom factors outside this range.
     static constexpr double maximumZoom = 5;
     static constexpr double minimumZoom = 0.25;
-    // How many grabs, one animation frame apart, a snapshot takes at most for each corner of
+    // How many grabs, each after the next frame, a snapshot takes at most for each corner of
     // the frame stamp before it gives up.
-    static constexpr int maximumStampFrames = 20;
+    static constexpr int maximumStampFrames = 24;
 
     struct RenderLoaded {
         QUrl url;
@@ -308,11 +307,14 @@ private:
     void settlePendingLoad(Result<void> outcome);
     void installHostScripts();
     static QCoro::Task<Result<void>> awaitLoad(std::shared_ptr<PendingLoad> wait);
-    // Puts the frame stamp with the next code in the corner and grabs, one frame apart, until a
-    // grab shows it; counts the grabs in `frames`.
-    QCoro::Task<Result<QImage>> grabStamped(frame_stamp::Layout layout, frame_stamp::Corner corner, double scale,
-                                            int& frames);
+    // The view's picture proven by the frame stamp in both corners: a grab after each next
+    // frame until one shows the strip in each corner with its code; the second corner's pixels
+    // come from the grab of the first. Counts the grabs in `frames`.
+    QCoro::Task<Result<QImage>> grabStamped(frame_stamp::Layout layout, double scale, int& frames);
     static Error snapshotFailed();
+    // Settles at the first of: the view's scene drawn again (a new frame of the page reached
+    // it), or two animation frames of the page.
+    QCoro::Task<Result<void>> nextFrame();
     // The view's frame at the points rounded up to whole points, at the page's zoom.
     void setViewFrame(double width, double height);
     static QCoro::Task<Result<bool>> drawPreviewsWork(QPointer<HTMLWidgetRenderer> self, CancellationToken token,

@@ -15,6 +15,8 @@
 #include <QJsonArray>
 #include <QPixelFormat>
 #include <QPointer>
+#include <QQuickWidget>
+#include <QQuickWindow>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtConcurrent>
@@ -61,6 +63,18 @@ int bitsPerComponent(const QImage& image) {
     if (format.colorModel() == QPixelFormat::Alpha)
         return format.alphaSize();
     return std::max<int>(format.redSize(), format.alphaSize());
+}
+
+// Scripts run in the order they were sent, so placements of the frame stamp are not awaited: a
+// failed one is noted for the next look.
+void placeStamp(PageScriptCalls& scripts, QJsonArray arguments, const std::shared_ptr<std::optional<Error>>& failed) {
+    scripts.call(
+        frame_stamp::placeNames(), frame_stamp::placeBody(), arguments,
+        [failed](Result<QString> placed) {
+            if (!placed)
+                *failed = placed.error();
+        },
+        PageScriptCalls::defaultTimeoutMs, PageScriptCalls::World::isolated);
 }
 
 }  // namespace
@@ -138,32 +152,23 @@ QCoro::Task<Result<QImage>> HTMLWidgetRenderer::snapshot(double width, double he
     // The view is the point size times the zoom, so the page's innerWidth is the point width.
     webView_->resize(int(std::lround(std::ceil(width) * zoom)), int(std::lround(std::ceil(height) * zoom)));
 
-    // The grabs carry the frame stamp (frame_stamp.h): the strip in the top left corner, then
-    // in the bottom right one; the picture is the second grab with its strip's corner from the
-    // first. grab() gives the frame the view last presented, which can lag behind the page's.
+    // The grabs carry the frame stamp (frame_stamp.h). grab() gives the frame the view last
+    // presented, which can lag behind the page's by several frames.
     const QSize grabSize(int(std::lround(webView_->width() * dpr)), int(std::lround(webView_->height() * dpr)));
     const std::optional<frame_stamp::Layout> layout = frame_stamp::layoutFor(grabSize);
     if (!layout)
         co_return failure(snapshotFailed());
     int frames = 0;
-    QCoro::Task<Result<QImage>> firstGrab = grabStamped(*layout, frame_stamp::Corner::topLeft, usedScale, frames);
-    Result<QImage> first = co_await firstGrab;
-    Result<QImage> second = failure(snapshotFailed());
-    if (self && first) {
-        QCoro::Task<Result<QImage>> secondGrab =
-            grabStamped(*layout, frame_stamp::Corner::bottomRight, usedScale, frames);
-        second = co_await secondGrab;
-    }
+    QCoro::Task<Result<QImage>> grabbing = grabStamped(*layout, usedScale, frames);
+    Result<QImage> grabbed = co_await grabbing;
     if (!self)
         co_return failure(cancellationError());
-    if (!first)
-        second = failure(first.error());
     // Later scripts run after this one, so nothing after the snapshot sees the strip.
     scripts_->call(QStringList(), frame_stamp::removeBody(), QJsonArray(), [](Result<QString>) {},
                    PageScriptCalls::defaultTimeoutMs, PageScriptCalls::World::isolated);
-    if (!second)
-        co_return failure(second.error());
-    QImage picture = frame_stamp::composite(std::move(*second), *first, *layout, frame_stamp::Corner::bottomRight);
+    if (!grabbed)
+        co_return failure(grabbed.error());
+    QImage picture = std::move(*grabbed);
     picture.setDevicePixelRatio(usedScale);
     QString steps = QStringLiteral("snapshot %1 %2 frames %3").arg(clock.elapsed()).arg(imageSummary(picture)).arg(frames);
     if (usedScale != scale)
@@ -183,28 +188,62 @@ Error HTMLWidgetRenderer::snapshotFailed() {
     return Error(QStringLiteral("snapshotFailed"), QStringLiteral("The page's picture couldn't be taken."));
 }
 
-QCoro::Task<Result<QImage>> HTMLWidgetRenderer::grabStamped(frame_stamp::Layout layout, frame_stamp::Corner corner,
-                                                           double scale, int& frames) {
+QCoro::Task<Result<QImage>> HTMLWidgetRenderer::grabStamped(frame_stamp::Layout layout, double scale, int& frames) {
+    using frame_stamp::Corner;
     const QPointer<HTMLWidgetRenderer> self(this);
-    stampCode_ = frame_stamp::nextCode(stampCode_);
-    const std::uint32_t code = stampCode_;
-    QCoro::Task<Result<QString>> placing =
-        scripts_->run(frame_stamp::placeNames(), frame_stamp::placeBody(),
-                      frame_stamp::placeArguments(layout, corner, code, scale), PageScriptCalls::World::isolated);
-    Result<QString> waited = co_await placing;
-    for (int frame = 0;; ++frame) {
+    auto placing = std::make_shared<std::optional<Error>>();
+    // The strip goes to the top left corner, and one animation frame later to the bottom right
+    // one with the next code, so that the two proven frames follow each other.
+    std::uint32_t topLeftCode = stampCode_ = frame_stamp::nextCode(stampCode_);
+    const std::uint32_t bottomRightCode = stampCode_ = frame_stamp::nextCode(stampCode_);
+    placeStamp(*scripts_, frame_stamp::placeArguments(layout, {{Corner::topLeft, topLeftCode}, {Corner::bottomRight, bottomRightCode}}, scale), placing);
+    std::optional<QImage> topLeft;
+    std::optional<QImage> bottomRight;
+    bool placedAgain = false;
+    for (int frame = 0; frame < maximumStampFrames; ++frame) {
+        QCoro::Task<Result<void>> waiting = nextFrame();
+        Result<void> waited = co_await waiting;
         if (!self)
             co_return failure(cancellationError());
+        if (*placing)
+            co_return failure(**placing);
         if (!waited)
             co_return failure(waited.error());
         ++frames;
-        QImage grabbed = webView_->grab().toImage();
-        if (frame_stamp::readCode(grabbed, layout, corner) == code)
-            co_return grabbed;
-        if (frame + 1 >= maximumStampFrames)
-            co_return failure(snapshotFailed());
-        QCoro::Task<Result<QString>> waiting =
-            scripts_->run(QStringList(), frame_stamp::frameBody(), QJsonArray(), PageScriptCalls::World::isolated);
-        waited = co_await waiting;
+        QImage grab = webView_->grab().toImage();
+        if (!bottomRight && frame_stamp::readCode(grab, layout, Corner::bottomRight) == bottomRightCode)
+            bottomRight = std::move(grab);
+        else if (!topLeft && frame_stamp::readCode(grab, layout, Corner::topLeft) == topLeftCode)
+            topLeft = std::move(grab);
+        if (topLeft && bottomRight)
+            co_return frame_stamp::composite(std::move(*bottomRight), *topLeft, layout, Corner::bottomRight);
+        // The view went from before the strip straight to its second corner: the strip goes back
+        // to the first corner, with a fresh code.
+        if (bottomRight && !placedAgain) {
+            placedAgain = true;
+            topLeftCode = stampCode_ = frame_stamp::nextCode(stampCode_);
+            placeStamp(*scripts_, frame_stamp::placeArguments(layout, {{Corner::topLeft, topLeftCode}}, scale), placing);
+        }
     }
+    co_return failure(snapshotFailed());
+}
+
+QCoro::Task<Result<void>> HTMLWidgetRenderer::nextFrame() {
+    auto wait = std::make_shared<PendingLoad>();
+    // Queued, so that the grab runs after the view's scene has been drawn, not inside it.
+    QMetaObject::Connection rendered;
+    if (const auto* scene = webView_->findChild<QQuickWidget*>())
+        rendered = connect(scene->quickWindow(), &QQuickWindow::afterRendering, wait.get(),
+                           [shown = wait.get()] { shown->settle({}); }, Qt::QueuedConnection);
+    scripts_->call(QStringList(), frame_stamp::frameBody(), QJsonArray(),
+                   [wait](Result<QString> result) {
+                       if (result)
+                           wait->settle({});
+                       else
+                           wait->settle(failure(result.error()));
+                   },
+                   PageScriptCalls::defaultTimeoutMs, PageScriptCalls::World::isolated);
+    Result<void> outcome = co_await awaitLoad(wait);
+    disconnect(rendered);
+    co_return outcome;
 }
