@@ -65,14 +65,21 @@ int bitsPerComponent(const QImage& image) {
     return std::max<int>(format.redSize(), format.alphaSize());
 }
 
-// Scripts run in the order they were sent, so placements of the frame stamp are not awaited: a
-// failed one is noted for the next look.
-void placeStamp(PageScriptCalls& scripts, QJsonArray arguments, const std::shared_ptr<std::optional<Error>>& failed) {
+// Where the newest placement of the frame stamp stands. Scripts run in the order they were
+// sent, so placements are not awaited: an answer is noted for the next look.
+struct StampPlacing {
+    bool answered = false;
+    std::optional<Error> failed;
+};
+
+void placeStamp(PageScriptCalls& scripts, QJsonArray arguments, const std::shared_ptr<StampPlacing>& placing) {
+    placing->answered = false;
     scripts.call(
         frame_stamp::placeNames(), frame_stamp::placeBody(), arguments,
-        [failed](Result<QString> placed) {
+        [placing](Result<QString> placed) {
+            placing->answered = true;
             if (!placed)
-                *failed = placed.error();
+                placing->failed = placed.error();
         },
         PageScriptCalls::defaultTimeoutMs, PageScriptCalls::World::isolated);
 }
@@ -191,12 +198,15 @@ Error HTMLWidgetRenderer::snapshotFailed() {
 QCoro::Task<Result<QImage>> HTMLWidgetRenderer::grabStamped(frame_stamp::Layout layout, double scale, int& frames) {
     using frame_stamp::Corner;
     const QPointer<HTMLWidgetRenderer> self(this);
-    auto placing = std::make_shared<std::optional<Error>>();
+    auto placing = std::make_shared<StampPlacing>();
     // The strip goes to the top left corner, and one animation frame later to the bottom right
     // one with the next code, so that the two proven frames follow each other.
     std::uint32_t topLeftCode = stampCode_ = frame_stamp::nextCode(stampCode_);
     const std::uint32_t bottomRightCode = stampCode_ = frame_stamp::nextCode(stampCode_);
-    placeStamp(*scripts_, frame_stamp::placeArguments(layout, {{Corner::topLeft, topLeftCode}, {Corner::bottomRight, bottomRightCode}}, scale), placing);
+    placeStamp(*scripts_,
+               frame_stamp::placeArguments(layout, {{Corner::topLeft, topLeftCode}, {Corner::bottomRight, bottomRightCode}},
+                                           scale),
+               placing);
     std::optional<QImage> topLeft;
     std::optional<QImage> bottomRight;
     bool placedAgain = false;
@@ -205,10 +215,14 @@ QCoro::Task<Result<QImage>> HTMLWidgetRenderer::grabStamped(frame_stamp::Layout 
         Result<void> waited = co_await waiting;
         if (!self)
             co_return failure(cancellationError());
-        if (*placing)
-            co_return failure(**placing);
+        if (placing->failed)
+            co_return failure(*placing->failed);
         if (!waited)
             co_return failure(waited.error());
+        // The strip is drawn in a frame after its placement answered: a frame before that is not
+        // worth a grab.
+        if (!placing->answered)
+            continue;
         ++frames;
         QImage grab = webView_->grab().toImage();
         if (!bottomRight && frame_stamp::readCode(grab, layout, Corner::bottomRight) == bottomRightCode)
@@ -222,7 +236,8 @@ QCoro::Task<Result<QImage>> HTMLWidgetRenderer::grabStamped(frame_stamp::Layout 
         if (bottomRight && !placedAgain) {
             placedAgain = true;
             topLeftCode = stampCode_ = frame_stamp::nextCode(stampCode_);
-            placeStamp(*scripts_, frame_stamp::placeArguments(layout, {{Corner::topLeft, topLeftCode}}, scale), placing);
+            placeStamp(*scripts_, frame_stamp::placeArguments(layout, {{Corner::topLeft, topLeftCode}}, scale),
+                       placing);
         }
     }
     co_return failure(snapshotFailed());
