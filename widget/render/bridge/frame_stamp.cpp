@@ -48,8 +48,12 @@ QRect Layout::patch(QSize picture, Corner corner) const {
 }
 
 std::optional<Layout> layoutFor(QSize picture) {
-    const int columns = std::clamp((picture.width() - patchMargin) / cellPixels, 1, cellCount);
-    const Layout layout{columns, (cellCount + columns - 1) / columns};
+    // A picture lower than a cell gets the cells in one row.
+    const int columns = picture.height() < cellPixels
+                            ? cellCount
+                            : std::clamp((picture.width() - patchMargin) / cellPixels, 1, cellCount);
+    const QSize cell(std::clamp(picture.width(), 1, cellPixels), std::clamp(picture.height(), 1, cellPixels));
+    const Layout layout{columns, (cellCount + columns - 1) / columns, cell};
     const QSize patch = layout.strip() + QSize(patchMargin, patchMargin);
     const bool fits = picture.width() >= layout.strip().width() && picture.height() >= layout.strip().height();
     const bool apart = picture.width() >= 2 * patch.width() || picture.height() >= 2 * patch.height();
@@ -75,8 +79,8 @@ std::optional<std::uint32_t> readCode(const QImage& grab, const Layout& layout, 
         return std::nullopt;
     std::uint32_t code = 0;
     for (int cell = 0; cell < cellCount; ++cell) {
-        const int x = area.left() + (cell % layout.columns) * cellPixels + cellPixels / 2;
-        const int y = area.top() + (cell / layout.columns) * cellPixels + cellPixels / 2;
+        const int x = area.left() + (cell % layout.columns) * layout.cell.width() + layout.cell.width() / 2;
+        const int y = area.top() + (cell / layout.columns) * layout.cell.height() + layout.cell.height() / 2;
         const QRgb pixel = grab.pixel(x, y);
         if (qAlpha(pixel) < 255 - channelMargin / 8)
             return std::nullopt;
@@ -90,7 +94,9 @@ std::optional<std::uint32_t> readCode(const QImage& grab, const Layout& layout, 
     return code;
 }
 
-QStringList placeNames() { return {QStringLiteral("stages"), QStringLiteral("cell"), QStringLiteral("columns")}; }
+QStringList placeNames() {
+    return {QStringLiteral("stages"), QStringLiteral("cellWidth"), QStringLiteral("cellHeight"), QStringLiteral("columns")};
+}
 
 QJsonArray placeArguments(const Layout& layout, const QList<std::pair<Corner, std::uint32_t>>& stages, double scale) {
     QJsonArray placed;
@@ -102,7 +108,7 @@ QJsonArray placeArguments(const Layout& layout, const QList<std::pair<Corner, st
             {QStringLiteral("corner"), corner == Corner::topLeft ? QStringLiteral("topLeft") : QStringLiteral("bottomRight")},
             {QStringLiteral("colours"), colours}});
     }
-    return QJsonArray{placed, cellPixels / scale, layout.columns};
+    return QJsonArray{placed, layout.cell.width() / scale, layout.cell.height() / scale, layout.columns};
 }
 
 // The strip is an element of its own after the body, with its cells in a closed shadow root, so
@@ -122,12 +128,13 @@ const show = ({ corner, colours }) => {
   const rows = Math.ceil(colours.length / columns);
   const place = corner === 'topLeft' ? 'left:0;top:0;' : 'right:0;bottom:0;';
   stamp.host.setAttribute('style', important('all:initial;display:block;position:fixed;z-index:2147483647;' +
-    'pointer-events:none;overflow:hidden;opacity:1;' + place + 'width:' + columns * cell + 'px;height:' +
-    rows * cell + 'px;'));
+    'pointer-events:none;overflow:hidden;opacity:1;' + place + 'width:' + columns * cellWidth + 'px;height:' +
+    rows * cellHeight + 'px;'));
   stamp.root.replaceChildren(...colours.map((colour, index) => {
     const part = document.createElement('div');
-    part.setAttribute('style', 'position:absolute;margin:0;left:' + (index % columns) * cell + 'px;top:' +
-      Math.floor(index / columns) * cell + 'px;width:' + cell + 'px;height:' + cell + 'px;background:' + colour + ';');
+    part.setAttribute('style', 'position:absolute;margin:0;left:' + (index % columns) * cellWidth + 'px;top:' +
+      Math.floor(index / columns) * cellHeight + 'px;width:' + cellWidth + 'px;height:' + cellHeight +
+      'px;background:' + colour + ';');
     return part;
   }));
   if (stamp.host.parentNode !== document.documentElement) document.documentElement.appendChild(stamp.host);

@@ -33,8 +33,11 @@ constexpr int patchMargin = 2;
 struct Layout {
     int columns = 0;
     int rows = 0;
+    // A cell's device pixels: cellPixels, or the whole side of a thinner picture (the strip then
+    // spans it, so the cell's edges there are the picture's).
+    QSize cell{cellPixels, cellPixels};
 
-    QSize strip() const { return {columns * cellPixels, rows * cellPixels}; }
+    QSize strip() const { return {columns * cell.width(), rows * cell.height()}; }
     // Where the strip lies in a picture of that size.
     QRect area(QSize picture, Corner corner) const;
     // The strip with the margin on its inner sides, inside the picture.
@@ -42,7 +45,7 @@ struct Layout {
 };
 
 // The cells in as many rows as a picture of that many device pixels needs; none when the two
-// corners' patches would overlap.
+// corners' patches would overlap (a picture under 5 pixels both wide and high).
 std::optional<Layout> layoutFor(QSize picture);
 
 // The code after `code`, wrapping; never one whose cells all have one colour, which a plain
