@@ -3,7 +3,6 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QPainter>
-#include <QStringList>
 
 #include <algorithm>
 

@@ -71,8 +71,8 @@ public:
     // QtWebEngine refuses zoom factors outside this range.
     static constexpr double maximumZoom = 5;
     static constexpr double minimumZoom = 0.25;
-    // How many grabs, each after the next frame, a snapshot takes at most for each corner of
-    // the frame stamp before it gives up.
+    // How many frames a snapshot waits at most for grabs that show the frame stamp in both
+    // corners before it gives up.
     static constexpr int maximumStampFrames = 24;
 
     struct RenderLoaded {
@@ -123,9 +123,8 @@ public:
     // Navigates to an empty document.
     QCoro::Task<Result<void>> loadBlank();
     // The picture of the view at width × height points and the scale, exactly
-    // round(width × scale) × round(height × scale) pixels.
-    // Every picture is proven to be of the page as it is now by a frame stamp (frame_stamp.h);
-    // without a proven grab it fails.
+    // round(width × scale) × round(height × scale) pixels, proven to be of the page as it is now
+    // by the frame stamp (frame_stamp.h); without a proven grab it fails.
     QCoro::Task<Result<QImage>> snapshot(double width, double height, double scale);
 
     // Runs the loaded page's renderWidget once with the context, state and data, and reads back
