@@ -1,34 +1,35 @@
 // One warm render job of the bridge against a bare web view, both in this process and run, on
 // the same small widget page at the same size (medium, scale 2).
-// Baseline: a bare QWebEngineView loads the page from its file, waits two animation frames and
-// calls grab(). Measured: the renderer's load, draw, snapshot and PNG encoding (pictureBytes).
-// Budget: the job takes at most 1.5 × the baseline (medians after warm-up).
-// Also measured: renderJobs with one job per iteration (one moment, a page that reports its
-// other look the same, the page loaded each time), with the other look's draw and the manifest
-// and picture writes into a temporary container. Budget: at most 2 × the same baseline.
+// Baseline: a bare QWebEngineView (bench/bare_view.h) loads the page from its file, waits two
+// animation frames and calls grab(). Measured: the renderer's load, draw, snapshot (with its
+// frame stamp) and PNG encoding (pictureBytes).
+// Budgets, medians after warm-up, all in one run: the job takes at most 1.3 × the baseline;
+// renderJobs with one job per iteration (one moment, a page that reports its other look the
+// same, the page loaded each time, the other look's draw and the manifest and picture writes
+// into a temporary container) at most 1.4 ×; the PNG bytes of the job's 688 × 328 picture at
+// most 0.3 × Qt's PNG writer on the same picture.
+#include "bench/bare_view.h"
 #include "bench/ratio_reporter.h"
 #include "platform/foundation/shared_container.h"
 #include "widget/pages/page_store.h"
 #include "widget/render/bridge/html_widget_renderer.h"
 #include "widget/render/bridge/page_context.h"
 #include "widget/render/bridge/page_draw.h"
-#include "widget/render/bridge/page_script_calls.h"
 #include "widget/render/bridge/render_reason.h"
 #include "widget/render/desktop/render_output.h"
 #include "widget/renderstore/device_metrics.h"
 #include "widget/renderstore/picture_encoding.h"
+#include "widget/renderstore/png_writer.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImageWriter>
 #include <QCoroSignal>
 #include <QCoroTask>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 
 #include <benchmark/benchmark.h>
 
@@ -104,61 +105,6 @@ Fixture& fixture() {
     return made;
 }
 
-// The baseline: a bare view, sized and zoomed as the renderer's snapshot does, that loads the
-// page, waits two animation frames and grabs.
-class BareView {
-public:
-    BareView() : profile_(std::make_unique<QWebEngineProfile>()), view_(std::make_unique<QWebEngineView>()) {
-        page_ = new QWebEnginePage(profile_.get(), view_.get());
-        calls_ = new PageScriptCalls(page_);
-        view_->setPage(page_);
-        view_->setAttribute(Qt::WA_DontShowOnScreen);
-        page_->setZoomFactor(kScale);
-        view_->resize(int(kWidth * kScale), int(kHeight * kScale));
-        view_->show();
-    }
-    ~BareView() {
-        view_.reset();
-        profile_.reset();
-    }
-
-    // Adds the nanoseconds of the load and of the frames with the grab.
-    QImage loadAndGrab(qint64& loadTime, qint64& frameTime) {
-        QElapsedTimer clock;
-        clock.start();
-        QEventLoop loop;
-        bool loaded = false;
-        const auto finished = QObject::connect(page_, &QWebEnginePage::loadFinished, [&](bool) {
-            loaded = true;
-            loop.quit();
-        });
-        page_->load(fixture().page);
-        if (!loaded)
-            loop.exec();
-        QObject::disconnect(finished);
-        loadTime += clock.nsecsElapsed();
-        clock.restart();
-        bool shown = false;
-        calls_->evaluate(
-            QStringLiteral("new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true))))"),
-            [&](Result<QString>) {
-                shown = true;
-                loop.quit();
-            });
-        if (!shown)
-            loop.exec();
-        QImage picture = view_->grab().toImage();
-        frameTime += clock.nsecsElapsed();
-        return picture;
-    }
-
-private:
-    std::unique_ptr<QWebEngineProfile> profile_;
-    std::unique_ptr<QWebEngineView> view_;
-    QWebEnginePage* page_ = nullptr;
-    PageScriptCalls* calls_ = nullptr;
-};
-
 // Made on first use, ended in main while the application object still exists.
 std::unique_ptr<BareView> bareView;
 std::unique_ptr<HTMLWidgetRenderer> jobRenderer;
@@ -198,7 +144,7 @@ bool renderJob(HTMLWidgetRenderer& renderer, JobTimes& times) {
 
 void BM_BareViewLoadAndGrab(benchmark::State& state) {
     if (!bareView)
-        bareView = std::make_unique<BareView>();
+        bareView = std::make_unique<BareView>(BareViewSetup{fixture().page, kWidth, kHeight, kScale, 2});
     qint64 loadTime = 0, frameTime = 0;
     for (int round = 0; round < kWarmUpRounds; ++round)
         bareView->loadAndGrab(loadTime, frameTime);
@@ -258,6 +204,57 @@ void BM_RenderJobs(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderJobs)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
 
+// The picture of one render job, taken once.
+const QImage& jobPicture() {
+    static const QImage picture = [] {
+        if (!jobRenderer)
+            jobRenderer = std::make_unique<HTMLWidgetRenderer>();
+        QImage taken;
+        if (QCoro::waitFor(jobRenderer->load(fixture().page))) {
+            const Result<QImage> snapshot = QCoro::waitFor(jobRenderer->snapshot(kWidth, kHeight, kScale));
+            if (snapshot)
+                taken = *snapshot;
+        }
+        return taken;
+    }();
+    return picture;
+}
+
+void BM_PNGFast(benchmark::State& state) {
+    const QImage& picture = jobPicture();
+    for (auto _ : state) {
+        const std::optional<QByteArray> bytes = fastPNGData(picture);
+        if (!bytes)
+            state.SkipWithError("no PNG");
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["kB"] = double(fastPNGData(picture).value_or(QByteArray()).size()) / 1000;
+}
+BENCHMARK(BM_PNGFast)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
+
+QByteArray qtPNG(const QImage& picture) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.write(picture);
+    return bytes;
+}
+
+void BM_PNGQtWriter(benchmark::State& state) {
+    const QImage& picture = jobPicture();
+    if (picture.size() != QSize(688, 328))
+        state.SkipWithError("the job's picture is not 688 x 328");
+    for (auto _ : state) {
+        const QByteArray bytes = qtPNG(picture);
+        if (bytes.isEmpty())
+            state.SkipWithError("no PNG");
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["kB"] = double(qtPNG(picture).size()) / 1000;
+}
+BENCHMARK(BM_PNGQtWriter)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -269,9 +266,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter("BM_RenderJob/repeats:9/real_time_median", "BM_BareViewLoadAndGrab/repeats:9/real_time_median",
-                           "render job / bare view (medians)", 1.5);
+                           "render job / bare view (medians)", 1.3);
     reporter.addRatio("BM_RenderJobs/repeats:9/real_time_median", "BM_BareViewLoadAndGrab/repeats:9/real_time_median",
-                      "renderJobs / bare view (medians)", 2.0);
+                      "renderJobs / bare view (medians)", 1.4);
+    reporter.addRatio("BM_PNGFast/repeats:9/real_time_median", "BM_PNGQtWriter/repeats:9/real_time_median",
+                      "PNG / Qt's PNG writer (medians)", 0.3);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     bareView.reset();

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/image_formats.h"
 #include "platform/foundation/numbers.h"
+#include "widget/renderstore/png_writer.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -29,7 +30,7 @@ std::optional<QByteArray> encode(const QImage& image, const char* format, int qu
 
 }  // namespace
 
-std::optional<QByteArray> pngData(const QImage& image) { return encode(image, "png", -1); }
+std::optional<QByteArray> pngData(const QImage& image) { return fastPNGData(image); }
 
 std::optional<QByteArray> jpegData(const QImage& image, double compressionFactor) {
     const double factor = std::clamp(std::isnan(compressionFactor) ? 1.0 : compressionFactor, 0.0, 1.0);

@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 #include <QColor>
+#include <QPainter>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineScriptCollection>
@@ -197,6 +198,59 @@ TEST_F(PageLoading, FixturePictures) {
     EXPECT_NEAR(half.alpha(), 128, 2);
     EXPECT_EQ(half.red(), 255);
     savePicture(*clear, "bridge-see-through");
+}
+
+// Corner squares of 3 points that the frame stamp covers while the grabs are taken; the page
+// counts the changes of its layout viewport.
+const QByteArray kCornersPage = R"HTML(<!doctype html><html><head><style>
+  html, body { margin: 0; height: 100%; background: #1E3A5F; }
+  .corner { position: fixed; width: 3px; height: 3px; }
+</style></head><body><div class="corner" style="left: 0; top: 0; background: #FF0000"></div>
+<div class="corner" style="right: 0; bottom: 0; background: #00FF00"></div>
+<script>
+  window.__viewports = [];
+  new ResizeObserver(() => window.__viewports.push(innerWidth + 'x' + innerHeight)).observe(document.documentElement);
+</script></body></html>)HTML";
+
+TEST_F(PageLoading, TheFrameStampLeavesThePageAndItsPixelsAsTheyAre) {
+    ASSERT_TRUE(runTask(renderer.load(page("corners.html", kCornersPage))));
+    for (const int scale : {1, 2, 3}) {
+        SCOPED_TRACE(scale);
+        ASSERT_TRUE(runTask(renderer.snapshot(100, 60, scale)));
+        const Result<QString> viewports = evaluateInPage(renderer, "JSON.stringify(window.__viewports)");
+        const Result<QImage> picture = runTask(renderer.snapshot(100, 60, scale));
+        ASSERT_TRUE(picture) << picture.error().message.toStdString();
+        // The second snapshot at the same size changed no layout, and the strip is gone.
+        EXPECT_EQ(evaluateInPage(renderer, "JSON.stringify(window.__viewports)"), viewports);
+        EXPECT_EQ(evaluateInPage(renderer, "innerWidth * 1000 + innerHeight"), QString("100060"));
+        EXPECT_EQ(evaluateInPage(renderer, "document.documentElement.children.length"), QString("2"));
+        EXPECT_TRUE(renderer.lastSnapshot.contains(" frames ")) << renderer.lastSnapshot.toStdString();
+
+        QImage expected(100 * scale, 60 * scale, QImage::Format_RGB32);
+        expected.fill(QColor(0x1E, 0x3A, 0x5F));
+        QPainter painter(&expected);
+        painter.fillRect(0, 0, 3 * scale, 3 * scale, QColor(0xFF, 0x00, 0x00));
+        painter.fillRect(97 * scale, 57 * scale, 3 * scale, 3 * scale, QColor(0x00, 0xFF, 0x00));
+        painter.end();
+        const QImage pixels = picture->convertToFormat(QImage::Format_RGB32);
+        int differing = 0;
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x)
+                differing += pixels.pixel(x, y) != expected.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+        savePicture(*picture, QStringLiteral("bridge-stamp-corners-%1").arg(scale));
+    }
+}
+
+TEST_F(PageLoading, AStampThatNeverShowsFailsTheSnapshotInsteadOfGivingAnOldPicture) {
+    // A filter over the whole document turns every colour of the strip into another code.
+    ASSERT_TRUE(runTask(renderer.load(page("inverted.html", "<!doctype html><html style=\"filter: invert(1)\">"
+                                                            "<body style=\"background: #1E3A5F\"></body></html>"))));
+    const Result<QImage> picture = runTask(renderer.snapshot(100, 60, 2));
+    ASSERT_FALSE(picture);
+    EXPECT_EQ(picture.error().code, "snapshotFailed");
+    EXPECT_EQ(picture.error().message, "The page's picture couldn't be taken.");
+    EXPECT_EQ(evaluateInPage(renderer, "document.documentElement.children.length"), QString("2"));
 }
 
 }  // namespace page_loading_test

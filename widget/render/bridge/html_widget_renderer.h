@@ -48,6 +48,9 @@ class WidgetDataLoading;
 struct WidgetDataSnapshot;
 struct WidgetPage;
 enum class RenderReason : std::uint8_t;
+namespace frame_stamp {
+struct Layout;
+}  // namespace frame_stamp
 
 // Sets what the web engine reads once, before the application object: the container file
 // scheme and no background throttling of off-screen pages.
@@ -68,9 +71,9 @@ public:
     // QtWebEngine refuses zoom factors outside this range.
     static constexpr double maximumZoom = 5;
     static constexpr double minimumZoom = 0.25;
-    // How often a snapshot waits for frames until two grabs agree.
-    static constexpr int minimumGrabRounds = 3;
-    static constexpr int maximumGrabRounds = 8;
+    // How many frames a snapshot waits at most for grabs that show the frame stamp in both
+    // corners before it gives up.
+    static constexpr int maximumStampFrames = 24;
 
     struct RenderLoaded {
         QUrl url;
@@ -120,7 +123,8 @@ public:
     // Navigates to an empty document.
     QCoro::Task<Result<void>> loadBlank();
     // The picture of the view at width × height points and the scale, exactly
-    // round(width × scale) × round(height × scale) pixels.
+    // round(width × scale) × round(height × scale) pixels, proven to be of the page as it is now
+    // by the frame stamp (frame_stamp.h); without a proven grab it fails.
     QCoro::Task<Result<QImage>> snapshot(double width, double height, double scale);
 
     // Runs the loaded page's renderWidget once with the context, state and data, and reads back
@@ -302,6 +306,14 @@ private:
     void settlePendingLoad(Result<void> outcome);
     void installHostScripts();
     static QCoro::Task<Result<void>> awaitLoad(std::shared_ptr<PendingLoad> wait);
+    // The view's picture proven by the frame stamp in both corners: a grab after each next
+    // frame until one shows the strip in each corner with its code; the second corner's pixels
+    // come from the grab of the first. Counts the grabs in `frames`.
+    QCoro::Task<Result<QImage>> grabStamped(frame_stamp::Layout layout, double scale, int& frames);
+    static Error snapshotFailed();
+    // Settles at the first of: the view's scene drawn again (a new frame of the page reached
+    // it), or two animation frames of the page.
+    QCoro::Task<Result<void>> nextFrame();
     // The view's frame at the points rounded up to whole points, at the page's zoom.
     void setViewFrame(double width, double height);
     static QCoro::Task<Result<bool>> drawPreviewsWork(QPointer<HTMLWidgetRenderer> self, CancellationToken token,
@@ -335,6 +347,7 @@ private:
     std::optional<PendingNavigation> pendingNavigation_;
     bool clear_ = false;
     bool chartsInjected_ = false;
+    std::uint32_t stampCode_ = 0;
 
     struct TapWait {
         std::optional<RenderJob> job;

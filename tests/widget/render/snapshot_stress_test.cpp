@@ -1,0 +1,98 @@
+// Pictures under load: one page drawn again and again in its light and dark looks while every
+// core is kept busy, each picture checked to have its own look's colour in every pixel.
+#include "tests/support/run_task.h"
+#include "tests/support/temporary_container.h"
+#include "tests/widget/render/bridge_support.h"
+#include "widget/render/bridge/html_widget_renderer.h"
+#include "widget/render/bridge/page_context.h"
+#include "widget/render/bridge/page_draw.h"
+#include "widget/renderstore/device_metrics.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace snapshot_stress_test {
+
+const QByteArray kLooksPage = R"HTML(<!doctype html><html><head><style>
+  html, body { margin: 0; height: 100%; }
+</style></head><body><script>
+window.renderWidget = function (W) {
+  document.body.style.background = W.appearance === 'dark' ? '#1C1C1E' : '#F2F2F7';
+};
+</script></body></html>)HTML";
+
+// Threads that spin until it goes, one per core.
+class BusyCores {
+public:
+    BusyCores() {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned k = 0; k < cores; ++k)
+            threads_.emplace_back([this] {
+                unsigned long long turns = 0;
+                while (!done_.load(std::memory_order_relaxed))
+                    ++turns;
+                spun_ += turns;
+            });
+    }
+    ~BusyCores() {
+        done_ = true;
+        for (std::thread& thread : threads_)
+            thread.join();
+    }
+
+private:
+    std::atomic<bool> done_{false};
+    std::atomic<unsigned long long> spun_{0};
+    std::vector<std::thread> threads_;
+};
+
+// How many pixels differ from the colour.
+int pixelsOtherThan(const QImage& picture, QRgb colour) {
+    const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
+    int other = 0;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x)
+            other += (line[x] | 0xFF000000u) != colour;
+    }
+    return other;
+}
+
+TEST(SnapshotStress, EveryPictureHasItsOwnLooksColourWhileEveryCoreIsBusy) {
+    TemporaryContainer container;
+    QTemporaryDir folder;
+    HTMLWidgetRenderer renderer;
+    ASSERT_TRUE(runTask(renderer.load(writeTestFile(folder.filePath("looks.html"), kLooksPage))));
+    DeviceMetrics metrics;
+    metrics.scale = 2;
+
+    const BusyCores busy;
+    int wrong = 0;
+    int failed = 0;
+    for (int draw = 0; draw < 200; ++draw) {
+        const bool dark = draw % 2 == 1;
+        const auto context = HTMLWidgetRenderer::PageContext::forJob(
+            Instant::now(), std::nullopt, dark ? QStringLiteral("dark") : QStringLiteral("light"),
+            HTMLWidgetSize::medium, 344, 164, metrics, RenderReason::app, std::nullopt);
+        const auto drawn = runTask(renderer.draw(context, QStringLiteral("{}"), QStringLiteral("{}"), false, {}));
+        ASSERT_TRUE(drawn) << drawn.error().message.toStdString();
+        const Result<QImage> picture = runTask(renderer.snapshot(344, 164, 2));
+        if (!picture) {
+            ++failed;
+            ADD_FAILURE() << "draw " << draw << ": " << picture.error().message.toStdString();
+            continue;
+        }
+        if (pixelsOtherThan(*picture, dark ? 0xFF1C1C1Eu : 0xFFF2F2F7u) != 0) {
+            ++wrong;
+            savePicture(*picture, QStringLiteral("snapshot-stress-wrong-%1").arg(draw));
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(failed, 0);
+}
+
+}  // namespace snapshot_stress_test
