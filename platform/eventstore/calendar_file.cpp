@@ -69,7 +69,7 @@ struct DecodedEvent {
     std::pair<Instant, Instant> span;
     // The longest an occurrence lasts, in seconds (a day may have 25 hours).
     double length = 0;
-    // Everything but the calendar, the times and the occurrence fields.
+    // Everything but the calendar, the times and the occurrence fields (the texts read once).
     EventStoreEvent model;
 };
 
@@ -305,6 +305,10 @@ DecodedEvent decodedEvent(icalcomponent* component, const QString& uid, icalcomp
     EventStoreEvent& model = decoded.model;
     model.eventIdentifier = uid;
     model.externalIdentifier = uid;
+    model.title = propertyText(component, ICAL_SUMMARY_PROPERTY);
+    model.location = propertyText(component, ICAL_LOCATION_PROPERTY);
+    model.notes = propertyText(component, ICAL_DESCRIPTION_PROPERTY);
+    model.url = propertyText(component, ICAL_URL_PROPERTY);
     if (decoded.times) {
         decoded.span = spanAt(decoded.times->start, *decoded.times);
         model.isAllDay = decoded.times->start.isDate();
@@ -364,10 +368,6 @@ icalrecur_iterator* iteratorFrom(const Iteration& iteration, const ResolvedTime&
 EventStoreEvent makeEvent(const DecodedEvent& decoded, const EventStoreCalendar& calendar, Instant start, Instant end,
                           const QList<RecurrenceRule>& rules) {
     EventStoreEvent event = decoded.model;
-    event.title = propertyText(decoded.component, ICAL_SUMMARY_PROPERTY);
-    event.location = propertyText(decoded.component, ICAL_LOCATION_PROPERTY);
-    event.notes = propertyText(decoded.component, ICAL_DESCRIPTION_PROPERTY);
-    event.url = propertyText(decoded.component, ICAL_URL_PROPERTY);
     event.calendarItemIdentifier = calendar.calendarIdentifier + QLatin1Char('/') + event.eventIdentifier;
     event.calendar = calendar;
     event.start = start;
