@@ -45,6 +45,7 @@ struct OccurrenceTime {
 struct Iteration {
     icalrecurrencetype rule;
     icaltimetype last = icaltime_null_time();  // null when the rule has no COUNT
+    int stepDays = 0;                          // a plain daily or weekly rule: days between starts
 };
 
 // An RDATE with its occurrence time and span, converted once.
@@ -69,6 +70,8 @@ struct DecodedEvent {
     std::pair<Instant, Instant> span;
     // The longest an occurrence lasts, in seconds (a day may have 25 hours).
     double length = 0;
+    // Its rules are walked from DTSTART for every query (its time of day meets a zone change).
+    bool walkFromStart = false;
     // Everything but the calendar, the times and the occurrence fields (the texts read once).
     EventStoreEvent model;
 };
@@ -258,11 +261,45 @@ double lengthOf(const ComponentTimes& times) {
     return times.start.isDate() ? times.days * 86400.0 + 3600 : times.seconds;
 }
 
+// Whether a rule has any BY part.
+bool hasParts(const icalrecurrencetype& rule) {
+    for (const short* part : {rule.by_second, rule.by_minute, rule.by_hour, rule.by_day, rule.by_month_day,
+                              rule.by_year_day, rule.by_week_no, rule.by_month, rule.by_set_pos}) {
+        if (part[0] != ICAL_RECURRENCE_ARRAY_MAX) return true;
+    }
+    return false;
+}
+
+// Days between the starts of a plain DAILY or WEEKLY rule (no BY part, no RSCALE), which libical
+// makes by adding whole days to DTSTART's wall date; zero for every other rule.
+int plainStepDays(const icalrecurrencetype& rule) {
+    if (rule.freq != ICAL_DAILY_RECURRENCE && rule.freq != ICAL_WEEKLY_RECURRENCE) return 0;
+    if (rule.interval < 1 || hasParts(rule) || (rule.rscale && *rule.rscale)) return 0;
+    return (rule.freq == ICAL_WEEKLY_RECURRENCE ? 7 : 1) * rule.interval;
+}
+
+// `time` moved to another day, its time of day, zone and kind kept.
+icaltimetype onDay(icaltimetype time, QDate day) {
+    time.year = day.year();
+    time.month = day.month();
+    time.day = day.day();
+    return time;
+}
+
 // A rule as the expansion walks it. A COUNT is walked once from the series' first start (at
 // most the scan's bound) and becomes the last start it allows; none when the rule makes none.
-std::optional<Iteration> iterationOf(const icalrecurrencetype& rule, const ResolvedTime& seriesStart) {
+std::optional<Iteration> iterationOf(const icalrecurrencetype& rule, const ResolvedTime& seriesStart,
+                                     bool walkFromStart) {
     Iteration iteration{rule};
+    iteration.stepDays = walkFromStart ? 0 : plainStepDays(rule);
     if (rule.count <= 0) return iteration;
+    if (iteration.stepDays) {
+        const QDate last = dateOf(seriesStart.time)
+                               .addDays(qint64(std::min(rule.count, maximumScannedOccurrences) - 1) * iteration.stepDays);
+        if (last.isValid()) iteration.last = onDay(seriesStart.time, last);
+        iteration.rule.count = 0;
+        return iteration;
+    }
     icalrecur_iterator* iterator = icalrecur_iterator_new(rule, seriesStart.time);
     if (!iterator) return std::nullopt;
     for (int counted = 0; counted < maximumScannedOccurrences; ++counted) {
@@ -276,8 +313,46 @@ std::optional<Iteration> iterationOf(const icalrecurrencetype& rule, const Resol
     return iteration;
 }
 
+// The times of day, in seconds from midnight [from, to) (`to` may pass midnight), at which a
+// zone's offset changes (a skipped or repeated hour), per TZID, worked out once per file.
+using ZoneChanges = QHash<QString, QList<std::pair<int, int>>>;
+
+// Whether a zoned start's time of day falls into one of its zone's changes. libical's walk from
+// DTSTART moves a start that lands in a skipped hour and keeps the later ones moved, so such a
+// series can only be walked from its start. A zone the system does not know may change at any
+// time.
+bool nearZoneChange(const ResolvedTime& start, ZoneChanges& changes) {
+    if (start.isDate() || !start.time.zone || icaltime_is_utc(start.time)) return false;
+    auto known = changes.find(start.tzid);
+    if (known == changes.end()) {
+        QList<std::pair<int, int>> ranges;
+        const QTimeZone zone(start.tzid.toUtf8());
+        if (!zone.isValid()) {
+            ranges.append({0, 86400});
+        } else {
+            const QTimeZone utc = QTimeZone::utc();
+            for (const QTimeZone::OffsetData& change :
+                 zone.transitions(QDateTime(QDate(1900, 1, 1), QTime(0, 0), utc),
+                                  QDateTime(QDate(2100, 1, 1), QTime(0, 0), utc))) {
+                const qint64 at = change.atUtc.toSecsSinceEpoch();
+                const qint64 before = at + zone.offsetFromUtc(change.atUtc.addSecs(-1));
+                const qint64 after = at + change.offsetFromUtc;
+                const qint64 from = std::min(before, after), length = std::max(before, after) - from;
+                const std::pair<int, int> range{int((from % 86400 + 86400) % 86400),
+                                                int((from % 86400 + 86400) % 86400 + std::min<qint64>(length, 86400))};
+                if (length > 0 && !ranges.contains(range)) ranges.append(range);
+            }
+        }
+        known = changes.insert(start.tzid, ranges);
+    }
+    const int second = start.time.hour * 3600 + start.time.minute * 60 + start.time.second;
+    return std::any_of(known->begin(), known->end(), [&](const std::pair<int, int>& range) {
+        return (second >= range.first && second < range.second) || second + 86400 < range.second;
+    });
+}
+
 DecodedEvent decodedEvent(icalcomponent* component, const QString& uid, icalcomponent* vcalendar,
-                          const QTimeZone& zone) {
+                          const QTimeZone& zone, ZoneChanges& zoneChanges) {
     DecodedEvent decoded;
     decoded.component = component;
     decoded.times = timesOf(component, vcalendar, zone);
@@ -287,6 +362,7 @@ DecodedEvent decodedEvent(icalcomponent* component, const QString& uid, icalcomp
                                    icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY);
     if (!changedOccurrence && decoded.times) {
         const ComponentTimes& times = *decoded.times;
+        decoded.walkFromStart = nearZoneChange(times.start, zoneChanges);
         for (const ResolvedTime& time : timesOfProperties(component, ICAL_EXDATE_PROPERTY, vcalendar, zone))
             decoded.exdates.append(occurrenceTimeOf(time));
         for (const ResolvedTime& time : timesOfProperties(component, ICAL_RDATE_PROPERTY, vcalendar, zone)) {
@@ -297,7 +373,8 @@ DecodedEvent decodedEvent(icalcomponent* component, const QString& uid, icalcomp
              property = icalcomponent_get_next_property(component, ICAL_RRULE_PROPERTY)) {
             const icalrecurrencetype rule = icalproperty_get_rrule(property);
             if (rule.freq == ICAL_NO_RECURRENCE) continue;
-            if (const auto iteration = iterationOf(rule, times.start)) decoded.iterations.append(*iteration);
+            if (const auto iteration = iterationOf(rule, times.start, decoded.walkFromStart))
+                decoded.iterations.append(*iteration);
             decoded.model.recurrenceRules.append(recurrenceRuleOf(rule, times.start));
         }
         decoded.length = lengthOf(times);
@@ -355,14 +432,45 @@ std::optional<icaltimetype> scanStart(const ResolvedTime& seriesStart, const ica
     return wall;
 }
 
-// An iterator over a rule's starts from `scan` on, or from the series' first start.
-icalrecur_iterator* iteratorFrom(const Iteration& iteration, const ResolvedTime& seriesStart,
-                                 const std::optional<icaltimetype>& scan) {
-    icalrecur_iterator* iterator = icalrecur_iterator_new(iteration.rule, seriesStart.time);
-    if (!iterator || !scan || icalrecur_iterator_set_start(iterator, *scan)) return iterator;
-    icalrecur_iterator_free(iterator);
-    return icalrecur_iterator_new(iteration.rule, seriesStart.time);
-}
+// The starts of one rule in order, from where a query's scan begins: whole days added to the
+// first start for plain daily and weekly rules (as libical would, up to UNTIL and the year
+// 2582 it stops at), else libical's iterator.
+class RuleStarts {
+public:
+    RuleStarts(const Iteration& iteration, const ResolvedTime& seriesStart, const std::optional<icaltimetype>& scan)
+        : iteration_(iteration), first_(seriesStart.time) {
+        if (iteration.stepDays) {
+            if (scan) index_ = (dateOf(first_).daysTo(dateOf(*scan)) + iteration.stepDays - 1) / iteration.stepDays;
+            return;
+        }
+        iterator_ = icalrecur_iterator_new(iteration.rule, first_);
+        if (!iterator_ || !scan || icalrecur_iterator_set_start(iterator_, *scan)) return;
+        icalrecur_iterator_free(iterator_);
+        iterator_ = icalrecur_iterator_new(iteration.rule, first_);
+    }
+    ~RuleStarts() {
+        if (iterator_) icalrecur_iterator_free(iterator_);
+    }
+    RuleStarts(const RuleStarts&) = delete;
+    RuleStarts& operator=(const RuleStarts&) = delete;
+
+    // Null after the last.
+    icaltimetype next() {
+        if (!iteration_.stepDays) return iterator_ ? icalrecur_iterator_next(iterator_) : icaltime_null_time();
+        const QDate day = dateOf(first_).addDays(index_++ * iteration_.stepDays);
+        if (!day.isValid() || day.year() > 2582) return icaltime_null_time();
+        const icaltimetype start = onDay(first_, day);
+        const icalrecurrencetype& rule = iteration_.rule;
+        if (!icaltime_is_null_time(rule.until) && icaltime_compare(start, rule.until) > 0) return icaltime_null_time();
+        return start;
+    }
+
+private:
+    const Iteration& iteration_;
+    icaltimetype first_;
+    icalrecur_iterator* iterator_ = nullptr;
+    qint64 index_ = 0;
+};
 
 // One occurrence of a decoded event: its text, the calendar and the times; `rules` are the series'.
 EventStoreEvent makeEvent(const DecodedEvent& decoded, const EventStoreCalendar& calendar, Instant start, Instant end,
@@ -422,6 +530,7 @@ std::shared_ptr<const CalendarFile> CalendarFile::parse(const QByteArray& bytes,
         if (icalcomponent_get_first_property(todo, ICAL_RECURRENCEID_PROPERTY)) continue;
         file->todos_.append({uidOf(todo), todo});
     }
+    ZoneChanges zoneChanges;
     for (icalcomponent* event = icalcomponent_get_first_component(vcalendar, ICAL_VEVENT_COMPONENT); event;
          event = icalcomponent_get_next_component(vcalendar, ICAL_VEVENT_COMPONENT)) {
         file->hasEvents_ = true;
@@ -433,9 +542,9 @@ std::shared_ptr<const CalendarFile> CalendarFile::parse(const QByteArray& bytes,
             file->order_.append(uid);
         }
         if (icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY)) {
-            series->overrides.append(decodedEvent(event, uid, vcalendar, floatingZone));
+            series->overrides.append(decodedEvent(event, uid, vcalendar, floatingZone, zoneChanges));
         } else if (!series->master) {
-            series->master = decodedEvent(event, uid, vcalendar, floatingZone);
+            series->master = decodedEvent(event, uid, vcalendar, floatingZone, zoneChanges);
         } else {
             qCWarning(lcEventStore) << "second event with one UID ignored";
         }
@@ -497,12 +606,11 @@ void CalendarFile::occurrencesOf(const Series& series, Instant windowStart, Inst
         };
         QList<Start> starts{{{dateOf(seriesStart.time), master->span.first, seriesStart.isDate()}, master->span}};
         for (const Iteration& iteration : master->iterations) {
-            const auto scan = scanStart(seriesStart, iteration.rule, scanFrom);
-            icalrecur_iterator* iterator = iteratorFrom(iteration, seriesStart, scan);
-            if (!iterator) continue;
+            const auto scan =
+                master->walkFromStart ? std::nullopt : scanStart(seriesStart, iteration.rule, scanFrom);
+            RuleStarts ruleStarts(iteration, seriesStart, scan);
             int scanned = 0;
-            for (icaltimetype next = icalrecur_iterator_next(iterator); !icaltime_is_null_time(next);
-                 next = icalrecur_iterator_next(iterator)) {
+            for (icaltimetype next = ruleStarts.next(); !icaltime_is_null_time(next); next = ruleStarts.next()) {
                 if (!icaltime_is_null_time(iteration.last) && wallTimeAfter(next, iteration.last)) break;
                 const auto span = spanAt(withTime(seriesStart, next), *master->times);
                 if (span.first >= windowEnd) break;
@@ -512,7 +620,6 @@ void CalendarFile::occurrencesOf(const Series& series, Instant windowStart, Inst
                     break;
                 }
             }
-            icalrecur_iterator_free(iterator);
         }
         for (const ExtraDate& extra : master->rdates) {
             if (std::max(extra.span.first, extra.span.second) >= scanFrom) starts.append({extra.at, extra.span});

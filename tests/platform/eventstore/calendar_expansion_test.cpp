@@ -1,12 +1,14 @@
 // Repeating events asked for a window: a query scans each rule from just before the window,
 // which must give what scanning the whole series from its first start gives. The reference is
 // the same file asked from before every series' start (the scan then walks each series from
-// its first start), cut to the window.
+// its first start), cut to the window. Plain daily and weekly rules, which the file steps by
+// whole days, are checked against libical's own iterator.
 #include "platform/eventstore/calendar_file.h"
 
 #include <QDateTime>
 #include <QTimeZone>
 #include <algorithm>
+#include <libical/ical.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -56,6 +58,12 @@ std::vector<std::string> textsOf(const QList<EventStoreEvent>& events) {
     return texts;
 }
 
+QStringList textsOf(const QList<Instant>& instants) {
+    QStringList texts;
+    for (const Instant instant : instants) texts.append(textOf(instant));
+    return texts;
+}
+
 struct Case {
     const char* name;
     QByteArray events;
@@ -88,7 +96,9 @@ const QByteArray monthly =
                           "RRULE:FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1\r\n") +
     event("leap", "DTSTART;VALUE=DATE:19600229\r\nRRULE:FREQ=YEARLY;INTERVAL=4;BYMONTH=2;BYMONTHDAY=29\r\n") +
     event("clock-change", "DTSTART;TZID=Europe/Berlin:19960331T020000\r\nDURATION:PT1H\r\n"
-                          "RRULE:FREQ=YEARLY;BYMONTH=3,10;BYDAY=-1SU\r\n");
+                          "RRULE:FREQ=YEARLY;BYMONTH=3,10;BYDAY=-1SU\r\n") +
+    event("skipped-hour", "DTSTART;TZID=Europe/Berlin:20150301T023000\r\nDURATION:PT1H\r\n"
+                          "RRULE:FREQ=WEEKLY;BYDAY=SU,WE\r\n");
 // A long event: a two-week course each month, which starts before a window it reaches into.
 const QByteArray longEvents =
     event("course", "DTSTART;TZID=Europe/Berlin:20190301T080000\r\nDTEND;TZID=Europe/Berlin:20190315T080000\r\n"
@@ -116,8 +126,8 @@ const Case cases[] = {
     {"daily, present", daily, "2026-11-09T00:00:00Z", "2026-11-16T00:00:00Z", 10},
     {"daily, across the clock change", daily, "2026-10-24T00:00:00Z", "2026-10-27T00:00:00Z", 5},
     {"daily, after its end", daily, "2030-12-28T00:00:00Z", "2031-01-03T00:00:00Z", 8},
-    {"monthly and yearly parts", monthly, "2026-01-01T00:00:00Z", "2027-01-01T00:00:00Z", 20},
-    {"monthly and yearly parts, far future", monthly, "2096-01-01T00:00:00Z", "2096-12-31T00:00:00Z", 20},
+    {"monthly and yearly parts", monthly, "2026-01-01T00:00:00Z", "2027-01-01T00:00:00Z", 124},
+    {"monthly and yearly parts, far future", monthly, "2096-01-01T00:00:00Z", "2096-12-31T00:00:00Z", 125},
     {"long events reaching into the window", longEvents, "2026-11-10T00:00:00Z", "2026-11-11T00:00:00Z", 1},
     {"shorter than a day", hourly, "2026-10-24T22:00:00Z", "2026-10-26T12:00:00Z", 47},
     {"counted, ending before the window", counted, "2026-01-01T00:00:00Z", "2026-02-01T00:00:00Z", 16},
@@ -161,6 +171,68 @@ TEST(CalendarExpansionTest, ACountEndsTheSeriesWhereverTheWindowIs) {
     EXPECT_EQ(days.size(), 11);
     ASSERT_FALSE(days.isEmpty());
     EXPECT_EQ(days.last(), at("2026-08-21T22:00:00Z"));
+}
+
+// The starts libical's iterator makes for a VEVENT's RRULE, with DTSTART, up to 2040.
+QList<Instant> libicalStarts(const QByteArray& vevent) {
+    QList<Instant> starts;
+    icalcomponent* component = icalcomponent_new_from_string(vevent.constData());
+    if (!component) return starts;
+    const icaltimetype first = icalcomponent_get_dtstart(component);
+    const icalrecurrencetype rule =
+        icalproperty_get_rrule(icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY));
+    const auto instantOf = [](const icaltimetype& time) {
+        if (time.zone && !time.is_date)
+            return Instant::fromSecondsSince1970(
+                double(icaltime_as_timet_with_zone(time, const_cast<icaltimezone*>(time.zone))));
+        return Instant::fromDateTime(QDateTime(QDate(time.year, time.month, time.day),
+                                               time.is_date ? QTime(0, 0) : QTime(time.hour, time.minute, time.second),
+                                               berlin));
+    };
+    starts.append(instantOf(first));
+    icalrecur_iterator* iterator = icalrecur_iterator_new(rule, first);
+    for (icaltimetype next = icalrecur_iterator_next(iterator); !icaltime_is_null_time(next) && next.year < 2040;
+         next = icalrecur_iterator_next(iterator)) {
+        if (!starts.contains(instantOf(next))) starts.append(instantOf(next));
+    }
+    icalrecur_iterator_free(iterator);
+    icalcomponent_free(component);
+    std::sort(starts.begin(), starts.end());
+    return starts;
+}
+
+TEST(CalendarExpansionTest, PlainDailyAndWeeklyRulesStartWhereLibicalStartsThem) {
+    const char* const rows[][2] = {
+        {"DTSTART;TZID=Europe/Berlin:20150329T023000", "FREQ=DAILY;INTERVAL=3;UNTIL=20161231T000000Z"},
+        {"DTSTART;TZID=Europe/Berlin:20151025T023000", "FREQ=WEEKLY;COUNT=60"},
+        {"DTSTART;TZID=Europe/Berlin:20260316T100000", "FREQ=DAILY;UNTIL=20260320T100000"},
+        {"DTSTART:20200229T233000Z", "FREQ=WEEKLY;INTERVAL=2;UNTIL=20230101T000000Z"},
+        {"DTSTART:20260101T090000Z", "FREQ=DAILY;UNTIL=20251231T000000Z"},
+        {"DTSTART:20210105T073000", "FREQ=DAILY;COUNT=500"},
+        {"DTSTART;VALUE=DATE:20240229", "FREQ=WEEKLY;UNTIL=20260101"},
+        {"DTSTART;VALUE=DATE:19560103", "FREQ=WEEKLY;INTERVAL=5;WKST=SU"},
+    };
+    EventStoreCalendar calendar;
+    for (const auto& [start, rule] : rows) {
+        SCOPED_TRACE(std::string(start) + " " + rule);
+        const QByteArray lines = QByteArray(start) + "\r\nRRULE:" + rule + "\r\n";
+        const auto file = fileOf(event("plain", lines));
+        ASSERT_TRUE(file);
+        QList<Instant> starts;
+        for (const EventStoreEvent& event : file->events(at("1900-01-01T00:00:00Z"), at("2040-01-01T00:00:00Z"), calendar))
+            starts.append(event.start);
+        const QList<Instant> expected = libicalStarts(event("plain", lines));
+        EXPECT_GT(expected.size(), 0);
+        EXPECT_EQ(textsOf(starts), textsOf(expected));
+        // From inside the series too.
+        if (expected.size() > 3) {
+            const Instant from = expected[expected.size() / 2];
+            QList<Instant> later;
+            for (const EventStoreEvent& event : file->events(from, at("2040-01-01T00:00:00Z"), calendar))
+                if (event.start >= from) later.append(event.start);
+            EXPECT_EQ(textsOf(later), textsOf(expected.mid(expected.size() / 2)));
+        }
+    }
 }
 
 }  // namespace
