@@ -362,7 +362,8 @@ DecodedEvent decodedEvent(icalcomponent* component, const QString& uid, icalcomp
                                    icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY);
     if (!changedOccurrence && decoded.times) {
         const ComponentTimes& times = *decoded.times;
-        decoded.walkFromStart = nearZoneChange(times.start, zoneChanges);
+        decoded.walkFromStart = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY) &&
+                                nearZoneChange(times.start, zoneChanges);
         for (const ResolvedTime& time : timesOfProperties(component, ICAL_EXDATE_PROPERTY, vcalendar, zone))
             decoded.exdates.append(occurrenceTimeOf(time));
         for (const ResolvedTime& time : timesOfProperties(component, ICAL_RDATE_PROPERTY, vcalendar, zone)) {
