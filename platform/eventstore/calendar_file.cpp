@@ -314,45 +314,45 @@ std::optional<Iteration> iterationOf(const icalrecurrencetype& rule, const Resol
 }
 
 // The times of day, in seconds from midnight [from, to) (`to` may pass midnight), at which a
-// zone's offset changes (a skipped or repeated hour), per TZID, worked out once per file.
-using ZoneChanges = QHash<QString, QList<std::pair<int, int>>>;
+// system zone's offset changes (a skipped or repeated hour); all day for a zone the system does
+// not know, which may change at any time.
+QList<std::pair<int, int>> zoneChangesOf(const QString& tzid) {
+    QList<std::pair<int, int>> ranges;
+    const QTimeZone zone(tzid.toUtf8());
+    if (!zone.isValid()) return {{0, 86400}};
+    const QTimeZone utc = QTimeZone::utc();
+    for (const QTimeZone::OffsetData& change : zone.transitions(QDateTime(QDate(1900, 1, 1), QTime(0, 0), utc),
+                                                                 QDateTime(QDate(2100, 1, 1), QTime(0, 0), utc))) {
+        const qint64 at = change.atUtc.toSecsSinceEpoch();
+        const qint64 before = at + zone.offsetFromUtc(change.atUtc.addSecs(-1));
+        const qint64 after = at + change.offsetFromUtc;
+        const qint64 from = std::min(before, after), length = std::max(before, after) - from;
+        const std::pair<int, int> range{int((from % 86400 + 86400) % 86400),
+                                        int((from % 86400 + 86400) % 86400 + std::min<qint64>(length, 86400))};
+        if (length > 0 && !ranges.contains(range)) ranges.append(range);
+    }
+    return ranges;
+}
 
 // Whether a zoned start's time of day falls into one of its zone's changes. libical's walk from
 // DTSTART moves a start that lands in a skipped hour and keeps the later ones moved, so such a
-// series can only be walked from its start. A zone the system does not know may change at any
-// time.
-bool nearZoneChange(const ResolvedTime& start, ZoneChanges& changes) {
+// series can only be walked from its start. A system zone's changes are worked out once per
+// process (the caller holds the libical lock).
+bool nearZoneChange(const ResolvedTime& start) {
     if (start.isDate() || !start.time.zone || icaltime_is_utc(start.time)) return false;
-    auto known = changes.find(start.tzid);
-    if (known == changes.end()) {
-        QList<std::pair<int, int>> ranges;
-        const QTimeZone zone(start.tzid.toUtf8());
-        if (!zone.isValid()) {
-            ranges.append({0, 86400});
-        } else {
-            const QTimeZone utc = QTimeZone::utc();
-            for (const QTimeZone::OffsetData& change :
-                 zone.transitions(QDateTime(QDate(1900, 1, 1), QTime(0, 0), utc),
-                                  QDateTime(QDate(2100, 1, 1), QTime(0, 0), utc))) {
-                const qint64 at = change.atUtc.toSecsSinceEpoch();
-                const qint64 before = at + zone.offsetFromUtc(change.atUtc.addSecs(-1));
-                const qint64 after = at + change.offsetFromUtc;
-                const qint64 from = std::min(before, after), length = std::max(before, after) - from;
-                const std::pair<int, int> range{int((from % 86400 + 86400) % 86400),
-                                                int((from % 86400 + 86400) % 86400 + std::min<qint64>(length, 86400))};
-                if (length > 0 && !ranges.contains(range)) ranges.append(range);
-            }
-        }
-        known = changes.insert(start.tzid, ranges);
-    }
+    static QHash<QString, QList<std::pair<int, int>>> known;
+    constexpr qsizetype maximumKnownZones = 1000;
+    auto found = known.constFind(start.tzid);
+    const QList<std::pair<int, int>> ranges = found != known.cend() ? *found : zoneChangesOf(start.tzid);
+    if (found == known.cend() && known.size() < maximumKnownZones) known.insert(start.tzid, ranges);
     const int second = start.time.hour * 3600 + start.time.minute * 60 + start.time.second;
-    return std::any_of(known->begin(), known->end(), [&](const std::pair<int, int>& range) {
+    return std::any_of(ranges.begin(), ranges.end(), [&](const std::pair<int, int>& range) {
         return (second >= range.first && second < range.second) || second + 86400 < range.second;
     });
 }
 
 DecodedEvent decodedEvent(icalcomponent* component, const QString& uid, icalcomponent* vcalendar,
-                          const QTimeZone& zone, ZoneChanges& zoneChanges) {
+                          const QTimeZone& zone) {
     DecodedEvent decoded;
     decoded.component = component;
     decoded.times = timesOf(component, vcalendar, zone);
@@ -363,7 +363,7 @@ DecodedEvent decodedEvent(icalcomponent* component, const QString& uid, icalcomp
     if (!changedOccurrence && decoded.times) {
         const ComponentTimes& times = *decoded.times;
         decoded.walkFromStart = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY) &&
-                                nearZoneChange(times.start, zoneChanges);
+                                nearZoneChange(times.start);
         for (const ResolvedTime& time : timesOfProperties(component, ICAL_EXDATE_PROPERTY, vcalendar, zone))
             decoded.exdates.append(occurrenceTimeOf(time));
         for (const ResolvedTime& time : timesOfProperties(component, ICAL_RDATE_PROPERTY, vcalendar, zone)) {
@@ -531,7 +531,6 @@ std::shared_ptr<const CalendarFile> CalendarFile::parse(const QByteArray& bytes,
         if (icalcomponent_get_first_property(todo, ICAL_RECURRENCEID_PROPERTY)) continue;
         file->todos_.append({uidOf(todo), todo});
     }
-    ZoneChanges zoneChanges;
     for (icalcomponent* event = icalcomponent_get_first_component(vcalendar, ICAL_VEVENT_COMPONENT); event;
          event = icalcomponent_get_next_component(vcalendar, ICAL_VEVENT_COMPONENT)) {
         file->hasEvents_ = true;
@@ -543,9 +542,9 @@ std::shared_ptr<const CalendarFile> CalendarFile::parse(const QByteArray& bytes,
             file->order_.append(uid);
         }
         if (icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY)) {
-            series->overrides.append(decodedEvent(event, uid, vcalendar, floatingZone, zoneChanges));
+            series->overrides.append(decodedEvent(event, uid, vcalendar, floatingZone));
         } else if (!series->master) {
-            series->master = decodedEvent(event, uid, vcalendar, floatingZone, zoneChanges);
+            series->master = decodedEvent(event, uid, vcalendar, floatingZone);
         } else {
             qCWarning(lcEventStore) << "second event with one UID ignored";
         }

@@ -4,11 +4,41 @@
 
 #include <QByteArray>
 #include <QCalendar>
+#include <QHash>
 
 QMutex& icalMutex() {
     static QMutex mutex;
     return mutex;
 }
+
+namespace {
+
+// A zone of the same VTIMEZONE text as a file's own, kept for the process, so that libical
+// works out a zone's changes once rather than for every file that carries it. At most a few
+// dozen are kept; others stay the file's own.
+icaltimezone* sharedZone(icaltimezone* own) {
+    icalcomponent* component = icaltimezone_get_component(own);
+    if (!component) return own;
+    char* text = icalcomponent_as_ical_string_r(component);
+    if (!text) return own;
+    const QByteArray key(text);
+    icalmemory_free_buffer(text);
+    // Never destroyed: the zones live as long as the process.
+    static auto& zones = *new QHash<QByteArray, icaltimezone*>;
+    if (icaltimezone* shared = zones.value(key)) return shared;
+    constexpr qsizetype maximumSharedZones = 64;
+    if (zones.size() >= maximumSharedZones) return own;
+    icaltimezone* shared = icaltimezone_new();
+    if (!shared) return own;
+    if (!icaltimezone_set_component(shared, icalcomponent_new_clone(component))) {
+        icaltimezone_free(shared, 1);
+        return own;
+    }
+    zones.insert(key, shared);
+    return shared;
+}
+
+}  // namespace
 
 QString textOf(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
 
@@ -30,6 +60,7 @@ ResolvedTime resolveTime(icalproperty* property, icaltimetype value, icalcompone
     }
     resolved.tzid = QString::fromUtf8(tzid);
     icaltimezone* zone = vcalendar ? icalcomponent_get_timezone(vcalendar, tzid) : nullptr;
+    if (zone) zone = sharedZone(zone);
     if (!zone) zone = icaltimezone_get_builtin_timezone(tzid);
     if (!zone) zone = icaltimezone_get_builtin_timezone_from_tzid(tzid);
     resolved.time.zone = zone;
