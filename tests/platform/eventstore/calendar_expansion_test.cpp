@@ -237,3 +237,38 @@ TEST(CalendarExpansionTest, PlainDailyAndWeeklyRulesStartWhereLibicalStartsThem)
 
 }  // namespace
 }  // namespace calendar_expansion_test
+
+namespace calendar_expansion_test {
+namespace {
+
+// A file's VTIMEZONE named "Office" with a fixed offset.
+QByteArray officeZone(const QByteArray& offset) {
+    return "BEGIN:VTIMEZONE\r\nTZID:Office\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\nTZOFFSETFROM:" + offset +
+           "\r\nTZOFFSETTO:" + offset + "\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+}
+
+}  // namespace
+
+// Zones are shared between files by their whole definition: one TZID defined otherwise in
+// another file keeps that file's offset, also when either is read again.
+TEST(CalendarExpansionTest, EachFileKeepsItsOwnDefinitionOfAZone) {
+    const struct {
+        QByteArray offset;
+        const char* start;
+    } rows[] = {{"+0300", "2026-03-10T06:00:00Z"}, {"-0500", "2026-03-10T14:00:00Z"},
+                {"+0300", "2026-03-10T06:00:00Z"}, {"-0500", "2026-03-10T14:00:00Z"}};
+    EventStoreCalendar calendar;
+    calendar.calendarIdentifier = QStringLiteral("office");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.offset.toStdString());
+        const auto file = fileOf(officeZone(row.offset) +
+                                 event("standup", "DTSTART;TZID=Office:20260101T090000\r\nDURATION:PT15M\r\n"
+                                                  "RRULE:FREQ=WEEKLY;BYDAY=TU\r\n"));
+        ASSERT_TRUE(file);
+        const auto events = file->events(at("2026-03-09T00:00:00Z"), at("2026-03-16T00:00:00Z"), calendar);
+        ASSERT_EQ(events.size(), 1);
+        EXPECT_EQ(events.first().start, at(row.start));
+    }
+}
+
+}  // namespace calendar_expansion_test
