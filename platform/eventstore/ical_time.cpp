@@ -38,6 +38,17 @@ icaltimezone* sharedZone(icaltimezone* own) {
     return shared;
 }
 
+// A wall time read in a system zone, as kept by instantOf.
+struct WallTime {
+    QByteArray zone;
+    int year, month, day, hour, minute, second;
+    bool operator==(const WallTime&) const = default;
+};
+
+size_t qHash(const WallTime& key, size_t seed = 0) {
+    return qHashMulti(seed, key.zone, key.year, key.month, key.day, key.hour, key.minute, key.second);
+}
+
 }  // namespace
 
 QString textOf(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
@@ -82,17 +93,25 @@ Instant instantOf(const ResolvedTime& time) {
             icaltime_as_timet_with_zone(t, const_cast<icaltimezone*>(t.zone))));
     }
     // Dates and floating times are wall times in the fallback zone; a wall time inside a
-    // daylight-saving gap resolves to the end of the gap.
+    // daylight-saving gap resolves to the end of the gap. Reading one through the zone is slow
+    // and files repeat their days and times, so the answers are kept per thread.
+    const WallTime key{time.fallbackZone.id(), t.year, t.month, t.day, t.is_date ? 0 : t.hour,
+                       t.is_date ? 0 : t.minute, t.is_date ? 0 : t.second};
+    thread_local QHash<WallTime, Instant> known;
+    if (const auto found = known.constFind(key); found != known.cend()) return *found;
     const WidgetCalendar calendar(QCalendar(), time.fallbackZone, 1);
     DateComponents components;
-    components.year = t.year;
-    components.month = t.month;
-    components.day = t.day;
-    components.hour = t.is_date ? 0 : t.hour;
-    components.minute = t.is_date ? 0 : t.minute;
-    components.second = t.is_date ? 0 : t.second;
-    if (const auto instant = calendar.date(components)) return *instant;
-    return Instant{};
+    components.year = key.year;
+    components.month = key.month;
+    components.day = key.day;
+    components.hour = key.hour;
+    components.minute = key.minute;
+    components.second = key.second;
+    const Instant instant = calendar.date(components).value_or(Instant{});
+    constexpr qsizetype maximumKnownWallTimes = 20000;
+    if (known.size() >= maximumKnownWallTimes) known.clear();
+    known.insert(key, instant);
+    return instant;
 }
 
 ResolvedTime withTime(const ResolvedTime& like, icaltimetype time) {
