@@ -473,11 +473,18 @@ private:
     qint64 index_ = 0;
 };
 
-// One occurrence of a decoded event: its text, the calendar and the times; `rules` are the series'.
-EventStoreEvent makeEvent(const DecodedEvent& decoded, const EventStoreCalendar& calendar, Instant start, Instant end,
+// The identifier every occurrence of a series in a calendar carries.
+QString itemIdentifierOf(const EventStoreCalendar& calendar, const QString& uid) {
+    return calendar.calendarIdentifier + QLatin1Char('/') + uid;
+}
+
+// One occurrence of a decoded event: its text, the calendar and the times; `rules` are the
+// series' and `itemIdentifier` its identifier in the calendar (made once for all occurrences).
+EventStoreEvent makeEvent(const DecodedEvent& decoded, const EventStoreCalendar& calendar,
+                          const QString& itemIdentifier, Instant start, Instant end,
                           const QList<RecurrenceRule>& rules) {
     EventStoreEvent event = decoded.model;
-    event.calendarItemIdentifier = calendar.calendarIdentifier + QLatin1Char('/') + event.eventIdentifier;
+    event.calendarItemIdentifier = itemIdentifier;
     event.calendar = calendar;
     event.start = start;
     event.end = end;
@@ -559,10 +566,12 @@ void CalendarFile::occurrencesOf(const Series& series, Instant windowStart, Inst
     // The series' start and rules; none when it has no master or the master no start.
     const DecodedEvent* master = series.master && series.master->times ? &*series.master : nullptr;
     const QList<RecurrenceRule> rules = master ? master->model.recurrenceRules : QList<RecurrenceRule>{};
+    const QString itemIdentifier = itemIdentifierOf(calendar, series.uid);
 
     if (master && master->model.recurrenceRules.isEmpty() && master->rdates.isEmpty()) {
         const auto [start, end] = master->span;
-        if (overlaps(start, end, windowStart, windowEnd)) into.append(makeEvent(*master, calendar, start, end, rules));
+        if (overlaps(start, end, windowStart, windowEnd))
+            into.append(makeEvent(*master, calendar, itemIdentifier, start, end, rules));
         return;
     }
 
@@ -635,7 +644,7 @@ void CalendarFile::occurrencesOf(const Series& series, Instant windowStart, Inst
                             [&](const Changed& change) { return sameOccurrence(change.id, occurrence.at); }))
                 continue;
             if (!overlaps(start, end, windowStart, windowEnd)) continue;
-            EventStoreEvent event = makeEvent(*master, calendar, start, end, rules);
+            EventStoreEvent event = makeEvent(*master, calendar, itemIdentifier, start, end, rules);
             event.occurrenceDate = start;
             into.append(std::move(event));
         }
@@ -645,7 +654,7 @@ void CalendarFile::occurrencesOf(const Series& series, Instant windowStart, Inst
         if (master && excluded(change.id)) continue;
         const auto [start, end] = change.span;
         if (!overlaps(start, end, windowStart, windowEnd)) continue;
-        EventStoreEvent event = makeEvent(*change.decoded, calendar, start, end, rules);
+        EventStoreEvent event = makeEvent(*change.decoded, calendar, itemIdentifier, start, end, rules);
         event.isAllDay = change.isAllDay;
         event.timeZone = change.timeZone;
         event.occurrenceDate = change.id.instant;
@@ -673,7 +682,8 @@ std::optional<EventStoreEvent> CalendarFile::event(const QString& uid, const Eve
         series->master ? &*series->master : series->overrides.isEmpty() ? nullptr : &series->overrides.first();
     if (!decoded || !decoded->times) return std::nullopt;
     const auto [start, end] = decoded->span;
-    EventStoreEvent event = makeEvent(*decoded, calendar, start, end, decoded->model.recurrenceRules);
+    EventStoreEvent event = makeEvent(*decoded, calendar, itemIdentifierOf(calendar, uid), start, end,
+                                      decoded->model.recurrenceRules);
     if (!series->master) {
         if (decoded->recurrenceId) event.occurrenceDate = decoded->recurrenceId->instant;
         event.isDetached = true;
