@@ -1,7 +1,12 @@
 // Calendar source loads over a calendars folder of a few thousand events and weekly series
-// (several MB). A repeated load of the unchanged folder must cost at most a fifth of the first
-// (files parsed once); both are measured in the same run and the ratio is checked at the end.
+// (several MB), some of them begun years ago. A repeated load of the unchanged folder must cost
+// at most a fifth of the first (files parsed once); both are measured in the same run and the
+// ratio is checked at the end. A week's query over series begun ten years ago must cost at most
+// 1.5 times the same query over the same series begun last week: a query's cost follows what
+// its window holds, not the series' age.
 #include "WidgetDataEventKit/calendar_source.h"
+#include "bench/ratio_reporter.h"
+#include "platform/eventstore/calendar_file.h"
 #include "platform/eventstore/event_store.h"
 
 #include <QCoreApplication>
@@ -17,7 +22,37 @@ namespace {
 
 const QTimeZone berlin(QByteArray("Europe/Berlin"));
 
-// Five calendars of 800 single events and 40 weekly series each, with long descriptions.
+QByteArray wallTime(const QDateTime& time) { return time.toString("yyyyMMdd'T'HHmmss").toLatin1(); }
+
+// A series begun at `start` in Berlin time, an hour long.
+QByteArray seriesEvent(const QByteArray& uid, const QDateTime& start, const QByteArray& rule) {
+    return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:Series " + uid + "\r\nDTSTART;TZID=Europe/Berlin:" +
+           wallTime(start) + "\r\nDURATION:PT1H\r\nRRULE:" + rule + "\r\nEND:VEVENT\r\n";
+}
+
+// Series people have kept for years: eight weekly since ten years, two daily since five and
+// eight yearly (birthdays, all day) since seventy.
+QByteArray oldSeries(int calendar) {
+    QByteArray text;
+    const QByteArray prefix = "old" + QByteArray::number(calendar) + "-";
+    for (int index = 0; index < 8; ++index) {
+        const QByteArray number = QByteArray::number(index);
+        text += seriesEvent(prefix + "weekly" + number,
+                            QDateTime(QDate(2016, 11, 7).addDays(index), QTime(9 + index % 8, 0), berlin),
+                            "FREQ=WEEKLY");
+        if (index < 2) {
+            text += seriesEvent(prefix + "daily" + number,
+                                QDateTime(QDate(2021, 11, 1).addDays(index), QTime(7, 30), berlin), "FREQ=DAILY");
+        }
+        text += "BEGIN:VEVENT\r\nUID:" + prefix + "birthday" + number + "\r\nSUMMARY:Birthday " + number +
+                "\r\nDTSTART;VALUE=DATE:" + QDate(1956, 1 + index, 3 + index).toString("yyyyMMdd").toLatin1() +
+                "\r\nRRULE:FREQ=YEARLY\r\nEND:VEVENT\r\n";
+    }
+    return text;
+}
+
+// Five calendars of 800 single events, 40 weekly series begun this autumn and 18 old series
+// each, with long descriptions.
 void writeCalendars(const QString& root) {
     const QString filler(900, QLatin1Char('x'));
     const QDateTime base(QDate(2026, 9, 1), QTime(8, 0), berlin);
@@ -32,6 +67,7 @@ void writeCalendars(const QString& root) {
             if (index >= 800) text += "RRULE:FREQ=WEEKLY\r\n";
             text += "DESCRIPTION:" + filler.toLatin1() + "\r\nEND:VEVENT\r\n";
         }
+        text += oldSeries(calendar);
         text += "END:VCALENDAR\r\n";
         QFile file(root + QStringLiteral("/calendar%1.ics").arg(calendar));
         if (file.open(QIODevice::WriteOnly)) file.write(text);
@@ -78,16 +114,48 @@ void BM_CalendarLoadFirstAndRepeated(benchmark::State& state) {
     state.counters["first_ms"] = benchmark::Counter(first * 1000 / state.iterations());
     state.counters["repeated_ms"] = benchmark::Counter(repeated * 1000 / state.iterations());
     std::fprintf(stderr, "first %.1f ms, repeated %.1f ms\n", first * 1000 / state.iterations(), repeated * 1000 / state.iterations());
+    std::printf("repeated load / first load: %.2f (budget 0.20) %s\n", repeated / first,
+                repeated <= first / 5 ? "ok" : "OVER BUDGET");
     if (repeated > first / 5) state.SkipWithError("a repeated load costs more than a fifth of the first");
 }
 BENCHMARK(BM_CalendarLoadFirstAndRepeated)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 200 weekly series of one-hour meetings, spread over a week of starts from `firstDay`.
+std::shared_ptr<const CalendarFile> weeklySeries(QDate firstDay) {
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Bench//EN\r\n";
+    for (int index = 0; index < 200; ++index) {
+        text += seriesEvent("w" + QByteArray::number(index),
+                            QDateTime(firstDay.addDays(index % 7), QTime(8 + index % 10, 0), berlin), "FREQ=WEEKLY");
+    }
+    text += "END:VCALENDAR\r\n";
+    return CalendarFile::parse(text, berlin);
+}
+
+// The week of 2026-11-09 in Berlin asked of the same series begun ten years ago or last week.
+void weekQuery(benchmark::State& state, QDate firstDay) {
+    const auto file = weeklySeries(firstDay);
+    const Instant start = Instant::fromDateTime(QDateTime(QDate(2026, 11, 9), QTime(0, 0), berlin));
+    const Instant end = Instant::fromDateTime(QDateTime(QDate(2026, 11, 16), QTime(0, 0), berlin));
+    EventStoreCalendar calendar;
+    for (auto _ : state) {
+        const QList<EventStoreEvent> events = file->events(start, end, calendar);
+        if (events.size() != 200) state.SkipWithError("a week holds one meeting of each series");
+        benchmark::DoNotOptimize(events);
+    }
+}
+void BM_WeekOverSeriesBegunTenYearsAgo(benchmark::State& state) { weekQuery(state, QDate(2016, 11, 7)); }
+void BM_WeekOverSeriesBegunLastWeek(benchmark::State& state) { weekQuery(state, QDate(2026, 11, 2)); }
+BENCHMARK(BM_WeekOverSeriesBegunTenYearsAgo)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WeekOverSeriesBegunLastWeek)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter("BM_WeekOverSeriesBegunTenYearsAgo", "BM_WeekOverSeriesBegunLastWeek",
+                           "week over ten-year-old series / over series begun last week", 1.5);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }
