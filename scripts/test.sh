@@ -8,4 +8,11 @@ export QT_QPA_PLATFORM=offscreen
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 cmake --preset default >/dev/null
 cmake --build --preset default -- -j"$(nproc)"
+# A configure that changes nothing leaves the build up to date.
+cmake --preset default >/dev/null
+if ! ninja -C build -n | grep -q "no work to do"; then
+  echo "A configure alone left the build out of date:" >&2
+  ninja -C build -n | head -n 10 >&2
+  exit 1
+fi
 ctest --preset default -j"$(nproc)"
