@@ -1,5 +1,6 @@
 // Symbol pictures for pages: the first draw of a symbol against a cache hit of the same key.
 // Budget: a hit costs under 1 % of the first draw.
+#include "bench/ratio_reporter.h"
 #include "platform/symbols/symbol_data_url.h"
 
 #include <QGuiApplication>
@@ -31,7 +32,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter("BM_CacheHit", "BM_FirstDraw", "cache hit / first draw", 0.01);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -131,12 +131,15 @@ TEST(DraftPicturesWithoutContainer, GiveAnEmptyList) {
 }
 
 TEST_F(DraftPictures, PhotosChangedReloadsAndLogs) {
+    // An earlier line, so that the newest-first order decides which line is read.
+    appendRefreshLog(QStringLiteral("Earlier line"));
     const qint64 before = WidgetCenter::generation(QStringLiteral("HTMLSnapshotWidget"));
     photosChanged();
     EXPECT_EQ(WidgetCenter::generation(QStringLiteral("HTMLSnapshotWidget")), before + 1);
     const QStringList log = readRefreshLog();
-    ASSERT_FALSE(log.isEmpty());
-    EXPECT_TRUE(log.last().endsWith(QStringLiteral("  Photos changed: reload requested"))) << log.last().toStdString();
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_TRUE(log.first().endsWith(QStringLiteral("  Photos changed: reload requested"))) << log.first().toStdString();
+    EXPECT_TRUE(log.last().endsWith(QStringLiteral("Earlier line"))) << log.last().toStdString();
 }
 
 }  // namespace draft_pictures_test
