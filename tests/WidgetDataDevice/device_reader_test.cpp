@@ -5,6 +5,7 @@
 #include "WidgetDataKit/memory_cache.h"
 #include "WidgetDataKit/schema.h"
 #include "platform/foundation/notification_bus.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/run_task.h"
 #include "tests/support/session_bus.h"
 
@@ -228,7 +229,7 @@ TEST_F(DeviceReaderBus, NoticesFollowThePowerProfileAndTheThermalWord) {
     signal << QStringLiteral("net.hadess.PowerProfiles")
            << QVariantMap{{QStringLiteral("ActiveProfile"), QStringLiteral("balanced")}} << QStringList();
     ASSERT_TRUE(service.send(signal));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return count(DeviceSource::powerNotification) == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count(DeviceSource::powerNotification) == 1; }, kEventWaitMs));
 }
 
 TEST(DeviceReader, ThisMachinesReadingFitsTheSchema) {

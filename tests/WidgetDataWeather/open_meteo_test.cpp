@@ -6,6 +6,7 @@
 #include "platform/foundation/json_writer.h"
 #include "platform/weather/open_meteo.h"
 #include "platform/weather/weather_tables.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/run_task.h"
 
@@ -324,7 +325,7 @@ TEST(OpenMeteoWeather, IdenticalRequestsInFlightShareOneTransfer) {
     OpenMeteoWeatherProvider provider(settingsFor(server));
     QCoro::Task<Result<WeatherReport>> first = provider.fetch(placeAt(52.52, 13.42), windowIn("Europe/Berlin"), {});
     QCoro::Task<Result<WeatherReport>> second = provider.fetch(placeAt(52.52, 13.42), windowIn("Europe/Berlin"), {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, kEventWaitMs));
     server.releaseHeld();
     const Result<WeatherReport> a = runTask(std::move(first));
     const Result<WeatherReport> b = runTask(std::move(second));
@@ -389,9 +390,9 @@ TEST(OpenMeteoWeather, ACancelledCallerLeavesAtOnceAndTheLastOneStopsTheTransfer
     const CancellationToken leaving;
     QCoro::Task<Result<WeatherReport>> first = provider.fetch(berlin, windowIn("Europe/Berlin"), leaving);
     QCoro::Task<Result<WeatherReport>> second = provider.fetch(berlin, windowIn("Europe/Berlin"), {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, kEventWaitMs));
     leaving.cancel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isReady(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isReady(); }, kEventWaitMs));
     const Result<WeatherReport> left = runTask(std::move(first));
     ASSERT_FALSE(left.has_value());
     EXPECT_TRUE(left.error().isCancellation());
@@ -401,9 +402,9 @@ TEST(OpenMeteoWeather, ACancelledCallerLeavesAtOnceAndTheLastOneStopsTheTransfer
     // The only caller leaves: the transfer stops, and the next fetch asks again.
     const CancellationToken alone;
     QCoro::Task<Result<WeatherReport>> third = provider.fetch(berlin, windowIn("Europe/Berlin"), alone);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 2; }, kEventWaitMs));
     alone.cancel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return third.isReady(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return third.isReady(); }, kEventWaitMs));
     EXPECT_TRUE(runTask(std::move(third)).error().isCancellation());
     server.setRoute(forecastPath, answerRoute(fixture(QStringLiteral("open_meteo_berlin.json"))));
     EXPECT_TRUE(runTask(provider.fetch(berlin, windowIn("Europe/Berlin"), {})).has_value());

@@ -5,6 +5,7 @@
 
 #include "WidgetDataKit/memory_cache.h"
 #include "platform/weather/open_meteo.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/run_task.h"
 
@@ -329,10 +330,10 @@ TEST(WeatherSource, ACancelledLoadEndsAtOnceAndWritesNothing) {
 
     const CancellationToken token;
     QCoro::Task<Result<WeatherData>> load = source.load(berlinContext(), token);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, kEventWaitMs));
     token.cancel();
     // It ends while the answer is still held back.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return load.isReady(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return load.isReady(); }, kEventWaitMs));
     const Result<WeatherData> stopped = runTask(std::move(load));
     ASSERT_FALSE(stopped.has_value());
     EXPECT_TRUE(stopped.error().isCancellation());

@@ -1,3 +1,4 @@
+#include "tests/support/event_wait.h"
 #include "widgethost/widget_host.h"
 
 #include "platform/appearance/system_appearance.h"
@@ -53,7 +54,7 @@ HostRegistry::HostWidget smallWidget(const QString& id, const std::optional<Widg
 QImage grabbed(WidgetWindow* window) { return window->grab().toImage(); }
 
 // Waits until the window shows the colour at its centre.
-bool waitForColor(WidgetWindow* window, const QColor& color, int timeout = 3000) {
+bool waitForColor(WidgetWindow* window, const QColor& color, int timeout = kEventWaitMs) {
     return QTest::qWaitFor([&] {
         const QImage image = grabbed(window);
         return !image.isNull() && image.pixelColor(image.width() / 2, image.height() / 2) == color;
@@ -92,7 +93,7 @@ protected:
                                                     QDBusConnection::ExportAllSlots));
         ASSERT_TRUE(portalConnection.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
         appearance = std::make_unique<SystemAppearance>(bus.connect(QStringLiteral("appearance")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return appearance->hasPortal(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return appearance->hasPortal(); }, kEventWaitMs));
     }
 
     void startHost() {
@@ -149,7 +150,7 @@ TEST_F(HostTest, ShowsTheCurrentEntryThenTheNextAtItsDateAndFollowsTheAppearance
     EXPECT_TRUE(waitForColor(window, red));
 
     // The next entry at its date.
-    EXPECT_TRUE(waitForColor(window, green, 4000));
+    EXPECT_TRUE(waitForColor(window, green));
     EXPECT_TRUE(samePixels(grabbed(window), fixturePicture(points.toSize(), green)));
 }
 
@@ -195,7 +196,7 @@ TEST_F(HostTest, AClickInATapAreaSendsItsActionAndAClickElsewhereNothing) {
     EXPECT_TRUE(peer.callsOf(tapName).isEmpty());
 
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(120, 115));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !peer.callsOf(tapName).isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !peer.callsOf(tapName).isEmpty(); }, kEventWaitMs));
     const auto calls = peer.callsOf(tapName);
     ASSERT_EQ(calls.size(), 1);
     ASSERT_EQ(calls.first().parameter.size(), 1);
@@ -205,7 +206,7 @@ TEST_F(HostTest, AClickInATapAreaSendsItsActionAndAClickElsewhereNothing) {
     EXPECT_EQ(values.value(QStringLiteral("Widget content")).toString(), QStringLiteral("p1"));
 
     // The single entry's timeline has run out: fresh pictures were asked for once.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !peer.callsOf(QStringLiteral("bg-refresh")).isEmpty(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !peer.callsOf(QStringLiteral("bg-refresh")).isEmpty(); }, kEventWaitMs));
     host->reloadAll();
     QTest::qWait(100);
     EXPECT_EQ(peer.callsOf(QStringLiteral("bg-refresh")).size(), 1);
@@ -290,11 +291,11 @@ TEST_F(HostTest, TheSetUpListsContentAndSpotsWritesTheRegistryAndAsksForAPicture
     auto* size = dialog->findChild<QComboBox*>(QStringLiteral("host.setup.size"));
     auto* spot = dialog->findChild<QComboBox*>(QStringLiteral("host.setup.spot"));
     ASSERT_TRUE(content && size && spot);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return content->count() == 2 && spot->count() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return content->count() == 2 && spot->count() == 2; }, kEventWaitMs));
     EXPECT_EQ(content->item(1)->text(), QStringLiteral("Weather — Dark"));
     content->setCurrentRow(1);
     size->setCurrentIndex(size->findData(QStringLiteral("medium")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return spot->count() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spot->count() == 2; }, kEventWaitMs));
     spot->setCurrentIndex(1);
     saveTestPicture(dialog->grab().toImage(), QStringLiteral("widgethost-setup"));
     dialog->findChild<QPushButton*>(QStringLiteral("host.setup.done"))->click();
@@ -308,7 +309,7 @@ TEST_F(HostTest, TheSetUpListsContentAndSpotsWritesTheRegistryAndAsksForAPicture
     EXPECT_EQ(host->windows().size(), 1);
 
     const QString tapName = QStringLiteral("html-widget-action");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !peer.callsOf(tapName).isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !peer.callsOf(tapName).isEmpty(); }, kEventWaitMs));
     const QVariantMap values = peer.callsOf(tapName).first().parameter.value(0).toMap();
     EXPECT_EQ(values.value(QStringLiteral("Action")).toString(), QStringLiteral("refresh"));
     EXPECT_EQ(values.value(QStringLiteral("Widget size")).toString(), QStringLiteral("medium"));

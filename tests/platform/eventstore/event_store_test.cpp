@@ -2,6 +2,7 @@
 
 #include "platform/foundation/hashes.h"
 #include "platform/foundation/notification_bus.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/run_task.h"
 #include "tests/support/temporary_container.h"
 
@@ -201,7 +202,7 @@ TEST_F(EventStoreTest, ChangesOnDiskAreAnsweredAndAnnouncedOnce) {
             if (arguments.at(0).toString() == QLatin1String(EventStore::changedNotification)) ++count;
         return count;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return notices() > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notices() > 0; }, kEventWaitMs));
     EXPECT_EQ(notices(), 1);
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/foundation/hashes.h"
 #include "platform/foundation/notification_bus.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/run_task.h"
 
 #include <QDateTime>
@@ -167,7 +168,7 @@ TEST_F(VdirTest, TogglingWritesTheItemAndAnnouncesTheChange) {
                 return arguments.at(0).toString() == QLatin1String(EventStore::changedNotification);
             });
         },
-        5000));
+        kEventWaitMs));
 }
 
 TEST_F(VdirTest, WritesThatCannotHappenChangeNothing) {

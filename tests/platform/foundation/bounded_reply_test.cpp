@@ -2,6 +2,7 @@
 // announced and unannounced at and past the cap, and a stopped request.
 #include "platform/foundation/bounded_reply.h"
 
+#include "tests/support/event_wait.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/run_task.h"
 
@@ -63,7 +64,7 @@ TEST(BoundedReply, TheTokenStopsTheRequest) {
     const CancellationToken token;
     QNetworkReply* reply = network.get(QNetworkRequest(QUrl(server.url(QStringLiteral("/held")))));
     QCoro::Task<BoundedAnswer> waiting = boundedAnswer(reply, {}, token);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, kEventWaitMs));
     token.cancel();
     const BoundedAnswer stopped = runTask(std::move(waiting));
     EXPECT_EQ(stopped.stop, TransferStop::cancelled);

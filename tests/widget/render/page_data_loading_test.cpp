@@ -3,6 +3,7 @@
 // emptied as a whole.
 #include "WidgetDataKit/data_loading.h"
 #include "tests/WidgetDataKit/fake_data_sources.h"
+#include "tests/support/event_wait.h"
 #include "tests/widget/render/bridge_support.h"
 #include "widget/data/application_data_hub.h"
 #include "widget/pages/page_data_request.h"
@@ -54,7 +55,7 @@ protected:
         QTest::qWaitFor([&] {
             const auto& cache = HTMLWidgetRenderer::dataLoadingCache();
             return cache.contains(key) && cache.value(key).stamp.has_value();
-        }, 5000);
+        }, kEventWaitMs);
     }
     int wholeLoads(const QString& key) const { return loads.value(key)->loads; }
 

@@ -1,5 +1,6 @@
 // Settling the preview queue: it waits for the work queued before it, and gives a view that has
 // never shown anything the blank page, once.
+#include "tests/support/event_wait.h"
 #include "tests/support/run_task.h"
 #include "tests/widget/render/bridge_support.h"
 #include "widget/render/bridge/pending_load.h"
@@ -53,7 +54,7 @@ TEST_F(PreviewSettling, WaitsForEveryPieceQueuedBefore) {
     EXPECT_EQ(ended, QStringList({"first", "second"}));
     EXPECT_TRUE(a.isReady());
     EXPECT_TRUE(b.isReady());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return renderer.isIdle(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return renderer.isIdle(); }, kEventWaitMs));
 }
 
 TEST_F(PreviewSettling, AFreshViewGetsTheBlankPageOnce) {

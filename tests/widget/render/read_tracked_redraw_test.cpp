@@ -4,6 +4,7 @@
 // of read tracking.
 #include "WidgetDataKit/data_loading.h"
 #include "tests/WidgetDataKit/fake_data_sources.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/run_task.h"
 #include "tests/support/temporary_container.h"
 #include "tests/widget/render/bridge_support.h"
@@ -307,7 +308,7 @@ TEST_F(ReadTrackedRedraw, ATapForTheJobDuringAReadMakesTheDrawGiveWay) {
             EXPECT_EQ(reads, Keys({"health.steps"}));
             EXPECT_FALSE(renderer.renderLoaded);
         }
-        (void)QTest::qWaitFor([&] { return health->cancelledLoads == c.cancelled && health->partLoads == c.partLoads; }, 2000);
+        (void)QTest::qWaitFor([&] { return health->cancelledLoads == c.cancelled && health->partLoads == c.partLoads; }, kEventWaitMs);
         QTest::qWait(500);
         EXPECT_EQ(health->cancelledLoads, c.cancelled);
         EXPECT_EQ(health->partLoads, c.partLoads);

@@ -8,6 +8,7 @@
 #include "platform/defaults/defaults_store.h"
 #include "platform/foundation/shared_container.h"
 #include "tests/WidgetDataKit/fake_data_sources.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/run_task.h"
 #include "tests/support/temporary_container.h"
 #include "tests/widget/render/bridge_support.h"
@@ -500,7 +501,7 @@ TEST_F(RenderJobs, ARememberedVeTapStartsItsReadsAhead) {
     EXPECT_EQ(outputs->at(0).reads, QStringList());
     EXPECT_TRUE(outputs->at(0).steps.startsWith(QStringLiteral("read no data · waited 3, load ")))
         << outputs->at(0).steps.toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return weather->loads == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return weather->loads == 1; }, kEventWaitMs));
     EXPECT_EQ(RenderJobsTesting::tapReadMemo().value(memoKey), QSet<QString>());
 }
 

@@ -1,6 +1,7 @@
 // The four shared renderers and idle freezing in the real engine: each instance made once, the
 // host flag seen from a page's first script on every instance, and a page's timers standing
 // still while its renderer is idle and running again during work.
+#include "tests/support/event_wait.h"
 #include "tests/support/run_task.h"
 #include "tests/widget/render/bridge_support.h"
 #include "widget/render/bridge/html_widget_renderer.h"
@@ -80,11 +81,11 @@ TEST(RendererIdling, AnIdlePageStandsStillAndRunsAgainDuringWork) {
     HTMLWidgetRenderer renderer;
     ASSERT_TRUE(runTask(renderer.load(writeTestFile(folder.filePath("count.html"), kCountingPage))));
     renderer.renderLoaded = HTMLWidgetRenderer::RenderLoaded{QUrl("file:///count.html"), "key", QSizeF(1, 1)};
-    ASSERT_TRUE(QTest::qWaitFor([&] { return countIn(renderer) >= 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return countIn(renderer) >= 2; }, kEventWaitMs));
 
     // Idle: hidden and frozen, the loaded page and its records kept.
     const int before = countIn(renderer);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return renderer.isIdle(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return renderer.isIdle(); }, kEventWaitMs));
     EXPECT_FALSE(renderer.webView()->isVisible());
     EXPECT_EQ(renderer.webView()->page()->lifecycleState(), QWebEnginePage::LifecycleState::Frozen);
     QTest::qWait(600);
@@ -101,7 +102,7 @@ TEST(RendererIdling, AnIdlePageStandsStillAndRunsAgainDuringWork) {
         QTest::qWait(600);
         EXPECT_GE(countIn(renderer) - idle, 10);
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return renderer.isIdle(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return renderer.isIdle(); }, kEventWaitMs));
 }
 
 TEST(RendererIdling, AWokenViewDrawsItsPageAgain) {
@@ -110,14 +111,14 @@ TEST(RendererIdling, AWokenViewDrawsItsPageAgain) {
     ASSERT_TRUE(runTask(renderer.load(writeTestFile(
         folder.filePath("plain.html"),
         "<!doctype html><html><body style=\"margin:0;background:#1E3A5F\"></body></html>"))));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return renderer.isIdle(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return renderer.isIdle(); }, kEventWaitMs));
 
     const Result<QImage> picture = runTask(renderer.snapshot(40, 30, 2));
     ASSERT_TRUE(picture) << picture.error().message.toStdString();
     EXPECT_EQ(picture->size(), QSize(80, 60));
     EXPECT_EQ(picture->pixelColor(40, 30), QColor(0x1E, 0x3A, 0x5F));
     savePicture(*picture, "renderer-woken");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return renderer.isIdle(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return renderer.isIdle(); }, kEventWaitMs));
 }
 
 }  // namespace renderer_instances_test

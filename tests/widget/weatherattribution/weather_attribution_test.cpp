@@ -4,6 +4,7 @@
 #include "platform/appearance/system_appearance.h"
 #include "platform/weather/open_meteo.h"
 #include "platform/weather/weather_report.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/loopback_server.h"
 #include "widget/weatherattribution/weather_attribution_view.h"
 #include "widget/weatherattribution/weather_mark.h"
@@ -85,9 +86,9 @@ TEST(WeatherMark, FetchesOnceForAllMarksAndFallsBackToFreshOnFailure) {
 
     // A failing fetch: fetching while it waits, fresh again after it.
     auto first = showMarks(&mark, 5);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return mark.loaded(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mark.loaded(); }, kEventWaitMs));
     EXPECT_EQ(script.state->calls, 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !mark.loaded(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !mark.loaded(); }, kEventWaitMs));
     EXPECT_EQ(script.state->calls, 1);
     EXPECT_FALSE(mark.lightURL().has_value());
 
@@ -97,7 +98,7 @@ TEST(WeatherMark, FetchesOnceForAllMarksAndFallsBackToFreshOnFailure) {
     QSignalSpy lightChanges(&mark, &WeatherMark::lightURLChanged);
     QSignalSpy legalChanges(&mark, &WeatherMark::legalURLChanged);
     auto second = showMarks(&mark, 4);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return mark.lightURL().has_value(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mark.lightURL().has_value(); }, kEventWaitMs));
     EXPECT_EQ(script.state->calls, 2);
     EXPECT_TRUE(mark.loaded());
     EXPECT_EQ(mark.darkURL(), QUrl(QStringLiteral("https://example.org/dark.png")));
@@ -135,16 +136,16 @@ TEST(WeatherMarkView, ShowsThePictureOfTheAppearanceOnceItArrives) {
     EXPECT_EQ(view.accessibleName(), QStringLiteral("Open-Meteo"));
     view.show();
     // The text stands in while the picture loads.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return mark.lightURL().has_value(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mark.lightURL().has_value(); }, kEventWaitMs));
     EXPECT_FALSE(view.shownImage().has_value());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view.shownImage().has_value(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.shownImage().has_value(); }, kEventWaitMs));
     EXPECT_EQ(view.shownImage()->pixelColor(0, 0), QColor(Qt::red));
     // Fitted to the height, the width following the picture's ratio.
     EXPECT_EQ(view.sizeHint(), QSize(52, 13));
 
     // Dark appearance: the dark picture, without another fetch of the credit.
     SystemAppearance::setOverrideForTesting(QStringLiteral("dark"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view.shownImage() && view.shownImage()->pixelColor(0, 0) == QColor(Qt::blue); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.shownImage() && view.shownImage()->pixelColor(0, 0) == QColor(Qt::blue); }, kEventWaitMs));
     EXPECT_EQ(script.state->calls, 1);
 
     // A picture that cannot be read leaves the text mark.
@@ -152,7 +153,7 @@ TEST(WeatherMarkView, ShowsThePictureOfTheAppearanceOnceItArrives) {
     WeatherMark broken(script.function());
     WeatherMarkView brokenView(13, nullptr, &broken);
     brokenView.show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return broken.darkURL().has_value(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return broken.darkURL().has_value(); }, kEventWaitMs));
     QTest::qWait(200);
     EXPECT_FALSE(brokenView.shownImage().has_value());
     EXPECT_GT(brokenView.sizeHint().width(), 40);
@@ -262,7 +263,7 @@ TEST(WeatherAttributionView, OnlyAnHttpsLegalPageIsOpened) {
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &opened, "open");
     WeatherAttributionView row(true, nullptr, &mark);
     row.show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return mark.legalURL().scheme() == QLatin1String("http"); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mark.legalURL().scheme() == QLatin1String("http"); }, kEventWaitMs));
     row.openLegalPage();
     QTest::mouseClick(row.markLink(), Qt::LeftButton);
     EXPECT_TRUE(opened.pages.isEmpty());
