@@ -63,7 +63,8 @@ void appendChromiumFlags(const QStringList& flags) {
 
 void prepareWebEngine() {
     appendChromiumFlags({QStringLiteral("--disable-renderer-backgrounding"),
-                         QStringLiteral("--disable-background-timer-throttling")});
+                         QStringLiteral("--disable-background-timer-throttling"),
+                         QStringLiteral("--disable-frame-rate-limit"), QStringLiteral("--disable-gpu-vsync")});
     AppGroupFiles::registerScheme();
 }
 
