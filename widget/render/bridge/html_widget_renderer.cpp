@@ -63,8 +63,7 @@ void appendChromiumFlags(const QStringList& flags) {
 
 void prepareWebEngine() {
     appendChromiumFlags({QStringLiteral("--disable-renderer-backgrounding"),
-                         QStringLiteral("--disable-background-timer-throttling"),
-                         QStringLiteral("--disable-frame-rate-limit"), QStringLiteral("--disable-gpu-vsync")});
+                         QStringLiteral("--disable-background-timer-throttling")});
     AppGroupFiles::registerScheme();
 }
 

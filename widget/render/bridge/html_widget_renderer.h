@@ -53,7 +53,7 @@ struct Layout;
 }  // namespace frame_stamp
 
 // Sets what the web engine reads once, before the application object: the container file
-// scheme, no background throttling of off-screen pages, and frames not paced to a display.
+// scheme and no background throttling of off-screen pages.
 void prepareWebEngine();
 
 class HTMLWidgetRenderer : public QObject {
