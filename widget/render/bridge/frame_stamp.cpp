@@ -138,10 +138,11 @@ const show = ({ corner, colours }) => {
   }));
   if (stamp.host.parentNode !== document.documentElement) document.documentElement.appendChild(stamp.host);
 };
+// Each stage stays two animation frames: the view may show only every other frame of the page.
 const next = (index) => {
   if (placing !== stamp.placing || index >= stages.length) return;
   show(stages[index]);
-  requestAnimationFrame(() => next(index + 1));
+  requestAnimationFrame(() => requestAnimationFrame(() => next(index + 1)));
 };
 next(0);
 return true;

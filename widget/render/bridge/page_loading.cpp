@@ -201,7 +201,7 @@ QCoro::Task<Result<QImage>> HTMLWidgetRenderer::grabStamped(frame_stamp::Layout 
     using frame_stamp::Corner;
     const QPointer<HTMLWidgetRenderer> self(this);
     auto placing = std::make_shared<StampPlacing>();
-    // The strip goes to the top left corner, and one animation frame later to the bottom right
+    // The strip goes to the top left corner, and two animation frames later to the bottom right
     // one with the next code, so that the two proven frames follow each other.
     std::uint32_t topLeftCode = stampCode_ = frame_stamp::nextCode(stampCode_);
     const std::uint32_t bottomRightCode = stampCode_ = frame_stamp::nextCode(stampCode_);
