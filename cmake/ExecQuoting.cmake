@@ -1,6 +1,6 @@
 # Exec lines of installed entries, included by the install scripts. A path is written as one
 # argument in double quotes with the four characters that stay special inside them ('"', '`',
-# '$', '\') escaped by a backslash: the quoting of the Desktop Entry specification, which D-Bus
+# '$', '\') escaped by a backslash: the quoting desktop entries use, which D-Bus
 # service files share. Paths with line breaks cannot be written in either.
 
 function(widget_quoted_exec_argument out text)

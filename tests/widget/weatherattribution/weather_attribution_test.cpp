@@ -22,10 +22,23 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
 namespace weather_attribution_test {
+
+// Waits until the shared picture loader has ended the download of the address, with a picture
+// or without.
+bool waitForDownload(QSignalSpy& finished, const QUrl& address) {
+    const auto ended = [&] {
+        return std::any_of(finished.cbegin(), finished.cend(),
+                           [&](const QList<QVariant>& arguments) { return arguments.at(0).toUrl() == address; });
+    };
+    while (!ended())
+        if (!finished.wait(kEventWaitMs)) return false;
+    return true;
+}
 
 using namespace std::chrono_literals;
 
@@ -132,20 +145,24 @@ TEST(WeatherMarkView, ShowsThePictureOfTheAppearanceOnceItArrives) {
     WeatherMark mark(script.function());
     const AppearanceOverride light(QStringLiteral("light"));
 
+    QSignalSpy downloads(&WeatherMarkImages::shared(), &WeatherMarkImages::finished);
     WeatherMarkView view(13, nullptr, &mark);
     EXPECT_EQ(view.accessibleName(), QStringLiteral("Open-Meteo"));
     view.show();
     // The text stands in while the picture loads.
     EXPECT_TRUE(QTest::qWaitFor([&] { return mark.lightURL().has_value(); }, kEventWaitMs));
     EXPECT_FALSE(view.shownImage().has_value());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view.shownImage().has_value(); }, kEventWaitMs));
+    ASSERT_TRUE(waitForDownload(downloads, server.url(QStringLiteral("/light.png"))));
+    ASSERT_TRUE(view.shownImage().has_value());
     EXPECT_EQ(view.shownImage()->pixelColor(0, 0), QColor(Qt::red));
     // Fitted to the height, the width following the picture's ratio.
     EXPECT_EQ(view.sizeHint(), QSize(52, 13));
 
     // Dark appearance: the dark picture, without another fetch of the credit.
     SystemAppearance::setOverrideForTesting(QStringLiteral("dark"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view.shownImage() && view.shownImage()->pixelColor(0, 0) == QColor(Qt::blue); }, kEventWaitMs));
+    ASSERT_TRUE(waitForDownload(downloads, server.url(QStringLiteral("/dark.png"))));
+    ASSERT_TRUE(view.shownImage().has_value());
+    EXPECT_EQ(view.shownImage()->pixelColor(0, 0), QColor(Qt::blue));
     EXPECT_EQ(script.state->calls, 1);
 
     // A picture that cannot be read leaves the text mark.
@@ -153,8 +170,7 @@ TEST(WeatherMarkView, ShowsThePictureOfTheAppearanceOnceItArrives) {
     WeatherMark broken(script.function());
     WeatherMarkView brokenView(13, nullptr, &broken);
     brokenView.show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return broken.darkURL().has_value(); }, kEventWaitMs));
-    QTest::qWait(200);
+    ASSERT_TRUE(waitForDownload(downloads, server.url(QStringLiteral("/broken.png"))));
     EXPECT_FALSE(brokenView.shownImage().has_value());
     EXPECT_GT(brokenView.sizeHint().width(), 40);
 }
