@@ -24,6 +24,8 @@ function(widget_pch_owner owner)
   endif()
   add_library(${owner} STATIC ${PROJECT_SOURCE_DIR}/cmake/pch_owner.cpp)
   target_compile_definitions(${owner} PRIVATE QT_NO_KEYWORDS)
+  # -Wpedantic changes the predefined macros, so the warnings are part of the flags that match.
+  widget_set_warnings(${owner})
   if(ARG_TEST)
     target_link_libraries(${owner} PRIVATE Qt6::Core GTest::gtest GTest::gmock)
     target_precompile_headers(${owner} PRIVATE ${WIDGET_TEST_PCH_HEADERS})
