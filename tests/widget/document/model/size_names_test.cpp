@@ -123,21 +123,18 @@ TEST(SizeNames, ASizeLookForOneSize) {
                        sizeLookOf("c", {"small"}), sizeLookOf("d", {"small", "extraLarge"})};
     struct Case {
         const char* size;
-        const char* expected;  // id, or none
+        qsizetype expected;  // index of the size look, or -1 for none
     };
     const Case cases[] = {
-        {"medium", "a"}, {"large", "b"}, {"small", "c"}, {"extraLarge", "d"},
-        {"Large", "a"},  {"extraLargePortrait", nullptr}, {"", nullptr}, {"small ", nullptr},
+        {"medium", 0}, {"large", 1}, {"small", 2}, {"extraLarge", 3},
+        {"Large", 0},  {"extraLargePortrait", -1}, {"", -1}, {"small ", -1},
     };
     for (const Case& c : cases) {
         const std::optional<SizeLook> found = document::sizeLook(layer, QString::fromLatin1(c.size));
-        if (!c.expected) {
+        if (c.expected < 0)
             EXPECT_FALSE(found.has_value()) << c.size;
-            continue;
-        }
-        ASSERT_TRUE(found.has_value()) << c.size;
-        EXPECT_EQ(found->id, QString::fromLatin1(c.expected)) << c.size;
-        EXPECT_EQ(*found, layer.sizeLooks.at(found->id.at(0).unicode() - 'a'));
+        else
+            EXPECT_EQ(found, layer.sizeLooks.at(c.expected)) << c.size;
     }
     EXPECT_FALSE(document::sizeLook(Layer{}, QStringLiteral("small")).has_value());
 }
