@@ -432,6 +432,13 @@ const QList<LookKey<ElementEdit>>& elementKeys() {
     return keys;
 }
 
+#undef CALENDAR_KEY
+#undef CHART_KEY
+#undef LIST_KEY
+#undef LOOK_KEY
+#undef SETTINGS_KEY
+#undef MAYBE
+
 const QList<LookKey<Layer>>& keysOf(const Layer&) { return layerKeys(); }
 const QList<LookKey<ElementEdit>>& keysOf(const ElementEdit&) { return elementKeys(); }
 
