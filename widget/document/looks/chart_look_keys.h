@@ -37,6 +37,12 @@ ChartSpec applyingLook(const ChartSpec& chart, const std::optional<ChartSpec>& c
 std::pair<std::optional<ChartSpec>, QStringList> lookChange(const ChartSpec& base, const ChartSpec& edited,
                                                             bool layoutPermission);
 
+// `VisualWidgetDocument.ChartSpec.changeBetween`: `lookChange` under the name the look recording uses.
+inline std::pair<std::optional<ChartSpec>, QStringList> changeBetween(const ChartSpec& before,
+                                                                      const ChartSpec& after, bool includeLayout) {
+    return lookChange(before, after, includeLayout);
+}
+
 // `VisualWidgetDocument.ChartSpec.takingLookKeys`: every open key taken from the other settings
 // (removed where they lack it); the shared keys stay.
 ChartSpec takingLookKeys(const ChartSpec& chart, const ChartSpec& other, bool layoutPermission);

@@ -20,6 +20,13 @@ qint64 placeKeyPart(double degrees, qint64 offset) {
     return qint64(scaled) + offset;
 }
 
+// A binding to the field with every other value at its default.
+DataBinding bindingTo(const QString& field) {
+    DataBinding binding;
+    binding.field = field;
+    return binding;
+}
+
 }  // namespace
 
 QString placeKey(double latitude, double longitude) {
@@ -32,6 +39,16 @@ DataBinding DataBinding::make(const QString& field, std::optional<double> goal) 
     binding.field = field;
     binding.goal = goal;
     binding.scope = Scope::item;
+    return binding;
+}
+
+const DataBinding& DataBinding::timeOfDay() {
+    static const DataBinding binding = bindingTo(QStringLiteral("time.time"));
+    return binding;
+}
+
+const DataBinding& DataBinding::weekday() {
+    static const DataBinding binding = bindingTo(QStringLiteral("date.weekday"));
     return binding;
 }
 

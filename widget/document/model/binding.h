@@ -58,6 +58,11 @@ struct DataBinding {
     // A binding to a field of the list item being drawn.
     static DataBinding make(const QString& field, std::optional<double> goal = std::nullopt);
 
+    // The bindings of conditions on the time of day ("time.time") and on the weekday
+    // ("date.weekday"), made once: the field and the default flags, nothing else.
+    static const DataBinding& timeOfDay();
+    static const DataBinding& weekday();
+
     // No scope and a field beginning "weather." or "location.": reads place-dependent data.
     bool usesWidgetPlace() const;
 

@@ -6,6 +6,8 @@
 
 #include <QList>
 #include <QSizeF>
+#include <QString>
+#include <QStringList>
 
 enum class HTMLWidgetSize { small, medium, large, extraLarge, extraLargePortrait };
 
@@ -17,6 +19,14 @@ constexpr auto rawTable(HTMLWidgetSize) {
 inline QList<HTMLWidgetSize> desktopSizes() {
     return {HTMLWidgetSize::small, HTMLWidgetSize::medium, HTMLWidgetSize::large, HTMLWidgetSize::extraLarge};
 }
+
+// Sorts size keys in place, stably, in case order; keys that name no size go last in their
+// own order.
+void sortSizeKeys(QStringList& keys);
+
+// The name of a size key. The two extra-large sizes are told apart ("wide", "tall") only when
+// both are offered; a key that names no size is shown as itself.
+QString sizeTitle(const QString& key, const QStringList& offered);
 
 // The built-in display size in points (width, height), used when no stored size applies.
 constexpr QSizeF defaultDisplaySize(HTMLWidgetSize size) {

@@ -176,4 +176,12 @@ void replacePhotoKey(Layer& layer, const QString& oldKey, const std::optional<QS
         replaceInChange(tapLook.change, oldKey, newKey);
 }
 
+std::optional<SizeLook> sizeLook(const Layer& layer, const QString& sizeName) {
+    for (const SizeLook& look : layer.sizeLooks) {
+        if (look.sizes.contains(sizeName))
+            return look;
+    }
+    return std::nullopt;
+}
+
 }  // namespace document

@@ -123,4 +123,8 @@ bool applyDefaultColor(Layer& layer);
 // `photoLink`; a look change keeps its own.
 void replacePhotoKey(Layer& layer, const QString& oldKey, const std::optional<QString>& newKey);
 
+// `VisualWidgetDocument.Layer.sizeLook`: the first of the layer's size looks whose sizes hold the
+// size name exactly; none when no size look names it.
+std::optional<SizeLook> sizeLook(const Layer& layer, const QString& sizeName);
+
 }  // namespace document

@@ -188,4 +188,8 @@ struct SizeLook {
     friend bool operator==(const SizeLook& a, const SizeLook& b) { return fieldsEqual(a.fields(), b.fields()); }
 };
 
+// `VisualWidgetDocument.SizeLook.sizesTitle`: the names of the sizes in size order, joined as
+// "A", "A and B", "A, B and C"; "no size" when there are none.
+QString sizesTitle(const QStringList& sizes, const QStringList& offered);
+
 }  // namespace document

@@ -3,6 +3,9 @@
 #include "widget/document/looks/look_change_parts.h"
 #include "widget/document/model/visual_widget_document.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -353,6 +356,148 @@ TEST(ChartLookKeys, TakingLookKeysKeepsSharedKeys) {
                   c.source = Doc::ChartSource::health;
                   c.palette = QStringLiteral("mono");
               }));
+}
+
+// Chart settings from their written form; every key must be read.
+Doc::ChartSpec chartFromJSON(const char* json) {
+    const QJsonObject object = QJsonDocument::fromJson(QByteArray(json)).object();
+    const std::optional<Doc::ChartSpec> chart = document::chartFromKeyValues(object);
+    EXPECT_TRUE(chart.has_value()) << json;
+    EXPECT_EQ(document::chartKeyValues(chart.value_or(Doc::ChartSpec{})).keys(), object.keys()) << json;
+    return chart.value_or(Doc::ChartSpec{});
+}
+
+// Every one of the 43 keys set, and every one set to another value.
+constexpr char kEveryChartKey[] = R"({
+  "type": "line", "source": "health", "metric": "steps", "range": "week", "compare": false,
+  "calendars": ["c1"], "lists": ["l1"], "activities": ["run"],
+  "own": {"names": ["Value"], "rows": [{"id": "r1", "label": "A", "values": [1]}]},
+  "web": {"request": "w1"}, "also": [{"source": "health", "metric": "sleep"}], "scales": "auto",
+  "style": "steps", "curve": "smooth", "area": false, "points": false, "lineWidth": 2, "horizontal": false,
+  "stacked": false, "barWidth": 50, "barRadius": 4, "hole": 40, "rose": false, "pieLabels": "none",
+  "center": "total", "centerText": "x", "highlight": "last", "goal": 10, "labels": "none", "xAxis": true,
+  "yAxis": true, "grid": true, "axisColor": {"color": "#FFFFFF", "angle": 180}, "min": 0, "max": 100,
+  "zero": true, "legend": "auto", "short": false, "decimals": 0, "unit": true, "palette": "vivid",
+  "colors": [{"color": "#FF0000", "angle": 180}, null], "gradient": false})";
+constexpr char kEveryChartKeyChanged[] = R"({
+  "type": "bar", "source": "own", "metric": "sleep", "range": "month", "compare": true,
+  "calendars": ["c2"], "lists": ["l2"], "activities": ["swim"],
+  "own": {"names": ["Other"], "rows": [{"id": "r2", "label": "B", "values": [2]}]},
+  "web": {"request": "w2"}, "also": [], "scales": "each",
+  "style": "bars", "curve": "step", "area": true, "points": true, "lineWidth": 3, "horizontal": true,
+  "stacked": true, "barWidth": 60, "barRadius": 5, "hole": 50, "rose": true, "pieLabels": "inside",
+  "center": "latest", "centerText": "y", "highlight": "max", "goal": 11, "labels": "all", "xAxis": false,
+  "yAxis": false, "grid": false, "axisColor": {"color": "#000000", "angle": 90}, "min": 1, "max": 99,
+  "zero": false, "legend": "top", "short": true, "decimals": 2, "unit": false, "palette": "mono",
+  "colors": [null], "gradient": true})";
+
+TEST(ChartLookKeys, ChangeBetweenComparesOnlyTheOpenKeys) {
+    const Doc::ChartSpec before = chartFromJSON(kEveryChartKey);
+    const QJsonObject beforeValues = document::chartKeyValues(before);
+    const QJsonObject otherValues = document::chartKeyValues(chartFromJSON(kEveryChartKeyChanged));
+    ASSERT_EQ(beforeValues.size(), 43);
+    EXPECT_EQ(document::chartSharedKeys(),
+              (QSet<QString>{"source", "metric", "range", "calendars", "lists", "activities", "own", "web", "also",
+                             "scales", "style", "goal", "min", "max", "zero", "unit"}));
+    EXPECT_EQ(document::chartLayoutKeys(),
+              (QSet<QString>{"type", "curve", "area", "horizontal", "stacked", "hole", "rose", "compare", "legend",
+                             "labels", "pieLabels", "center", "xAxis", "yAxis", "short", "decimals"}));
+    EXPECT_EQ(document::changeBetween(before, before, true),
+              std::make_pair(std::optional<Doc::ChartSpec>(), QStringList()));
+
+    for (const QString& key : beforeValues.keys()) {
+        ASSERT_NE(beforeValues.value(key), otherValues.value(key)) << key.toStdString();
+        QJsonObject changedValues = beforeValues;
+        changedValues.insert(key, otherValues.value(key));
+        QJsonObject removedValues = beforeValues;
+        removedValues.remove(key);
+        const Doc::ChartSpec changed = document::chartFromKeyValues(changedValues).value();
+        const Doc::ChartSpec removed = document::chartFromKeyValues(removedValues).value();
+        const Doc::ChartSpec onlyChanged =
+            document::chartFromKeyValues(QJsonObject{{key, otherValues.value(key)}}).value();
+        for (const bool layout : {false, true}) {
+            const bool open = !document::chartSharedKeys().contains(key) &&
+                              (layout || !document::chartLayoutKeys().contains(key));
+            const auto [change, noEntries] = document::changeBetween(before, changed, layout);
+            const auto [noChange, entries] = document::changeBetween(before, removed, layout);
+            EXPECT_TRUE(noEntries.isEmpty()) << key.toStdString();
+            EXPECT_FALSE(noChange.has_value()) << key.toStdString();
+            if (open) {
+                EXPECT_EQ(change, onlyChanged) << key.toStdString() << " layout " << layout;
+                EXPECT_EQ(entries, QStringList{QStringLiteral("chart.") + key}) << key.toStdString();
+            } else {
+                EXPECT_FALSE(change.has_value()) << key.toStdString() << " layout " << layout;
+                EXPECT_TRUE(entries.isEmpty()) << key.toStdString() << " layout " << layout;
+            }
+        }
+    }
+}
+
+TEST(ChartLookKeys, ChangeBetweenWalksTheSortedUnionAndDecodesBack) {
+    struct Case {
+        const char* name;
+        const char* before;
+        const char* after;
+        bool layout;
+        const char* change;  // written form of the recorded change, or none
+        QStringList entries;
+        // Sets values no reader would give, as an edit may hold them.
+        void (*editAfter)(Doc::ChartSpec&) = nullptr;
+    };
+    const Case cases[] = {
+        {"cleared entries follow the sorted keys, not the declaration order",
+         R"({"type": "pie", "axisColor": {"color": "#FFFFFF", "angle": 180}, "palette": "vivid", "gradient": true,
+             "grid": true})",
+         R"({"points": true, "colors": [null], "grid": true})", true, R"({"points": true, "colors": [null]})",
+         {"chart.axisColor", "chart.gradient", "chart.palette", "chart.type"}},
+        {"equal written values are skipped", R"({"lineWidth": 2, "palette": "vivid"})",
+         R"({"lineWidth": 2.0, "palette": "vivid", "gradient": false})", false, R"({"gradient": false})", {}},
+        {"a layout key cleared only with the flag", R"({"type": "pie", "hole": 40})", R"({})", false, nullptr, {}},
+        {"the change is read back with the reader's limits", R"({"palette": "vivid"})", R"({"palette": "vivid"})",
+         true,
+         R"({"lineWidth": 8, "decimals": 3, "barWidth": 15})", {},
+         [](Doc::ChartSpec& c) {
+             c.lineWidth = 20;
+             c.decimals = 7;
+             c.barWidth = 1;
+         }},
+        {"only cleared entries record no change", R"({"palette": "vivid", "source": "own"})",
+         R"({"source": "health"})", true, nullptr, {"chart.palette"}},
+    };
+    for (const Case& c : cases) {
+        Doc::ChartSpec before = document::chartFromKeyValues(QJsonDocument::fromJson(c.before).object()).value();
+        Doc::ChartSpec after = document::chartFromKeyValues(QJsonDocument::fromJson(c.after).object()).value();
+        if (c.editAfter)
+            c.editAfter(after);
+        const auto [change, entries] = document::changeBetween(before, after, c.layout);
+        EXPECT_EQ(entries, c.entries) << c.name;
+        if (!c.change) {
+            EXPECT_FALSE(change.has_value()) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(change.has_value()) << c.name;
+        EXPECT_EQ(document::chartKeyValues(*change), QJsonDocument::fromJson(c.change).object()) << c.name;
+    }
+}
+
+TEST(ChartLookKeys, ChartSettingsThatCannotBeWrittenCountAsEmpty) {
+    Doc::ChartSpec written;
+    written.palette = QStringLiteral("vivid");
+    written.type = Doc::ChartType::bar;
+    written.source = Doc::ChartSource::own;
+    Doc::ChartSpec unwritable = written;
+    unwritable.lineWidth = std::numeric_limits<double>::quiet_NaN();
+
+    const auto [none, entries] = document::changeBetween(written, unwritable, false);
+    EXPECT_FALSE(none.has_value());
+    EXPECT_EQ(entries, QStringList{QStringLiteral("chart.palette")});
+
+    const auto [change, noEntries] = document::changeBetween(unwritable, written, true);
+    EXPECT_TRUE(noEntries.isEmpty());
+    Doc::ChartSpec expected;
+    expected.palette = QStringLiteral("vivid");
+    expected.type = Doc::ChartType::bar;
+    EXPECT_EQ(change, expected);
 }
 
 }  // namespace
