@@ -60,7 +60,7 @@ void BM_DailySumCollection(benchmark::State& state) {
 void BM_OrderedReadOfTheRows(benchmark::State& state) {
     YearOfSteps& data = year();
     sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(data.path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(QFile::encodeName(data.path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db,
                        "SELECT start_time, end_time, value FROM quantity_samples WHERE type = ?1 AND end_time >= ?2"

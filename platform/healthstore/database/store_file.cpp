@@ -80,7 +80,7 @@ Checked checkFile(const SqliteConnection& connection) {
 }
 
 // Renames the file and its companions to "<name>.unreadable-<UTC time>.sqlite[-wal|-shm]".
-QString setAside(const QString& path) {
+QString moveAside(const QString& path) {
     const QString aside = unreadableAsidePath(path);
     if (!QFile::rename(path, aside)) return {};
     for (const char* suffix : companionSuffixes) {
@@ -134,7 +134,7 @@ StoreFile StoreFile::prepare(const QString& path) {
         if (checked.check == Check::notOurs) {
             if (connection) connection->close();
             if (attempt > 0) return file;
-            file.setAside = setAside(path);
+            file.setAside = moveAside(path);
             if (file.setAside.isEmpty()) return file;
             continue;
         }

@@ -35,13 +35,13 @@ qsizetype stepSampleCount(HealthStore& store) {
     return samples ? samples->size() : -1;
 }
 
-struct Run {
+struct CommandRun {
     int code = 0;
     QString out, err;
 };
 
-Run seed(HealthStore& store, const QString& fixture) {
-    Run run;
+CommandRun seed(HealthStore& store, const QString& fixture) {
+    CommandRun run;
     QTextStream out(&run.out);
     QTextStream err(&run.err);
     run.code = runHealthCommand({QStringLiteral("health"), QStringLiteral("seed"), fixture}, store, out, err);
@@ -53,7 +53,7 @@ TEST(HealthSeedCommand, PrintsItsCountsAndSeedingAgainLeavesTheSameCounts) {
     const QString path = dir.filePath(QStringLiteral("health.sqlite"));
     HealthStore store(path);
     for (int round = 0; round < 2; ++round) {
-        const Run run = seed(store, QStringLiteral(HEALTH_FIXTURES "/health_seed.json"));
+        const CommandRun run = seed(store, QStringLiteral(HEALTH_FIXTURES "/health_seed.json"));
         ASSERT_EQ(run.code, 0) << run.err.toStdString();
         EXPECT_EQ(run.out, QStringLiteral("Wrote 5 quantity samples, 2 category samples and 1 preferred unit to %1.\n").arg(path));
     }
@@ -76,7 +76,7 @@ TEST(HealthSeedCommand, RefusesABadFixtureWithItsKeyPathAndWritesNothing) {
       "end": "2026-05-04T08:30:00Z", "value": 1, "unit": "kg", "source": "Phone"}]})");
     file.close();
     HealthStore store(dir.filePath(QStringLiteral("health.sqlite")));
-    const Run run = seed(store, fixture);
+    const CommandRun run = seed(store, fixture);
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.err, fixture + QStringLiteral(": quantitySamples[0].unit: The unit “kg” doesn't fit "
                                                 "HKQuantityTypeIdentifierStepCount.\n"));

@@ -2,19 +2,20 @@
 #include "platform/healthstore/model/object_type.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace healthstore {
 namespace {
 
 TEST(HealthObjectType, RegistersTheCatalogAndTheOtherTypes) {
-    QHash<ObjectKind, int> counts;
+    std::map<ObjectKind, int> counts;
     for (const ObjectType& type : ObjectType::all()) ++counts[type.kind];
-    EXPECT_EQ(counts.value(ObjectKind::quantity), 121);
-    EXPECT_EQ(counts.value(ObjectKind::category), 71);
-    EXPECT_EQ(counts.value(ObjectKind::characteristic), 6);
-    EXPECT_EQ(counts.value(ObjectKind::workout), 1);
-    EXPECT_EQ(counts.value(ObjectKind::workoutRoute), 1);
-    EXPECT_EQ(counts.value(ObjectKind::activitySummary), 1);
+    EXPECT_EQ(counts[ObjectKind::quantity], 121);
+    EXPECT_EQ(counts[ObjectKind::category], 71);
+    EXPECT_EQ(counts[ObjectKind::characteristic], 6);
+    EXPECT_EQ(counts[ObjectKind::workout], 1);
+    EXPECT_EQ(counts[ObjectKind::workoutRoute], 1);
+    EXPECT_EQ(counts[ObjectKind::activitySummary], 1);
 }
 
 TEST(HealthObjectType, NamedAndAggregation) {
