@@ -1,5 +1,6 @@
 #include "platform/healthstore/database/health_store.h"
 
+#include "platform/foundation/worker_pool.h"
 #include "platform/healthstore/database/sqlite_connection.h"
 #include "platform/healthstore/database/statistics_pass.h"
 #include "platform/healthstore/database/store_file.h"
@@ -22,22 +23,12 @@ constexpr int readerCount = 4;
 
 // Workers outlive every store: a job may drop the last reference to a store's core.
 QThreadPool& readerPool() {
-    static QThreadPool* pool = [] {
-        auto* made = new QThreadPool;
-        made->setMaxThreadCount(readerCount);
-        made->setExpiryTimeout(30000);
-        return made;
-    }();
+    static QThreadPool* pool = makeWorkerPool(readerCount);
     return *pool;
 }
 
 QThreadPool& writerPool() {
-    static QThreadPool* pool = [] {
-        auto* made = new QThreadPool;
-        made->setMaxThreadCount(1);
-        made->setExpiryTimeout(30000);
-        return made;
-    }();
+    static QThreadPool* pool = makeWorkerPool(1);
     return *pool;
 }
 
@@ -503,6 +494,25 @@ Result<void> checkBatch(const Batch& batch) {
     return {};
 }
 
+// Inserts the samples into their table; SQLITE_DONE, or the code of the failing row.
+template <typename Sample>
+int insertSamples(const SqliteConnection& writer, const char* table, const QList<Sample>& samples, const QString& origin) {
+    const QByteArray sql = QByteArray("INSERT INTO ") + table +
+                           " (type, start_time, end_time, value, source, origin) VALUES (?, ?, ?, ?, ?, ?)";
+    SqliteStatement insert(writer, sql.constData());
+    for (const Sample& sample : samples) {
+        insert.reset();
+        insert.bind(1, sample.type);
+        insert.bind(2, sample.start.secondsSince1970);
+        insert.bind(3, sample.end.secondsSince1970);
+        insert.bind(4, sample.value);
+        insert.bind(5, sample.sourceName);
+        insert.bind(6, origin);
+        if (const int code = insert.step(); code != SQLITE_DONE) return code;
+    }
+    return SQLITE_DONE;
+}
+
 Result<SaveCounts> writeBatch(const SqliteConnection& writer, const Batch& batch, const QString& origin) {
     const auto fail = [&writer](int code) {
         writer.execute("ROLLBACK");
@@ -515,34 +525,10 @@ Result<SaveCounts> writeBatch(const SqliteConnection& writer, const Batch& batch
         remove.bind(1, origin);
         if (const int code = remove.step(); code != SQLITE_DONE) return fail(code);
     }
-    {
-        SqliteStatement insert(writer, "INSERT INTO quantity_samples (type, start_time, end_time, value, source, origin)"
-                                       " VALUES (?, ?, ?, ?, ?, ?)");
-        for (const QuantitySample& sample : batch.quantitySamples) {
-            insert.reset();
-            insert.bind(1, sample.type);
-            insert.bind(2, sample.start.secondsSince1970);
-            insert.bind(3, sample.end.secondsSince1970);
-            insert.bind(4, sample.value);
-            insert.bind(5, sample.sourceName);
-            insert.bind(6, origin);
-            if (const int code = insert.step(); code != SQLITE_DONE) return fail(code);
-        }
-    }
-    {
-        SqliteStatement insert(writer, "INSERT INTO category_samples (type, start_time, end_time, value, source, origin)"
-                                       " VALUES (?, ?, ?, ?, ?, ?)");
-        for (const CategorySample& sample : batch.categorySamples) {
-            insert.reset();
-            insert.bind(1, sample.type);
-            insert.bind(2, sample.start.secondsSince1970);
-            insert.bind(3, sample.end.secondsSince1970);
-            insert.bind(4, sample.value);
-            insert.bind(5, sample.sourceName);
-            insert.bind(6, origin);
-            if (const int code = insert.step(); code != SQLITE_DONE) return fail(code);
-        }
-    }
+    if (const int code = insertSamples(writer, "quantity_samples", batch.quantitySamples, origin); code != SQLITE_DONE)
+        return fail(code);
+    if (const int code = insertSamples(writer, "category_samples", batch.categorySamples, origin); code != SQLITE_DONE)
+        return fail(code);
     {
         SqliteStatement insert(writer, "INSERT OR REPLACE INTO preferred_units (type, unit, origin) VALUES (?, ?, ?)");
         for (auto it = batch.preferredUnits.begin(); it != batch.preferredUnits.end(); ++it) {

@@ -62,65 +62,57 @@ Result<QJsonArray> readArray(const QJsonObject& object, const QString& key) {
     return value.toArray();
 }
 
-Result<QuantitySample> readQuantitySample(const QJsonValue& value, const QString& path) {
+// What every sample has: its keys checked, type, start, end and source read.
+struct SampleFrame {
+    QJsonObject object;
+    QString type;
+    Instant start;
+    Instant end;
+    QString source;
+};
+
+Result<SampleFrame> readSampleFrame(const QJsonValue& value, ObjectKind kind, QStringList keys, const QString& path) {
     if (!value.isObject()) return failure(problemAt(path, QStringLiteral("not an object")));
-    const QJsonObject object = value.toObject();
-    if (auto keys = onlyKeys(object, {QStringLiteral("type"), QStringLiteral("start"), QStringLiteral("end"),
-                                      QStringLiteral("value"), QStringLiteral("unit"), QStringLiteral("source")},
-                             path);
-        !keys)
-        return failure(keys.error());
-    QuantitySample sample;
-    const Result<QString> type = readType(object.value(QStringLiteral("type")), ObjectKind::quantity, path + QStringLiteral(".type"));
+    SampleFrame frame{value.toObject(), {}, {}, {}, {}};
+    keys << QStringLiteral("type") << QStringLiteral("start") << QStringLiteral("end") << QStringLiteral("value")
+         << QStringLiteral("source");
+    if (auto checked = onlyKeys(frame.object, keys, path); !checked) return failure(checked.error());
+    const Result<QString> type = readType(frame.object.value(QStringLiteral("type")), kind, path + QStringLiteral(".type"));
     if (!type) return failure(type.error());
-    sample.type = *type;
-    const Result<Instant> start = readTime(object.value(QStringLiteral("start")), path + QStringLiteral(".start"));
+    const Result<Instant> start = readTime(frame.object.value(QStringLiteral("start")), path + QStringLiteral(".start"));
     if (!start) return failure(start.error());
-    const Result<Instant> end = readTime(object.value(QStringLiteral("end")), path + QStringLiteral(".end"));
+    const Result<Instant> end = readTime(frame.object.value(QStringLiteral("end")), path + QStringLiteral(".end"));
     if (!end) return failure(end.error());
     if (*end < *start) return failure(problemAt(path + QStringLiteral(".end"), QStringLiteral("before the start")));
-    sample.start = *start;
-    sample.end = *end;
-    const QJsonValue number = object.value(QStringLiteral("value"));
+    const Result<QString> source = readSource(frame.object.value(QStringLiteral("source")), path + QStringLiteral(".source"));
+    if (!source) return failure(source.error());
+    frame.type = *type;
+    frame.start = *start;
+    frame.end = *end;
+    frame.source = *source;
+    return frame;
+}
+
+Result<QuantitySample> readQuantitySample(const QJsonValue& value, const QString& path) {
+    const Result<SampleFrame> frame = readSampleFrame(value, ObjectKind::quantity, {QStringLiteral("unit")}, path);
+    if (!frame) return failure(frame.error());
+    const QJsonValue number = frame->object.value(QStringLiteral("value"));
     if (!number.isDouble() || !std::isfinite(number.toDouble()))
         return failure(problemAt(path + QStringLiteral(".value"), QStringLiteral("not a finite number")));
-    const Result<Unit> unit = readUnit(object.value(QStringLiteral("unit")), sample.type, path + QStringLiteral(".unit"));
+    const Result<Unit> unit = readUnit(frame->object.value(QStringLiteral("unit")), frame->type, path + QStringLiteral(".unit"));
     if (!unit) return failure(unit.error());
-    sample.value = *unit->convert(number.toDouble(), *Unit::fromString(quantityTypeInfo(sample.type)->canonicalUnit));
-    const Result<QString> source = readSource(object.value(QStringLiteral("source")), path + QStringLiteral(".source"));
-    if (!source) return failure(source.error());
-    sample.sourceName = *source;
-    return sample;
+    const double canonical = *unit->convert(number.toDouble(), *Unit::fromString(quantityTypeInfo(frame->type)->canonicalUnit));
+    return QuantitySample{frame->type, frame->start, frame->end, canonical, frame->source};
 }
 
 Result<CategorySample> readCategorySample(const QJsonValue& value, const QString& path) {
-    if (!value.isObject()) return failure(problemAt(path, QStringLiteral("not an object")));
-    const QJsonObject object = value.toObject();
-    if (auto keys = onlyKeys(object, {QStringLiteral("type"), QStringLiteral("start"), QStringLiteral("end"),
-                                      QStringLiteral("value"), QStringLiteral("source")},
-                             path);
-        !keys)
-        return failure(keys.error());
-    CategorySample sample;
-    const Result<QString> type = readType(object.value(QStringLiteral("type")), ObjectKind::category, path + QStringLiteral(".type"));
-    if (!type) return failure(type.error());
-    sample.type = *type;
-    const Result<Instant> start = readTime(object.value(QStringLiteral("start")), path + QStringLiteral(".start"));
-    if (!start) return failure(start.error());
-    const Result<Instant> end = readTime(object.value(QStringLiteral("end")), path + QStringLiteral(".end"));
-    if (!end) return failure(end.error());
-    if (*end < *start) return failure(problemAt(path + QStringLiteral(".end"), QStringLiteral("before the start")));
-    sample.start = *start;
-    sample.end = *end;
-    const QJsonValue number = object.value(QStringLiteral("value"));
+    const Result<SampleFrame> frame = readSampleFrame(value, ObjectKind::category, {}, path);
+    if (!frame) return failure(frame.error());
+    const QJsonValue number = frame->object.value(QStringLiteral("value"));
     const double integer = number.toDouble();
     if (!number.isDouble() || !std::isfinite(integer) || integer != std::trunc(integer) || std::fabs(integer) > 9007199254740992.0)
         return failure(problemAt(path + QStringLiteral(".value"), QStringLiteral("not a whole number")));
-    sample.value = qint64(integer);
-    const Result<QString> source = readSource(object.value(QStringLiteral("source")), path + QStringLiteral(".source"));
-    if (!source) return failure(source.error());
-    sample.sourceName = *source;
-    return sample;
+    return CategorySample{frame->type, frame->start, frame->end, qint64(integer), frame->source};
 }
 
 }  // namespace
