@@ -143,11 +143,11 @@ struct HealthStore::Core {
 namespace {
 
 // Runs `work` with a read-only connection on a reader worker; a cancelled token interrupts the
-// running statement and the answer is the cancellation error. Callers make the task in a
+// running statement and the answer is the cancellation error. Callers make the future in a
 // statement of its own: lambdas inside a co_await expression are destroyed twice by this compiler.
 template <typename T, typename Work>
-QCoro::Task<Result<T>> onReader(std::shared_ptr<HealthStore::Core> core, CancellationToken token, Work work) {
-    auto future = QtConcurrent::run(&readerPool(), [core, token, work = std::move(work)]() -> Result<T> {
+QFuture<Result<T>> onReader(std::shared_ptr<HealthStore::Core> core, CancellationToken token, Work work) {
+    return QtConcurrent::run(&readerPool(), [core, token, work = std::move(work)]() -> Result<T> {
         for (auto waited = std::chrono::milliseconds(0); waited < core->addedLatency() && !token.isCancelled();
              waited += std::chrono::milliseconds(5))
             QThread::msleep(5);
@@ -162,7 +162,6 @@ QCoro::Task<Result<T>> onReader(std::shared_ptr<HealthStore::Core> core, Cancell
         if (token.isCancelled()) return failure(cancellationError());
         return answer;
     });
-    co_return co_await future;
 }
 
 Result<void> checkUnit(const std::optional<Unit>& unit, const QString& type) {
@@ -267,6 +266,19 @@ Result<void> checkLimit(const std::optional<int>& limit) {
 
 }  // namespace
 
+// Counts a query as answered when it ends, however it ends.
+class AnswerCount {
+public:
+    AnswerCount(std::shared_ptr<HealthStore::Core> core, QString kind) : core_(std::move(core)), kind_(std::move(kind)) {}
+    ~AnswerCount() { core_->countAnswer(kind_); }
+    AnswerCount(const AnswerCount&) = delete;
+    AnswerCount& operator=(const AnswerCount&) = delete;
+
+private:
+    std::shared_ptr<HealthStore::Core> core_;
+    QString kind_;
+};
+
 HealthStore::HealthStore(const QString& path) : core_(std::make_shared<Core>()) {
     core_->path = QDir(path).absolutePath();
     StoreFile file = StoreFile::prepare(core_->path);
@@ -340,10 +352,7 @@ QCoro::Task<Result<void>> HealthStore::requestAuthorization(QList<ObjectType> ty
 
 QCoro::Task<Result<QList<QuantitySample>>> HealthStore::quantitySamples(SampleQuery query, CancellationToken token) {
     const std::shared_ptr<Core> core = core_;
-    struct Counted {
-        std::shared_ptr<Core> core;
-        ~Counted() { core->countAnswer(QStringLiteral("samples")); }
-    } counted{core};
+    const AnswerCount counted(core, QStringLiteral("samples"));
     if (auto unit = checkUnit(query.unit, query.type); !unit) co_return failure(unit.error());
     if (auto limit = checkLimit(query.limit); !limit) co_return failure(limit.error());
     const Result<bool> gate = core->readGate(query.type);
@@ -357,15 +366,12 @@ QCoro::Task<Result<QList<QuantitySample>>> HealthStore::quantitySamples(SampleQu
                                   row.textAt(3)};
         });
     });
-    co_return co_await std::move(answer);
+    co_return co_await answer;
 }
 
 QCoro::Task<Result<QList<CategorySample>>> HealthStore::categorySamples(SampleQuery query, CancellationToken token) {
     const std::shared_ptr<Core> core = core_;
-    struct Counted {
-        std::shared_ptr<Core> core;
-        ~Counted() { core->countAnswer(QStringLiteral("samples")); }
-    } counted{core};
+    const AnswerCount counted(core, QStringLiteral("samples"));
     const std::optional<ObjectType> type = ObjectType::named(query.type);
     if (!type || type->kind != ObjectKind::category)
         co_return failure(errors::invalidArgument(QStringLiteral("Unknown category type “%1”.").arg(query.type)));
@@ -380,15 +386,12 @@ QCoro::Task<Result<QList<CategorySample>>> HealthStore::categorySamples(SampleQu
                                   row.textAt(3)};
         });
     });
-    co_return co_await std::move(answer);
+    co_return co_await answer;
 }
 
 QCoro::Task<Result<std::optional<Statistics>>> HealthStore::statistics(StatisticsQuery query, CancellationToken token) {
     const std::shared_ptr<Core> core = core_;
-    struct Counted {
-        std::shared_ptr<Core> core;
-        ~Counted() { core->countAnswer(QStringLiteral("statistics")); }
-    } counted{core};
+    const AnswerCount counted(core, QStringLiteral("statistics"));
     if (auto unit = checkUnit(query.unit, query.type); !unit) co_return failure(unit.error());
     if (auto options = checkOptions(query.type, query.options); !options) co_return failure(options.error());
     const Result<bool> gate = core->readGate(query.type);
@@ -408,15 +411,12 @@ QCoro::Task<Result<std::optional<Statistics>>> HealthStore::statistics(Statistic
             if (!statistics) return std::optional<Statistics>();
             return std::optional<Statistics>(converted(*statistics, convert));
         });
-    co_return co_await std::move(answer);
+    co_return co_await answer;
 }
 
 QCoro::Task<Result<QList<Statistics>>> HealthStore::statisticsCollection(CollectionQuery query, CancellationToken token) {
     const std::shared_ptr<Core> core = core_;
-    struct Counted {
-        std::shared_ptr<Core> core;
-        ~Counted() { core->countAnswer(QStringLiteral("statisticsCollection")); }
-    } counted{core};
+    const AnswerCount counted(core, QStringLiteral("statisticsCollection"));
     const StatisticsQuery& statistics = query.statistics;
     if (auto unit = checkUnit(statistics.unit, statistics.type); !unit) co_return failure(unit.error());
     if (auto options = checkOptions(statistics.type, statistics.options); !options) co_return failure(options.error());
@@ -437,19 +437,16 @@ QCoro::Task<Result<QList<Statistics>>> HealthStore::statisticsCollection(Collect
                 return collection.add(start, end, value);
             });
             if (!passed) return failure(passed.error());
-            QList<Statistics> answer = collection.finish();
-            for (Statistics& statistics : answer) statistics = converted(statistics, convert);
-            return answer;
+            QList<Statistics> intervals = collection.finish();
+            for (Statistics& interval : intervals) interval = converted(interval, convert);
+            return intervals;
         });
-    co_return co_await std::move(answer);
+    co_return co_await answer;
 }
 
 QCoro::Task<Result<QHash<QString, Unit>>> HealthStore::preferredUnits(QList<ObjectType> types, CancellationToken token) {
     const std::shared_ptr<Core> core = core_;
-    struct Counted {
-        std::shared_ptr<Core> core;
-        ~Counted() { core->countAnswer(QStringLiteral("preferredUnits")); }
-    } counted{core};
+    const AnswerCount counted(core, QStringLiteral("preferredUnits"));
     QStringList readable;
     for (const ObjectType& type : types) {
         if (type.kind != ObjectKind::quantity)
@@ -476,7 +473,7 @@ QCoro::Task<Result<QHash<QString, Unit>>> HealthStore::preferredUnits(QList<Obje
             }
             return units;
         });
-    co_return co_await std::move(answer);
+    co_return co_await answer;
 }
 
 namespace {

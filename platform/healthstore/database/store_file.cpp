@@ -53,6 +53,15 @@ bool makePrivateFile(const QString& path) {
     return true;
 }
 
+// A file with bytes that do not begin as an SQLite database does; SQLite is not let near it, since
+// it would take a -wal beside it for its own journal and empty it.
+bool isForeignFile(const QString& path) {
+    static const QByteArray header("SQLite format 3", 16);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0) return false;
+    return file.read(header.size()) != header;
+}
+
 enum class Check { ours, fresh, notOurs, newer, busy };
 
 struct Checked {
@@ -122,10 +131,13 @@ StoreFile StoreFile::prepare(const QString& path) {
     if (!makeFolder(info.absolutePath()) || !QFileInfo(info.absolutePath()).isWritable()) return file;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!makePrivateFile(path)) return file;
-        Result<SqliteConnection> connection = SqliteConnection::open(path, SqliteConnection::Mode::readWrite);
+        Result<SqliteConnection> connection = failure(Error());
         Checked checked{Check::notOurs};
-        if (connection) checked = checkFile(*connection);
-        else if (connection.error().code != QLatin1String("errorDatabaseDamaged")) return file;
+        if (!isForeignFile(path)) {
+            connection = SqliteConnection::open(path, SqliteConnection::Mode::readWrite);
+            if (connection) checked = checkFile(*connection);
+            else if (connection.error().code != QLatin1String("errorDatabaseDamaged")) return file;
+        }
         if (checked.check == Check::busy) return file;
         if (checked.check == Check::newer) {
             file.state = State::newer;

@@ -74,8 +74,8 @@ struct SampleFrame {
 Result<SampleFrame> readSampleFrame(const QJsonValue& value, ObjectKind kind, QStringList keys, const QString& path) {
     if (!value.isObject()) return failure(problemAt(path, QStringLiteral("not an object")));
     SampleFrame frame{value.toObject(), {}, {}, {}, {}};
-    keys << QStringLiteral("type") << QStringLiteral("start") << QStringLiteral("end") << QStringLiteral("value")
-         << QStringLiteral("source");
+    keys = QStringList{QStringLiteral("type"), QStringLiteral("start"), QStringLiteral("end"), QStringLiteral("value")} + keys +
+           QStringList{QStringLiteral("source")};
     if (auto checked = onlyKeys(frame.object, keys, path); !checked) return failure(checked.error());
     const Result<QString> type = readType(frame.object.value(QStringLiteral("type")), kind, path + QStringLiteral(".type"));
     if (!type) return failure(type.error());

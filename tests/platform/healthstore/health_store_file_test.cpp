@@ -69,11 +69,15 @@ TEST_F(HealthStoreFile, FolderIs0700AndDatabaseWithItsCompanions0600WhateverTheU
 }
 
 TEST_F(HealthStoreFile, AFileThatIsNotTheStoresIsSetAsideWithItsCompanions) {
+    // An SQLite database's own -wal is its journal, which SQLite takes into the file before it is
+    // set aside; a -wal beside a file that is not SQLite is kept as it is.
     const struct {
         const char* what;
         std::function<void(const QString&)> make;
+        const char* wal;
     } cases[] = {
-        {"not SQLite", [](const QString& path) { writeBytes(path, "these are not the samples you are looking for"); }},
+        {"not SQLite", [](const QString& path) { writeBytes(path, "these are not the samples you are looking for"); },
+         "a journal of someone else's"},
         {"SQLite without a meta table",
          [](const QString& path) {
              QDir().mkpath(QFileInfo(path).absolutePath());
@@ -81,13 +85,14 @@ TEST_F(HealthStoreFile, AFileThatIsNotTheStoresIsSetAsideWithItsCompanions) {
              sqlite3_open(QFile::encodeName(path).constData(), &db);
              sqlite3_exec(db, "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('mine')", nullptr, nullptr, nullptr);
              sqlite3_close(db);
-         }},
+         },
+         nullptr},
     };
     for (const auto& each : cases) {
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("HealthStore/health.sqlite"));
         each.make(path);
-        writeBytes(path + QStringLiteral("-wal"), "a journal of someone else's");
+        if (each.wal) writeBytes(path + QStringLiteral("-wal"), each.wal);
         const QByteArray original = bytesOf(path);
         const LogLines warnings("com.pellavin.widget.healthstore", QtWarningMsg);
         HealthStore store(path);
@@ -98,7 +103,9 @@ TEST_F(HealthStoreFile, AFileThatIsNotTheStoresIsSetAsideWithItsCompanions) {
         ASSERT_EQ(aside.size(), 1) << each.what;
         EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^health\.unreadable-\d{8}T\d{6}Z\.sqlite$)")).match(aside.first()).hasMatch());
         EXPECT_EQ(bytesOf(storeFolder.filePath(aside.first())), original) << each.what;
-        EXPECT_EQ(bytesOf(storeFolder.filePath(aside.first() + QStringLiteral("-wal"))), "a journal of someone else's");
+        if (each.wal) {
+            EXPECT_EQ(bytesOf(storeFolder.filePath(aside.first() + QStringLiteral("-wal"))), each.wal);
+        }
         // The fresh store works.
         Batch batch;
         batch.quantitySamples = {quantity(stepType, "2026-05-04T08:00:00Z", "2026-05-04T09:00:00Z", 5)};
