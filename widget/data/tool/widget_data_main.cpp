@@ -18,5 +18,8 @@ int main(int argc, char** argv) {
         SharedContainer::setRootForTesting(arguments.at(at + 1));
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--health")); at >= 1 && at + 1 < arguments.size())
         healthstore::HealthStore::setSharedLocation(arguments.at(at + 1));
+    // The health commands write the health store alone: no data source is made for them.
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("health"))
+        return runWidgetDataTool(arguments, WidgetDataHub({}, TimelinePolicy::application(), ContinuousClock::Duration{}), out, err);
     return runWidgetDataTool(arguments, applicationDataHub(), out, err);
 }
