@@ -4,7 +4,7 @@
 
 #include "platform/healthstore/model/health_errors.h"
 
-#include <QThread>
+#include <QTimer>
 
 namespace healthstore {
 namespace {
@@ -209,6 +209,16 @@ TEST_F(HealthStoreQueries, PreferredUnitsAnswerWhatWasWritten) {
     EXPECT_EQ(units->size(), 1);
     EXPECT_EQ(units->value(QStringLiteral("HKQuantityTypeIdentifierBodyMass"), *Unit::fromString(QStringLiteral("kg"))).unitString(),
               QStringLiteral("lb"));
+}
+
+TEST_F(HealthStoreQueries, ACancelledTokenEndsTheAddedLatency) {
+    const auto store = openStore();
+    store->setAddedLatencyForTesting(std::chrono::hours(1));
+    const CancellationToken token;
+    QTimer::singleShot(0, [token] { token.cancel(); });
+    const auto answer = runTask(store->quantitySamples(SampleQuery{stepType, {}, {}, {}, {}}, token));
+    ASSERT_FALSE(answer.has_value());
+    EXPECT_TRUE(answer.error().isCancellation());
 }
 
 TEST_F(HealthStoreQueries, CancellingInterruptsTheRunningStatement) {
