@@ -7,6 +7,7 @@
 #include "platform/foundation/instant.h"
 
 #include <QFlags>
+#include <QString>
 #include <optional>
 
 namespace healthstore {
