@@ -15,7 +15,7 @@
 #include "platform/foundation/json_writer.h"
 #include "platform/foundation/shared_container.h"
 
-#include "WidgetDataKit/tools/health_command.h"
+#include "widget/data/tool/health_command.h"
 #include "platform/defaults/access_grants.h"
 #include "platform/eventstore/event_store.h"
 #include "platform/healthstore/database/health_store.h"

@@ -1,4 +1,4 @@
-#include "WidgetDataKit/tools/health_command.h"
+#include "widget/data/tool/health_command.h"
 
 #include "platform/foundation/shared_container.h"
 #include "platform/healthstore/database/health_store.h"

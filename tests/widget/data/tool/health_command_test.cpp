@@ -1,6 +1,6 @@
 // `widget-data health seed`: what it writes and prints, seeding again, and the program writing
 // from a second process while this one reads.
-#include "WidgetDataKit/tools/health_command.h"
+#include "widget/data/tool/health_command.h"
 #include "platform/defaults/access_grants.h"
 #include "platform/healthstore/database/health_store.h"
 
