@@ -15,7 +15,7 @@ const LEVELS = [
   ['platform/foundation'],
   ['platform/symbols', 'platform/defaults', 'platform/appearance', 'platform/hoststats', 'platform/location',
    'widget/document'],
-  ['platform/weather', 'platform/eventstore', 'widget/fonts', 'widget/catalog', 'widget/renderstore',
+  ['platform/weather', 'platform/eventstore', 'platform/healthstore', 'widget/fonts', 'widget/catalog', 'widget/renderstore',
    'WidgetDataKit'],
   ['platform/widgetcenter', 'platform/intents', 'WidgetDataEventKit', 'WidgetDataDevice', 'WidgetDataWeather'],
   // The application's composition of the data modules.
@@ -33,6 +33,7 @@ const LEVELS = [
 const ROOMS = {
   'widget/document': ['model', 'tree', 'coding', 'looks', 'queries'],
   'widget/render': ['fonts', 'bridge', 'desktop'],
+  'platform/healthstore': ['model', 'database'],
 };
 
 // Tests sit above every library: first the shared fixtures, then `tests/<folder>` on the level of

@@ -14,6 +14,7 @@ public:
     static constexpr auto calendarKind = "calendar";
     static constexpr auto remindersKind = "reminders";
     static constexpr auto locationKind = "location";
+    static constexpr auto healthKind = "health";
 
     explicit AccessGrants(DefaultsStore store) : store_(std::move(store)) {}
     // The grants in the application's own defaults.

@@ -5,6 +5,7 @@
 #include "platform/eventstore/file_calendar_backend.h"
 #include "platform/foundation/notification_bus.h"
 #include "platform/foundation/shared_container.h"
+#include "platform/foundation/worker_pool.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -18,12 +19,7 @@ namespace {
 
 // One worker for every store: calendar files are read one after another, off the GUI thread.
 QThreadPool& workerPool() {
-    static QThreadPool* pool = [] {
-        auto* made = new QThreadPool;
-        made->setMaxThreadCount(1);
-        made->setExpiryTimeout(30000);
-        return made;
-    }();
+    static QThreadPool* pool = makeWorkerPool(1);
     return *pool;
 }
 

@@ -156,7 +156,8 @@ namespace {
 QString asideCandidate(const QFileInfo& info, const QString& stamp, int counter) {
     QString name = info.completeBaseName() + QStringLiteral(".unreadable-") + stamp;
     if (counter > 1) name += QStringLiteral("-%1").arg(counter);
-    return info.dir().filePath(name + QStringLiteral(".json"));
+    if (!info.suffix().isEmpty()) name += QLatin1Char('.') + info.suffix();
+    return info.dir().filePath(name);
 }
 
 QString asideStamp() { return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")); }

@@ -43,8 +43,8 @@ Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes);
 Result<void> makeFolder(const QString& path);
 // The whole file, or fileNoSuchFile / fileReadUnknown.
 Result<QByteArray> readFile(const QString& path);
-// A free name beside the file for a copy of it that could not be read:
-// "<name>.unreadable-<UTC time>[-n].json".
+// A free name beside the file for a copy of it that could not be read, keeping its suffix:
+// "<name>.unreadable-<UTC time>[-n].<suffix>" ("days.json" → "days.unreadable-….json").
 QString unreadableAsidePath(const QString& path);
 // Keeps an unreadable file under such a name by a hard link, so that the file itself stays
 // until its replacement is written atomically. The aside's path, or fileWriteUnknown.

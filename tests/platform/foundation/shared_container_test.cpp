@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -68,6 +69,22 @@ TEST(SharedContainer, WriteIntoUnwritablePlaceFails) {
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().code, QStringLiteral("fileWriteUnknown"));
 }
+TEST(SharedContainer, UnreadableAsideKeepsTheFilesSuffix) {
+    TemporaryContainer container;
+    const struct {
+        const char* name;
+        const char* pattern;
+    } cases[] = {
+        {"days.json", R"(^days\.unreadable-\d{8}T\d{6}Z\.json$)"},
+        {"health.sqlite", R"(^health\.unreadable-\d{8}T\d{6}Z\.sqlite$)"},
+        {"notes", R"(^notes\.unreadable-\d{8}T\d{6}Z$)"},
+    };
+    for (const auto& each : cases) {
+        const QString aside = QFileInfo(unreadableAsidePath(container.path(QString::fromLatin1(each.name)))).fileName();
+        EXPECT_TRUE(QRegularExpression(QString::fromLatin1(each.pattern)).match(aside).hasMatch()) << aside.toStdString();
+    }
+}
+
 
 TEST(TemporaryPages, PrivateFolderAndPageRemovedWhenDone) {
     const auto folder = TemporaryPages::folder();

@@ -2,6 +2,7 @@
 #include "widget/data/application_data_hub.h"
 #include "widget/data/tool/widget_data_tool.h"
 #include "platform/foundation/shared_container.h"
+#include "platform/healthstore/database/health_store.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -15,5 +16,10 @@ int main(int argc, char** argv) {
     const QStringList arguments = application.arguments().mid(1);
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--container")); at >= 2 && at + 1 < arguments.size())
         SharedContainer::setRootForTesting(arguments.at(at + 1));
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--health")); at >= 1 && at + 1 < arguments.size())
+        healthstore::HealthStore::setSharedLocation(arguments.at(at + 1));
+    // The health commands write the health store alone: no data source is made for them.
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("health"))
+        return runWidgetDataTool(arguments, WidgetDataHub({}, TimelinePolicy::application(), ContinuousClock::Duration{}), out, err);
     return runWidgetDataTool(arguments, applicationDataHub(), out, err);
 }

@@ -15,8 +15,10 @@
 #include "platform/foundation/json_writer.h"
 #include "platform/foundation/shared_container.h"
 
+#include "widget/data/tool/health_command.h"
 #include "platform/defaults/access_grants.h"
 #include "platform/eventstore/event_store.h"
+#include "platform/healthstore/database/health_store.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -33,12 +35,19 @@ const char usage[] =
     "       widget-data load KEY [OPTIONS]\n"
     "       widget-data sample KEY [OPTIONS]\n"
     "       widget-data perform ACTION [OPTIONS]\n"
+    "       widget-data health seed FIXTURE [--health FILE]\n"
     "\n"
     "catalog          writes the reference document of W.data\n"
     "render TEMPLATE  writes TEMPLATE with its widget-data markers and includes filled\n"
     "load KEY         loads the source now and writes its entry of W.data\n"
     "sample KEY       writes the source's sample entry\n"
     "perform ACTION   carries out a page action (\"reminders.toggle:<id>\") through the hub\n"
+    "health seed FIXTURE  writes the fixture's samples and units into the health store, replacing\n"
+    "                 what the same fixture wrote before, and prints what it wrote\n"
+    "\n"
+    "options of every command:\n"
+    "  --health FILE         the health store's database file (default: the application's)\n"
+    "  --grant health        health data may be read, for this run only\n"
     "\n"
     "options of load, sample and perform:\n"
     "  --now ISO-DATE        the draw's instant (default: now)\n"
@@ -280,9 +289,32 @@ void writeUnknownSource(QTextStream& err, const QString& key, const WidgetDataHu
     err.flush();
 }
 
+// The arguments without the option pairs `--health FILE` (the file is set before the store's
+// first use, widget_data_main.cpp) and `--grant health`, which every command takes; the grant is
+// set on the shared health store for this run.
+QStringList withoutHealthOptions(const QStringList& arguments) {
+    QStringList rest;
+    for (qsizetype index = 0; index < arguments.size(); ++index) {
+        const QString& argument = arguments.at(index);
+        const bool hasValue = index + 1 < arguments.size();
+        if (argument == QLatin1String("--health") && hasValue) {
+            ++index;
+        } else if (argument == QLatin1String("--grant") && hasValue && arguments.at(index + 1) == QLatin1String("health")) {
+            healthstore::HealthStore::shared().setAuthorizationStatusForRun(healthstore::HealthAccess::authorized);
+            ++index;
+        } else {
+            rest.append(argument);
+        }
+    }
+    return rest;
+}
+
 }  // namespace
 
-int runWidgetDataTool(const QStringList& arguments, const WidgetDataHub& hub, QTextStream& out, QTextStream& err) {
+int runWidgetDataTool(const QStringList& givenArguments, const WidgetDataHub& hub, QTextStream& out, QTextStream& err) {
+    const QStringList arguments = withoutHealthOptions(givenArguments);
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("health"))
+        return runHealthCommand(arguments, healthstore::HealthStore::shared(), out, err);
     const WidgetDataCatalog catalog(hub, WidgetDataCatalog::referenceContext());
     if (arguments == QStringList{QStringLiteral("catalog")}) {
         out << catalog.markdown();

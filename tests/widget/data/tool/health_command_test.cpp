@@ -1,0 +1,134 @@
+// `widget-data health seed`: what it writes and prints, seeding again, and the program writing
+// from a second process while this one reads.
+#include "widget/data/tool/health_command.h"
+#include "platform/defaults/access_grants.h"
+#include "platform/healthstore/database/health_store.h"
+
+#include "tests/support/event_wait.h"
+#include "tests/support/run_task.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace healthstore {
+namespace {
+
+const QString stepType = QStringLiteral("HKQuantityTypeIdentifierStepCount");
+
+// A store over the file that may read every type, its grants in memory.
+std::unique_ptr<HealthStore> readingStore(const QString& path) {
+    auto store = std::make_unique<HealthStore>(path);
+    store->setAuthorizationStatusForRun(HealthAccess::authorized);
+    return store;
+}
+
+qsizetype stepSampleCount(HealthStore& store) {
+    const auto samples = runTask(store.quantitySamples(SampleQuery{stepType, {}, {}, {}, {}}, CancellationToken()));
+    EXPECT_TRUE(samples.has_value()) << (samples ? "" : samples.error().message.toStdString());
+    return samples ? samples->size() : -1;
+}
+
+struct CommandRun {
+    int code = 0;
+    QString out, err;
+};
+
+CommandRun seed(HealthStore& store, const QString& fixture) {
+    CommandRun run;
+    QTextStream out(&run.out);
+    QTextStream err(&run.err);
+    run.code = runHealthCommand({QStringLiteral("health"), QStringLiteral("seed"), fixture}, store, out, err);
+    return run;
+}
+
+TEST(HealthSeedCommand, PrintsItsCountsAndSeedingAgainLeavesTheSameCounts) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("health.sqlite"));
+    HealthStore store(path);
+    for (int round = 0; round < 2; ++round) {
+        const CommandRun run = seed(store, QStringLiteral(HEALTH_FIXTURES "/health_seed.json"));
+        ASSERT_EQ(run.code, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out, QStringLiteral("Wrote 5 quantity samples, 2 category samples and 1 preferred unit to %1.\n").arg(path));
+    }
+    const auto reader = readingStore(path);
+    EXPECT_EQ(stepSampleCount(*reader), 2);
+    const auto distance = runTask(reader->statistics(
+        StatisticsQuery{QStringLiteral("HKQuantityTypeIdentifierDistanceWalkingRunning"), {}, StatisticsOption::cumulativeSum,
+                        Unit::fromString(QStringLiteral("mi"))},
+        CancellationToken()));
+    ASSERT_TRUE(distance.has_value() && distance->has_value());
+    EXPECT_DOUBLE_EQ(*(*distance)->sum, 1.5);
+}
+
+TEST(HealthSeedCommand, RefusesABadFixtureWithItsKeyPathAndWritesNothing) {
+    QTemporaryDir dir;
+    const QString fixture = dir.filePath(QStringLiteral("bad.json"));
+    QFile file(fixture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"quantitySamples": [{"type": "HKQuantityTypeIdentifierStepCount", "start": "2026-05-04T08:00:00Z",
+      "end": "2026-05-04T08:30:00Z", "value": 1, "unit": "kg", "source": "Phone"}]})");
+    file.close();
+    HealthStore store(dir.filePath(QStringLiteral("health.sqlite")));
+    const CommandRun run = seed(store, fixture);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, fixture + QStringLiteral(": quantitySamples[0].unit: The unit “kg” doesn't fit "
+                                                "HKQuantityTypeIdentifierStepCount.\n"));
+    EXPECT_EQ(stepSampleCount(*readingStore(store.path())), 0);
+}
+
+// A fixture of `count` one-minute step samples.
+void writeStepFixture(const QString& path, int count) {
+    QJsonArray samples;
+    for (int minute = 0; minute < count; ++minute) {
+        const QDateTime start = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC).addSecs(minute * 60);
+        samples.append(QJsonObject{{"type", stepType},
+                                   {"start", start.toString(Qt::ISODate)},
+                                   {"end", start.addSecs(60).toString(Qt::ISODate)},
+                                   {"value", 10},
+                                   {"unit", "count"},
+                                   {"source", "Phone"}});
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(QJsonObject{{"quantitySamples", samples}}).toJson(QJsonDocument::Compact));
+}
+
+TEST(HealthSeedCommand, ASecondProcessWritesWhileThisOneReads) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("HealthStore/health.sqlite"));
+    const QString fixture = dir.filePath(QStringLiteral("steps.json"));
+    writeStepFixture(fixture, 2000);
+    const auto reader = readingStore(path);
+    ASSERT_EQ(seed(*reader, fixture).code, 0);
+    writeStepFixture(fixture, 30000);
+
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QSignalSpy finished(&program, &QProcess::finished);
+    program.start(QStringLiteral(WIDGET_DATA_PROGRAM),
+                  {QStringLiteral("health"), QStringLiteral("seed"), fixture, QStringLiteral("--health"), path});
+    ASSERT_TRUE(program.waitForStarted(kEventWaitMs));
+    // Every read while the other process writes sees the whole old batch or the whole new one.
+    int reads = 0;
+    while (finished.isEmpty()) {
+        const qsizetype count = stepSampleCount(*reader);
+        EXPECT_TRUE(count == 2000 || count == 30000) << count;
+        ++reads;
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(stepSampleCount(*reader), 30000);
+    EXPECT_TRUE(program.readAllStandardOutput().startsWith("Wrote 30000 quantity samples, 0 category samples"));
+}
+
+}  // namespace
+}  // namespace healthstore
