@@ -44,9 +44,8 @@ Doc::Layer changed(const QJsonObject& row, Doc::Layer layer) {
         for (const QJsonValue& id : row.value(u"specialDays").toArray()) input.specialDayIDs.append(id.toString());
         const std::optional<document::LayerChange> change =
             document::trayControlChange(row.value(u"control").toString(), input);
-        EXPECT_TRUE(change.has_value());
         QList<Doc::Layer> layers{layer};
-        if (change) EXPECT_TRUE(document::updateLayer(layer.id, layers, *change));
+        EXPECT_TRUE(change && document::updateLayer(layer.id, layers, *change));
         return layers.first();
     }
     const auto kind = fromRawValue<Doc::Setting::Kind>(row.value(u"setting").toString());
@@ -85,7 +84,7 @@ TEST(LayerChanges, EveryTrayControlResolvesThroughTheOneTable) {
         "days.week.off", "days.eventColor.calendars", "days.health.goal.own", "days.health.color.automatic",
         "days.special.all", "days.special.some", "chart.goal.off", "chartOwn.addSeries", "chartOwn.removeSeries"};
     for (std::string_view identifier : identifiers)
-        EXPECT_TRUE(document::trayControlChange(QLatin1String(identifier.data(), qsizetype(identifier.size()))))
+        EXPECT_TRUE(document::trayControlChange(QString::fromLatin1(identifier.data(), qsizetype(identifier.size()))))
             << identifier;
     EXPECT_EQ(document::trayControlChanges().size(), std::size(identifiers));
     EXPECT_FALSE(document::trayControlChange(u"chart.makeRing"));
@@ -107,7 +106,7 @@ TEST(LayerChanges, AChangeIntoMissingSettingsStillFindsTheLayer) {
     const QList<Doc::Layer> before = layers;
     for (const char* control : {"list.fix.smaller", "days.special.some", "chartOwn.addSeries"}) {
         EXPECT_TRUE(document::updateLayer(QStringLiteral("T"), layers,
-                                          *document::trayControlChange(QLatin1String(control))))
+                                          *document::trayControlChange(QString::fromLatin1(control))))
             << control;
         EXPECT_EQ(layers, before) << control;
     }

@@ -88,7 +88,10 @@ TEST(EditorLayerChanges, PlacesGoToAListOrElseACalendar) {
 TEST(EditorLayerChanges, ArrangementsStartFromTheRowsDefault) {
     Layer sideways = list("l");
     sideways.list->layout = document::ListLayout::sideBySide;
-    const VisualWidgetDocument tree = documentOf({sideways, group("g")});
+    sideways.arrangement.reset();
+    Layer loose = group("g");
+    loose.arrangement.reset();
+    const VisualWidgetDocument tree = documentOf({sideways, loose});
     for (const char* id : {"l", "g"}) {
         std::optional<Layer> found = document::layerWithID(QString::fromLatin1(id), tree.layers);
         ASSERT_TRUE(found);
@@ -102,7 +105,7 @@ TEST(EditorLayerChanges, ArrangementsStartFromTheRowsDefault) {
     }
     EXPECT_EQ(document::rowArrangement(tree, QStringLiteral("l")), document::defaultArrangement(sideways));
     EXPECT_EQ(document::defaultArrangement(sideways).arrange, document::Arrange::stacked);
-    EXPECT_EQ(document::defaultArrangement(group("g")).spacing, 9.0);
+    EXPECT_EQ(document::defaultArrangement(loose).spacing, 9.0);
 }
 
 TEST(EditorLayerChanges, CalendarEditsDropAHealthNoteTheDaysNoLongerShow) {
