@@ -1,5 +1,7 @@
 #include "widget/document/looks/ready_made_edits.h"
 
+#include "widget/document/looks/look_recording.h"
+
 #include "widget/document/model/base_page.h"
 #include "widget/document/model/binding.h"
 #include "widget/document/model/layer.h"

@@ -2,8 +2,6 @@
 // (or on the layer itself when no look is), and the element binding made the same way.
 #pragma once
 
-#include "widget/document/looks/look_recording.h"
-
 #include <QString>
 
 #include <optional>

@@ -3,7 +3,7 @@
 // nothing.
 #pragma once
 
-#include "widget/document/looks/look_recording.h"
+#include "widget/document/tree/layer_update.h"
 
 #include <optional>
 
@@ -18,7 +18,7 @@ public:
     virtual Layer applyingTapLook(const Layer& layer, const std::optional<TapTrigger>& trigger) const = 0;
     // The edit runs on the layer as that tap look shows it; the difference goes back into the tap
     // look, the rest stays on the layer.
-    virtual void editInTapLook(const TapTrigger& trigger, const LayerEdit& edit, Layer& layer) const = 0;
+    virtual void editInTapLook(const TapTrigger& trigger, const LayerChange& edit, Layer& layer) const = 0;
 };
 
 // The installed implementation, or none.

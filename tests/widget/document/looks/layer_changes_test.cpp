@@ -172,7 +172,7 @@ public:
         calls.append(QStringLiteral("applying"));
         return layer;
     }
-    void editInTapLook(const Doc::TapTrigger& trigger, const document::LayerEdit& edit,
+    void editInTapLook(const Doc::TapTrigger& trigger, const document::LayerChange& edit,
                        Doc::Layer& layer) const override {
         calls.append(QStringLiteral("edit ") + trigger.layer);
         Doc::Layer shown = applyingTapLook(layer, trigger);

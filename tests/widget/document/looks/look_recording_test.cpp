@@ -228,7 +228,7 @@ TEST(LookRecording, TheLookKeepsExactlyTheDifference) {
 }
 
 TEST(LookRecording, ShowOrHideUnderALook) {
-    const auto toggle = [](Doc::Layer& l) { l.hidden = !l.hidden; };
+    const document::LayerEdit toggle = document::layerHiddenToggle;
     Doc::LookChange hides;
     hides.hidden = true;
     Doc::Layer layer = layerWithLooks(hides);
