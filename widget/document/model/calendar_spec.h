@@ -157,4 +157,21 @@ struct CalendarSpec {
     friend bool operator==(const CalendarSpec& a, const CalendarSpec& b);
 };
 
+// Month, week and two weeks.
+bool isDayGrid(CalendarShow show);
+// A day grid with events under or behind the days.
+bool showsEvents(const CalendarSpec& calendar);
+// A day grid with the weather under the days.
+bool showsWeather(const CalendarSpec& calendar);
+// A day grid with a Health ring under or Health behind the days.
+bool showsHealth(const CalendarSpec& calendar);
+
+// `VisualWidgetDocument.CalendarSpec.pinSpecialDays`: a calendar that shows every special day
+// picks the given ones (the ids of the days stored now, in their order); picks already made stay.
+void pinSpecialDays(CalendarSpec& calendar, const QStringList& storedDayIDs);
+// The name the inspector trays use for the same rule.
+inline void listAllSpecialDays(CalendarSpec& calendar, const QStringList& storedDayIDs) {
+    pinSpecialDays(calendar, storedDayIDs);
+}
+
 }  // namespace document

@@ -2,6 +2,20 @@
 
 namespace document {
 
+void addSeries(ChartOwn& own) {
+    own.names.append(QStringLiteral("Series %1").arg(own.names.size() + 1));
+}
+
+void removeSeries(ChartOwn& own) {
+    if (own.names.size() < 2)
+        return;
+    own.names.removeLast();
+    for (ChartRow& row : own.rows) {
+        if (row.values.size() > own.names.size())
+            row.values.resize(own.names.size());
+    }
+}
+
 QStringList ChartSpec::codingKeys() {
     static const QStringList keys = {
         QStringLiteral("type"),       QStringLiteral("source"),     QStringLiteral("metric"),

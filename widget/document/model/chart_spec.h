@@ -72,6 +72,13 @@ struct ChartOwn {
 };
 inline size_t qHash(const ChartOwn& value, size_t seed = 0) { return hashFields(value.fields(), seed); }
 
+// `VisualWidgetDocument.ChartOwn.addSeries`: one more name, "Series N" with N the new count;
+// the rows stay.
+void addSeries(ChartOwn& own);
+// `VisualWidgetDocument.ChartOwn.removeSeries`: drops the last name and every row value beyond
+// the names left. The numbers keep at least one name: with fewer than two nothing changes.
+void removeSeries(ChartOwn& own);
+
 // A further measurement drawn on the same days.
 struct ChartAlso {
     ChartSource source = ChartSource::health;

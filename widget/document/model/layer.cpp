@@ -168,12 +168,7 @@ void replacePhotoKey(Layer& layer, const QString& oldKey, const std::optional<QS
         if (!newKey)
             layer.photoLink.reset();
     }
-    for (Look& look : layer.looks)
-        replaceInChange(look.change, oldKey, newKey);
-    for (SizeLook& sizeLook : layer.sizeLooks)
-        replaceInChange(sizeLook.change, oldKey, newKey);
-    for (TapLook& tapLook : layer.tapLooks)
-        replaceInChange(tapLook.change, oldKey, newKey);
+    forEachLookChange(layer, [&](LookChange& change) { replaceInChange(change, oldKey, newKey); });
 }
 
 std::optional<SizeLook> sizeLook(const Layer& layer, const QString& sizeName) {

@@ -123,6 +123,17 @@ bool applyDefaultColor(Layer& layer);
 // `photoLink`; a look change keeps its own.
 void replacePhotoKey(Layer& layer, const QString& oldKey, const std::optional<QString>& newKey);
 
+// Runs the edit on the change of each look, then each size look, then each tap look.
+template <typename Edit>
+void forEachLookChange(Layer& layer, Edit&& edit) {
+    for (Look& look : layer.looks)
+        edit(look.change);
+    for (SizeLook& look : layer.sizeLooks)
+        edit(look.change);
+    for (TapLook& look : layer.tapLooks)
+        edit(look.change);
+}
+
 // `VisualWidgetDocument.Layer.sizeLook`: the first of the layer's size looks whose sizes hold the
 // size name exactly; none when no size look names it.
 std::optional<SizeLook> sizeLook(const Layer& layer, const QString& sizeName);

@@ -58,24 +58,6 @@ QStringList readKeys(const Layer& layer) {
     return keys;
 }
 
-bool isDayGrid(CalendarShow show) {
-    return show == CalendarShow::month || show == CalendarShow::week || show == CalendarShow::twoWeeks;
-}
-
-bool showsEvents(const CalendarSpec& calendar) {
-    return isDayGrid(calendar.show) &&
-           (calendar.under == CalendarUnder::events || calendar.behind == CalendarBehind::events);
-}
-
-bool showsWeather(const CalendarSpec& calendar) {
-    return isDayGrid(calendar.show) && calendar.under == CalendarUnder::weather;
-}
-
-bool showsHealth(const CalendarSpec& calendar) {
-    return isDayGrid(calendar.show) &&
-           (calendar.under == CalendarUnder::healthRing || calendar.behind == CalendarBehind::health);
-}
-
 bool showsSeveral(CountdownStyle style) {
     switch (style) {
     case CountdownStyle::rings:

@@ -38,14 +38,8 @@ QSet<QString> usedPhotoKeys(const VisualWidgetDocument& document);
 // `colorFrom`, then `symbolFrom`.
 QStringList readKeys(const Layer& layer);
 
-// Month, week and two weeks.
-bool isDayGrid(CalendarShow show);
-// A day grid with events under or behind the days.
-bool showsEvents(const CalendarSpec& calendar);
-// A day grid with the weather under the days.
-bool showsWeather(const CalendarSpec& calendar);
-// A day grid with a Health ring under or Health behind the days.
-bool showsHealth(const CalendarSpec& calendar);
+// isDayGrid, showsEvents, showsWeather and showsHealth sit beside CalendarSpec
+// (model/calendar_spec.h).
 // Rings, list, timeline, birthdays and repeating.
 bool showsSeveral(CountdownStyle style);
 // List, timeline, birthdays and repeating: the styles with a heading above the days.

@@ -193,13 +193,17 @@ bool canMoveLayer(const VisualWidgetDocument& document, const QString& id, bool 
     return stepTarget(place->index, forward, childrenOfLayer(document, place->parent)).has_value();
 }
 
+Arrangement defaultArrangement(const Layer& layer) {
+    if (layer.list && layer.list->layout == ListLayout::sideBySide)
+        return makeArrangement(Arrange::stacked, 4, Fill::center, LineUp::center);
+    return makeArrangement(Arrange::sideBySide, 9, Fill::start, LineUp::center);
+}
+
 std::optional<Arrangement> rowArrangement(const VisualWidgetDocument& document, const QString& listID) {
     const std::optional<Layer> list = layerWithID(listID, document.layers);
     if (!list || list->kind != LayerKind::list) return std::nullopt;
     if (list->arrangement) return list->arrangement;
-    if (list->list && list->list->layout == ListLayout::sideBySide)
-        return makeArrangement(Arrange::stacked, 4, Fill::center, LineUp::center);
-    return makeArrangement(Arrange::sideBySide, 9, Fill::start, LineUp::center);
+    return defaultArrangement(*list);
 }
 
 std::optional<qsizetype> dropIndex(const VisualWidgetDocument& document, const QString& id, const QPointF& point,

@@ -67,6 +67,10 @@ bool canMoveLayer(const VisualWidgetDocument& document, const QString& id, bool 
 // The next sibling in the direction that is not a whole-widget page.
 std::optional<qsizetype> stepTarget(qsizetype index, bool forward, const QList<Layer>& siblings);
 
+// The arrangement a list or group starts from when it has none: stacked, 4 apart and centred
+// for a list laid out side by side; otherwise side by side, 9 apart, from the start; lined up
+// in the middle, no dots.
+Arrangement defaultArrangement(const Layer& layer);
 // The arrangement of a list's rows; none when the id is not a list.
 std::optional<Arrangement> rowArrangement(const VisualWidgetDocument& document, const QString& listID);
 // The child index at which a layer dropped at the point goes into a list or group.

@@ -34,6 +34,21 @@ bool updateLayerInChildren(const QString& id, QList<Layer>& layers, const LayerC
     return updateLayer(id, layers, change);
 }
 
+bool updateLayerAppendingChild(const QString& id, QList<Layer>& layers, const Layer& child) {
+    return updateLayer(id, layers, [&child](Layer& layer) { layer.children.append(child); });
+}
+
+void removeLayer(const QString& id, QList<Layer>& layers) {
+    // As in updateLayer, layers without an id are not addressable.
+    if (id.isEmpty())
+        return;
+    layers.removeIf([&id](const Layer& layer) { return layer.id == id; });
+    for (Layer& layer : layers) {
+        removeLayer(id, layer.rows);
+        removeLayer(id, layer.children);
+    }
+}
+
 void editChildren(Layer& layer, const LayersChange& body) {
     body(layer.kind == LayerKind::list ? layer.rows : layer.children);
 }

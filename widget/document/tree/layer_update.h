@@ -25,6 +25,19 @@ bool updateLayer(const QString& id, QList<Layer>& layers, const LayerChange& cha
 // The same walk, below the given layers (a layer's rows or children).
 bool updateLayerInChildren(const QString& id, QList<Layer>& layers, const LayerChange& change);
 
+// `updateLayer` whose change appends a copy of the child as the last of the found layer's
+// `children`, whatever its kind (a list's `rows` are never used).
+bool updateLayerAppendingChild(const QString& id, QList<Layer>& layers, const Layer& child);
+// The name the page operations use.
+inline bool appendChildLayer(const QString& id, QList<Layer>& layers, const Layer& child) {
+    return updateLayerAppendingChild(id, layers, child);
+}
+
+// Removes every layer with the id from the array and from the rows and children below it, at
+// every depth; the others keep their order. Lists' empty-state layers stay; an empty id removes
+// nothing.
+void removeLayer(const QString& id, QList<Layer>& layers);
+
 // `VisualWidgetDocument.Layer.editChildren`: the body edits the layer's rows when it is a list,
 // else its children.
 void editChildren(Layer& layer, const LayersChange& body);

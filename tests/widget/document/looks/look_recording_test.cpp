@@ -1,10 +1,10 @@
 #include "widget/document/looks/look_recording.h"
 
 #include "widget/document/model/visual_widget_document.h"
+#include "widget/document/tree/layer_changes.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -228,7 +228,7 @@ TEST(LookRecording, TheLookKeepsExactlyTheDifference) {
 }
 
 TEST(LookRecording, ShowOrHideUnderALook) {
-    const auto toggle = [](Doc::Layer& l) { l.hidden = !l.hidden; };
+    const document::LayerEdit toggle = document::layerHiddenToggle;
     Doc::LookChange hides;
     hides.hidden = true;
     Doc::Layer layer = layerWithLooks(hides);
@@ -243,11 +243,7 @@ TEST(LookRecording, ShowOrHideUnderALook) {
 }
 
 TEST(LookRecording, SmallerRowsUnderASizeLookAndADataLook) {
-    const auto smaller = [](Doc::Layer& l) {
-        if (!l.list) return;
-        l.list->compact = true;
-        if (l.list->rowHeight) l.list->rowHeight = std::max(*l.list->rowHeight - 12, 24.0);
-    };
+    const document::LayerEdit smaller = document::compactListRows;
     Doc::Layer list = document::makeLayer(Kind::list);
     list.list->rowHeight = 40;
     list.looks = {Doc::Look{QStringLiteral("look"), QStringLiteral("Look"), {}, {}}};
