@@ -17,7 +17,8 @@ const LEVELS = [
    'widget/document'],
   ['platform/weather', 'platform/eventstore', 'widget/fonts', 'widget/catalog', 'widget/renderstore',
    'WidgetDataKit'],
-  ['platform/widgetcenter', 'platform/intents', 'WidgetDataEventKit', 'WidgetDataDevice', 'WidgetDataWeather'],
+  ['platform/widgetcenter', 'platform/intents', 'WidgetDataEventKit', 'WidgetDataDevice', 'WidgetDataWeather',
+   'WidgetDataWeb'],
   // The application's composition of the data modules.
   ['widget/data'],
   ['widget/pages'],
@@ -33,6 +34,7 @@ const LEVELS = [
 const ROOMS = {
   'widget/document': ['model', 'tree', 'coding', 'looks', 'queries'],
   'widget/render': ['fonts', 'bridge', 'desktop'],
+  'WidgetDataWeb': ['values', 'model', 'answers', 'services', 'requests', 'source'],
 };
 
 // Tests sit above every library: first the shared fixtures, then `tests/<folder>` on the level of

@@ -5,9 +5,7 @@
 #include "widget/document/model/value_compare.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 
 #include <bit>
 #include <cmath>
@@ -154,6 +152,12 @@ QString JSONValue::compactText() const {
     return writtenText(*this, false);
 }
 
+JSONValue JSONValue::fromFloating(double number) {
+    if (isWhole(number) && std::fabs(number) < 1e15)
+        return JSONValue(qint64(number));
+    return JSONValue(number);
+}
+
 JSONValue JSONValue::fromAny(const QJsonValue& node) {
     switch (node.type()) {
     case QJsonValue::String:
@@ -170,10 +174,7 @@ JSONValue JSONValue::fromAny(const QJsonValue& node) {
             if (integer > exactLimit || integer < -exactLimit)
                 return JSONValue(integer);
         }
-        const double number = node.toDouble();
-        if (isWhole(number) && std::fabs(number) < 1e15)
-            return JSONValue(qint64(number));
-        return JSONValue(number);
+        return fromFloating(node.toDouble());
     }
     case QJsonValue::Array: {
         Array elements;
@@ -195,18 +196,6 @@ JSONValue JSONValue::fromAny(const QJsonValue& node) {
         break;
     }
     return JSONValue();
-}
-
-Result<JSONValue> JSONValue::fromData(const QByteArray& bytes) {
-    // QJsonDocument refuses bare scalars: read the bytes as the only element of an array.
-    QJsonParseError error;
-    const QJsonDocument parsed = QJsonDocument::fromJson("[" + bytes + "]", &error);
-    if (error.error != QJsonParseError::NoError)
-        return failure(Error(QStringLiteral("decoding"), error.errorString()));
-    const QJsonArray wrapper = parsed.array();
-    if (wrapper.size() != 1)
-        return failure(Error(QStringLiteral("decoding"), QStringLiteral("The data isn't one JSON value.")));
-    return fromAny(wrapper.at(0));
 }
 
 Result<JSONValue> JSONValue::decode(const QJsonValue& node) {
