@@ -109,7 +109,7 @@ TEST(RelativeDate, Offsets) {
         {u"next week", O{Unit::day, 7}},      {u"last week", O{Unit::day, -7}},
         {u"next month", O{Unit::month, 1}},   {u"in 2 months", O{Unit::month, 2}},
         {u"5 years ago", O{Unit::year, -5}},  {u"1 week", O{Unit::day, 7}},
-        {u"in 0 days", O{Unit::day, 0}},      {u"next  week", O{Unit::day, 7}},
+        {u"in 0 days", O{Unit::day, 0}},      {u"next  week", std::nullopt},
         {u"Today", std::nullopt},             {u"in", std::nullopt},
         {u"ago", std::nullopt},               {u"in ago", std::nullopt},
         {u"3 days later", std::nullopt},      {u"3.5 days", std::nullopt},

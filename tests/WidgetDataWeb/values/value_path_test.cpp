@@ -117,7 +117,9 @@ TEST(ValuePath, Resolves) {
 }
 
 TEST(ValuePath, FirstTextTakesTheFirstNonEmptyScalarText) {
-    const JSONValue value = json(R"({"title":"","name":"z","n":3.0,"list":[1],"none":null})");
+    JSONValue::Object members = json(R"({"title":"","name":"z","list":[1],"none":null})").objectValue().value();
+    members.insert(QStringLiteral("n"), JSONValue(3.0));
+    const JSONValue value(members);
     const struct {
         QStringList paths;
         std::optional<QString> expected;

@@ -175,7 +175,8 @@ private:
 
     // After the opening quote. Unknown escapes give the escaped byte as a Latin-1 character,
     // "\u" escapes give their UTF-16 unit (lone surrogates included), other bytes must be
-    // well-formed UTF-8; control characters pass as they are.
+    // well-formed UTF-8; control characters pass as they are. Qt decodes a text without escapes
+    // as UTF-8 with a byte-order mark, so one U+FEFF written first in such a text is dropped.
     bool readString(QString& text) {
         const char* run = at_;
         while (at_ != end_ && *at_ != '"' && *at_ != '\\' && uchar(*at_) < 0x80) ++at_;
@@ -186,13 +187,17 @@ private:
         }
         text.reserve(at_ - run + 16);
         text.append(QLatin1String(run, at_ - run));
+        const char* const first = run;
+        bool escapes = false;
         while (at_ != end_) {
             const uchar byte = uchar(*at_);
             if (byte == '"') {
                 ++at_;
+                if (!escapes && end_ - first >= 3 && std::memcmp(first, "\xEF\xBB\xBF", 3) == 0) text.remove(0, 1);
                 return true;
             }
             if (byte == '\\') {
+                escapes = true;
                 if (!readEscape(text)) return false;
             } else if (byte < 0x80) {
                 run = at_;

@@ -11,17 +11,17 @@ namespace web_commands_test {
 
 namespace {
 
-struct Run {
+struct Outcome {
     int code = 0;
     QString out;
     QString err;
 };
 
-Run run(const QStringList& arguments, const QByteArray& input = {}) {
+Outcome run(const QStringList& arguments, const QByteArray& input = {}) {
     QByteArray bytes = input;
     QBuffer in(&bytes);
     in.open(QIODevice::ReadOnly);
-    Run result;
+    Outcome result;
     QTextStream out(&result.out);
     QTextStream err(&result.err);
     result.code = runWebCommand(arguments, in, out, err);
@@ -29,7 +29,7 @@ Run run(const QStringList& arguments, const QByteArray& input = {}) {
 }
 
 TEST(WebCommands, PathPrintsItsTextCodedFormAndValue) {
-    const Run joined = run({QStringLiteral("path"), QStringLiteral("items[+].name")},
+    const Outcome joined = run({QStringLiteral("path"), QStringLiteral("items[+].name")},
                            R"({"items":[{"name":"x"},{},{"name":"y"}]})");
     EXPECT_EQ(joined.code, 0);
     EXPECT_EQ(joined.out, QStringLiteral("items[+].name\n"
@@ -47,7 +47,7 @@ TEST(WebCommands, PathPrintsItsTextCodedFormAndValue) {
         const char* value;
     } cases[] = {{"id", "1234567890123456"}, {"list[0]", "none"}, {"list[*]", "none"}};
     for (const auto& c : cases) {
-        const Run found = run({QStringLiteral("path"), QString::fromUtf8(c.path), file});
+        const Outcome found = run({QStringLiteral("path"), QString::fromUtf8(c.path), file});
         EXPECT_EQ(found.code, 0);
         EXPECT_TRUE(found.out.endsWith(QStringLiteral("\n") + QString::fromUtf8(c.value) + QStringLiteral("\n")))
             << found.out.toStdString();
@@ -68,7 +68,7 @@ TEST(WebCommands, DateResolvesInTheGivenZone) {
         {{QStringLiteral("three days"), QStringLiteral("--now"), QStringLiteral("2026-01-25T10:00:00Z")}, "none\n"},
     };
     for (const auto& c : cases) {
-        const Run resolved = run(QStringList{QStringLiteral("date")} + c.arguments);
+        const Outcome resolved = run(QStringList{QStringLiteral("date")} << c.arguments);
         EXPECT_EQ(resolved.code, 0);
         EXPECT_EQ(resolved.out, QString::fromUtf8(c.out)) << c.arguments.first().toStdString();
     }
@@ -90,7 +90,7 @@ TEST(WebCommands, RefusesWhatItCannotRead) {
         {{QStringLiteral("other")}, {}, 2},
     };
     for (const auto& c : cases) {
-        const Run refused = run(c.arguments, c.input);
+        const Outcome refused = run(c.arguments, c.input);
         EXPECT_EQ(refused.code, c.code) << c.arguments.join(u' ').toStdString();
         EXPECT_TRUE(refused.out.isEmpty());
         EXPECT_FALSE(refused.err.isEmpty());
