@@ -184,7 +184,9 @@ TEST(ValuePath, CodesItsComponents) {
         const Result<ValuePath> decoded = ValuePath::decode(QJsonDocument::fromJson(c.json).object());
         ASSERT_FALSE(decoded.has_value()) << c.json;
         EXPECT_EQ(decoded.error().code, QStringLiteral("decoding")) << c.json;
-        if (c.message) EXPECT_EQ(decoded.error().message, QString::fromUtf8(c.message)) << c.json;
+        if (c.message) {
+            EXPECT_EQ(decoded.error().message, QString::fromUtf8(c.message)) << c.json;
+        }
         EXPECT_EQ(decoded.error().keyPath, QString::fromUtf8(c.keyPath)) << c.json;
     }
     // Other members beside the one case name are ignored.

@@ -93,8 +93,8 @@ TEST(JSONReader, KeepsQtsLeniencyInTexts) {
         {QByteArray("\"a\0b\x01\"", 6), QString::fromUtf16(u"a\0b\u0001", 4)},
         {"\"\xc2\xa0\xc3\x9f\"", QString::fromUtf16(u"\u00a0\u00df")},
         // Qt decodes a text without escapes as UTF-8 that may start with a byte-order mark.
-        {"\"\xef\xbb\xbf\xef\xbb\xbf" "a\"", QString::fromUtf16(u"\ufeffa")},
-        {"\"\xef\xbb\xbf\\n\"", QString::fromUtf16(u"\ufeff\n")},
+        {"\"\xef\xbb\xbf\xef\xbb\xbf" "a\"", QStringLiteral("\ufeffa")},
+        {"\"\xef\xbb\xbf\\n\"", QStringLiteral("\ufeff\n")},
     };
     for (const auto& c : cases) {
         const Result<JSONValue> read = JSONValue::fromData(c.bytes);
