@@ -3,8 +3,8 @@
 #include "ratio_reporter.h"
 #include "widget/document/model/json_value.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <benchmark/benchmark.h>
 

@@ -13,6 +13,8 @@ template <typename... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+template <typename... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 constexpr std::array<const char*, std::variant_size_v<APIError::Payload>> caseNames = {
     "needsKey", "missingValue", "invalidValue", "service", "rateLimited", "decoding", "tooBig",
