@@ -9,13 +9,6 @@ namespace web {
 
 namespace {
 
-template <typename... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <typename... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
 constexpr std::array<const char*, std::variant_size_v<APIError::Payload>> caseNames = {
     "needsKey", "missingValue", "invalidValue", "service", "rateLimited", "decoding", "tooBig",
     "timedOut", "transport", "unknownService", "invalidURL", "offline", "cancelled"};
@@ -42,31 +35,42 @@ QString caseName(APIError::Case kind) {
 }
 
 QString APIError::description() const {
-    return std::visit(
-        Overloaded{
-            [](const NeedsKey& e) { return e.serviceName + QStringLiteral(" needs an API key. Connect it in Web API settings"); },
-            // QString::toLower is the full mapping, the same in every locale.
-            [](const MissingValue& e) { return QStringLiteral("Pick ") + e.name.toLower() + QStringLiteral(" first"); },
-            [](const InvalidValue& e) { return e.name + QStringLiteral(" must be ") + e.expected; },
-            [](const Service& e) {
-                if (e.message && !e.message->isEmpty()) return *e.message;
-                return e.serviceName + QStringLiteral(" couldn't answer (error ") + QString::number(e.status) +
-                       QStringLiteral(")");
-            },
-            [](const RateLimited& e) { return e.serviceName + QStringLiteral(" is busy. Try again in a moment"); },
-            [](const Decoding& e) { return e.serviceName + QStringLiteral("'s answer couldn't be read"); },
-            [](const TooBig& e) {
-                return QStringLiteral("That's more than a widget can hold. Ask ") + e.serviceName +
-                       QStringLiteral(" for less, like a shorter time");
-            },
-            [](const TimedOut& e) { return e.serviceName + QStringLiteral(" didn't answer in time"); },
-            [](const Transport& e) { return QStringLiteral("Couldn't reach the service. ") + e.text; },
-            [](const UnknownService&) { return QStringLiteral("This data isn't available in this version"); },
-            [](const InvalidURL&) { return QStringLiteral("This request can't be sent"); },
-            [](const Offline&) { return QStringLiteral("You're offline"); },
-            [](const Cancelled&) { return QStringLiteral("Stopped"); },
-        },
-        payload_);
+    switch (kind()) {
+    case Case::needsKey:
+        return std::get<NeedsKey>(payload_).serviceName + QStringLiteral(" needs an API key. Connect it in Web API settings");
+    case Case::missingValue:
+        // QString::toLower is the full mapping, the same in every locale.
+        return QStringLiteral("Pick ") + std::get<MissingValue>(payload_).name.toLower() + QStringLiteral(" first");
+    case Case::invalidValue: {
+        const auto& e = std::get<InvalidValue>(payload_);
+        return e.name + QStringLiteral(" must be ") + e.expected;
+    }
+    case Case::service: {
+        const auto& e = std::get<Service>(payload_);
+        if (e.message && !e.message->isEmpty()) return *e.message;
+        return e.serviceName + QStringLiteral(" couldn't answer (error ") + QString::number(e.status) + QStringLiteral(")");
+    }
+    case Case::rateLimited:
+        return std::get<RateLimited>(payload_).serviceName + QStringLiteral(" is busy. Try again in a moment");
+    case Case::decoding:
+        return std::get<Decoding>(payload_).serviceName + QStringLiteral("'s answer couldn't be read");
+    case Case::tooBig:
+        return QStringLiteral("That's more than a widget can hold. Ask ") + std::get<TooBig>(payload_).serviceName +
+               QStringLiteral(" for less, like a shorter time");
+    case Case::timedOut:
+        return std::get<TimedOut>(payload_).serviceName + QStringLiteral(" didn't answer in time");
+    case Case::transport:
+        return QStringLiteral("Couldn't reach the service. ") + std::get<Transport>(payload_).text;
+    case Case::unknownService:
+        return QStringLiteral("This data isn't available in this version");
+    case Case::invalidURL:
+        return QStringLiteral("This request can't be sent");
+    case Case::offline:
+        return QStringLiteral("You're offline");
+    case Case::cancelled:
+        break;
+    }
+    return QStringLiteral("Stopped");
 }
 
 Error APIError::toError() const {

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/text.h"
 #include "platform/foundation/widget_calendar.h"
+#include "widget/document/model/json_value.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -25,19 +26,6 @@ QStringList wordsOf(const QString& text) {
     }
     if (!word.isEmpty()) words.append(word);
     return words;
-}
-
-// An optional sign and decimal digits that fit 64 bits.
-std::optional<qint64> decimalCount(QStringView text) {
-    QStringView digits = text;
-    if (!digits.isEmpty() && (digits.front() == u'+' || digits.front() == u'-')) digits = digits.mid(1);
-    if (digits.isEmpty()) return std::nullopt;
-    for (const QChar c : digits)
-        if (c < u'0' || c > u'9') return std::nullopt;
-    bool ok = false;
-    const qint64 count = text.toLongLong(&ok);
-    if (!ok) return std::nullopt;
-    return count;
 }
 
 // The calendar's arithmetic takes counts of the int range; larger ones are beyond it.
@@ -90,7 +78,7 @@ std::optional<Offset> offset(const QString& lowercased) {
         countText = countText.mid(1);
         sign = -sign;
     }
-    const std::optional<qint64> count = decimalCount(countText);
+    const std::optional<qint64> count = JSONValue::decimalInteger(countText);
     if (!count) return std::nullopt;
     qint64 amount = 0;
     if (qMulOverflow(sign, *count, &amount)) return std::nullopt;

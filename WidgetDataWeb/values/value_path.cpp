@@ -13,19 +13,6 @@ namespace {
 
 using Component = ValuePathComponent;
 
-// An optional sign and one or more digits that fit 64 bits, nothing else.
-std::optional<qint64> bracketIndex(QStringView text) {
-    QStringView digits = text;
-    if (!digits.isEmpty() && (digits.front() == u'+' || digits.front() == u'-')) digits = digits.mid(1);
-    if (digits.isEmpty()) return std::nullopt;
-    for (const QChar c : digits)
-        if (c < u'0' || c > u'9') return std::nullopt;
-    bool ok = false;
-    const qint64 number = text.toLongLong(&ok);
-    if (!ok) return std::nullopt;
-    return number;
-}
-
 bool needsQuotes(const QString& key) {
     if (key.isEmpty()) return true;
     for (const QChar c : key)
@@ -197,7 +184,7 @@ std::optional<ValuePath> ValuePath::parse(QStringView text) {
                 path.components.append(Component::each());
             } else if (inside == u"+") {
                 path.components.append(Component::joined());
-            } else if (const std::optional<qint64> position = bracketIndex(inside)) {
+            } else if (const std::optional<qint64> position = JSONValue::decimalInteger(inside)) {
                 path.components.append(Component::index(*position));
             } else {
                 return std::nullopt;

@@ -17,33 +17,6 @@ bool isWhole(double value) {
     return std::isfinite(value) && std::round(value) == value;
 }
 
-std::optional<qint64> decimalInteger(const QString& text) {
-    qsizetype index = 0;
-    bool negative = false;
-    if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-')) {
-        negative = text.front() == u'-';
-        index = 1;
-    }
-    if (index == text.size())
-        return std::nullopt;
-    // Accumulate as a negative number so that the most negative value fits.
-    qint64 amount = 0;
-    for (; index < text.size(); ++index) {
-        const QChar c = text.at(index);
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        const int digit = c.unicode() - u'0';
-        if (amount < (std::numeric_limits<qint64>::min() + digit) / 10)
-            return std::nullopt;
-        amount = amount * 10 - digit;
-    }
-    if (negative)
-        return amount;
-    if (amount == std::numeric_limits<qint64>::min())
-        return std::nullopt;
-    return -amount;
-}
-
 QString writtenText(const JSONValue& value, bool pretty) {
     JsonWriter::Options options;
     options.pretty = pretty;
@@ -150,6 +123,33 @@ QString JSONValue::prettyText() const {
 
 QString JSONValue::compactText() const {
     return writtenText(*this, false);
+}
+
+std::optional<qint64> JSONValue::decimalInteger(QStringView text) {
+    qsizetype index = 0;
+    bool negative = false;
+    if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-')) {
+        negative = text.front() == u'-';
+        index = 1;
+    }
+    if (index == text.size())
+        return std::nullopt;
+    // Accumulate as a negative number so that the most negative value fits.
+    qint64 amount = 0;
+    for (; index < text.size(); ++index) {
+        const QChar c = text.at(index);
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const int digit = c.unicode() - u'0';
+        if (amount < (std::numeric_limits<qint64>::min() + digit) / 10)
+            return std::nullopt;
+        amount = amount * 10 - digit;
+    }
+    if (negative)
+        return amount;
+    if (amount == std::numeric_limits<qint64>::min())
+        return std::nullopt;
+    return -amount;
 }
 
 JSONValue JSONValue::fromFloating(double number) {

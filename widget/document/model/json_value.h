@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringView>
 
 #include <concepts>
 #include <cstddef>
@@ -59,6 +60,9 @@ public:
     QString prettyText() const;
     QString compactText() const;
 
+    // A decimal integer text: an optional "+" or "-", then ASCII digits, nothing else, fitting
+    // 64 bits. What intValue reads from a string; paths and date phrases read counts with it.
+    static std::optional<qint64> decimalInteger(QStringView text);
     // A number read as floating: whole and below 1e15 in magnitude gives an integer, any other
     // a double.
     static JSONValue fromFloating(double number);
