@@ -13,10 +13,12 @@ jobs=${FUZZ_JOBS:-$(nproc)}
 build=build-fuzz
 fuzz=tests/fuzz
 targets=${FUZZ_TARGETS:-"document_reader_fuzzer special_days_fuzzer cache_entry_fuzzer calendar_file_fuzzer
-  widget_action_fuzzer schema_validation_fuzzer payload_reader_fuzzer"}
+  widget_action_fuzzer schema_validation_fuzzer payload_reader_fuzzer json_reader_fuzzer value_path_fuzzer
+  relative_date_fuzzer"}
 
 cmake --preset fuzz >/dev/null
-cmake --build "$build" --target widget_fuzzers -- -j"${FUZZ_BUILD_JOBS:-$jobs}"
+# Only the targets that run (all of them by default).
+cmake --build "$build" --target $targets -- -j"${FUZZ_BUILD_JOBS:-$jobs}"
 
 # Fixtures that seed a target besides its own seeds.
 fixtures_of() {
@@ -24,6 +26,7 @@ fixtures_of() {
     document_reader_fuzzer) find tests/widget/document/fixtures -name '*.json' ;;
     calendar_file_fuzzer) find tests/platform/eventstore/fixtures tests/WidgetDataKit/fixtures -name '*.ics' ;;
     place_answer_fuzzer) find tests/platform/location/fixtures -name '*.json' ;;
+    json_reader_fuzzer) find tests/widget/document/fixtures/json_reader -name '*.json' ;;
     payload_reader_fuzzer | schema_validation_fuzzer)
       find tests/WidgetDataDevice/fixtures/payloads tests/WidgetDataWeather/fixtures/payloads \
         tests/WidgetDataEventKit/payloads -name '*.json' ;;

@@ -12,6 +12,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcWeather)
 Q_DECLARE_LOGGING_CATEGORY(lcDataPicker)
 Q_DECLARE_LOGGING_CATEGORY(lcFonts)
 Q_DECLARE_LOGGING_CATEGORY(lcEventStore)
+Q_DECLARE_LOGGING_CATEGORY(lcWeb)
 
 // Defines a further category in one source file: WIDGET_LOGGING_CATEGORY(lcPhotos, "photos").
 #define WIDGET_LOGGING_CATEGORY(variable, name) \

@@ -1,10 +1,12 @@
 // widget-data: the reference document of W.data for the application's sources, and one source's entry loaded now or sampled.
 #include "widget/data/application_data_hub.h"
+#include "widget/data/tool/web_commands.h"
 #include "widget/data/tool/widget_data_tool.h"
 #include "platform/foundation/shared_container.h"
 #include "platform/healthstore/database/health_store.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 #include <cstdio>
 
@@ -14,6 +16,11 @@ int main(int argc, char** argv) {
     QTextStream err(stderr);
     // The container is fixed before the hub makes its caches.
     const QStringList arguments = application.arguments().mid(1);
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("web")) {
+        QFile input;
+        if (!input.open(stdin, QIODevice::ReadOnly)) return 1;
+        return runWebCommand(arguments.mid(1), input, out, err);
+    }
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--container")); at >= 2 && at + 1 < arguments.size())
         SharedContainer::setRootForTesting(arguments.at(at + 1));
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--health")); at >= 1 && at + 1 < arguments.size())

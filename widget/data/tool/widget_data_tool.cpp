@@ -12,6 +12,7 @@
 #include "platform/weather/open_meteo.h"
 #include "WidgetDataKit/data_catalog.h"
 #include "widget/data/application_data_hub.h"
+#include "widget/data/tool/tool_options.h"
 #include "platform/foundation/json_writer.h"
 #include "platform/foundation/shared_container.h"
 
@@ -36,6 +37,8 @@ const char usage[] =
     "       widget-data sample KEY [OPTIONS]\n"
     "       widget-data perform ACTION [OPTIONS]\n"
     "       widget-data health seed FIXTURE [--health FILE]\n"
+    "       widget-data web path PATH [FILE]\n"
+    "       widget-data web date TEXT [--now ISO-DATE] [--tz ZONE]\n"
     "\n"
     "catalog          writes the reference document of W.data\n"
     "render TEMPLATE  writes TEMPLATE with its widget-data markers and includes filled\n"
@@ -44,6 +47,9 @@ const char usage[] =
     "perform ACTION   carries out a page action (\"reminders.toggle:<id>\") through the hub\n"
     "health seed FIXTURE  writes the fixture's samples and units into the health store, replacing\n"
     "                 what the same fixture wrote before, and prints what it wrote\n"
+    "web path PATH    reads JSON from FILE or standard input and writes the path's text, its\n"
+    "                 coded form and the text of the value it reaches, or \"none\"\n"
+    "web date TEXT    writes the day or date-time a request's date text names, or \"none\"\n"
     "\n"
     "options of every command:\n"
     "  --health FILE         the health store's database file (default: the application's)\n"
@@ -134,15 +140,15 @@ std::optional<SourceCommand> sourceCommand(const QStringList& arguments, QString
             command.roots.etc = value;
             command.otherRoots = true;
         } else if (option == QLatin1String("--now")) {
-            const QDateTime now = QDateTime::fromString(value, Qt::ISODateWithMs);
-            if (!now.isValid()) {
+            const std::optional<Instant> now = instantOption(value);
+            if (!now) {
                 problem = QStringLiteral("--now: not an ISO 8601 date and time: ") + value;
                 return std::nullopt;
             }
-            command.context.now = Instant::fromDateTime(now);
+            command.context.now = *now;
         } else if (option == QLatin1String("--tz")) {
-            zone = QTimeZone(value.toUtf8());
-            if (!zone->isValid()) {
+            zone = timeZoneOption(value);
+            if (!zone) {
                 problem = QStringLiteral("--tz: unknown time zone: ") + value;
                 return std::nullopt;
             }

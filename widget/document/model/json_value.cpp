@@ -5,9 +5,7 @@
 #include "widget/document/model/value_compare.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 
 #include <bit>
 #include <cmath>
@@ -17,33 +15,6 @@ namespace {
 // Equal to the integer nearest to it, halves away from zero; never NaN.
 bool isWhole(double value) {
     return std::isfinite(value) && std::round(value) == value;
-}
-
-std::optional<qint64> decimalInteger(const QString& text) {
-    qsizetype index = 0;
-    bool negative = false;
-    if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-')) {
-        negative = text.front() == u'-';
-        index = 1;
-    }
-    if (index == text.size())
-        return std::nullopt;
-    // Accumulate as a negative number so that the most negative value fits.
-    qint64 amount = 0;
-    for (; index < text.size(); ++index) {
-        const QChar c = text.at(index);
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        const int digit = c.unicode() - u'0';
-        if (amount < (std::numeric_limits<qint64>::min() + digit) / 10)
-            return std::nullopt;
-        amount = amount * 10 - digit;
-    }
-    if (negative)
-        return amount;
-    if (amount == std::numeric_limits<qint64>::min())
-        return std::nullopt;
-    return -amount;
 }
 
 QString writtenText(const JSONValue& value, bool pretty) {
@@ -154,6 +125,39 @@ QString JSONValue::compactText() const {
     return writtenText(*this, false);
 }
 
+std::optional<qint64> JSONValue::decimalInteger(QStringView text) {
+    qsizetype index = 0;
+    bool negative = false;
+    if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-')) {
+        negative = text.front() == u'-';
+        index = 1;
+    }
+    if (index == text.size())
+        return std::nullopt;
+    // Accumulate as a negative number so that the most negative value fits.
+    qint64 amount = 0;
+    for (; index < text.size(); ++index) {
+        const QChar c = text.at(index);
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const int digit = c.unicode() - u'0';
+        if (amount < (std::numeric_limits<qint64>::min() + digit) / 10)
+            return std::nullopt;
+        amount = amount * 10 - digit;
+    }
+    if (negative)
+        return amount;
+    if (amount == std::numeric_limits<qint64>::min())
+        return std::nullopt;
+    return -amount;
+}
+
+JSONValue JSONValue::fromFloating(double number) {
+    if (isWhole(number) && std::fabs(number) < 1e15)
+        return JSONValue(qint64(number));
+    return JSONValue(number);
+}
+
 JSONValue JSONValue::fromAny(const QJsonValue& node) {
     switch (node.type()) {
     case QJsonValue::String:
@@ -170,10 +174,7 @@ JSONValue JSONValue::fromAny(const QJsonValue& node) {
             if (integer > exactLimit || integer < -exactLimit)
                 return JSONValue(integer);
         }
-        const double number = node.toDouble();
-        if (isWhole(number) && std::fabs(number) < 1e15)
-            return JSONValue(qint64(number));
-        return JSONValue(number);
+        return fromFloating(node.toDouble());
     }
     case QJsonValue::Array: {
         Array elements;
@@ -195,18 +196,6 @@ JSONValue JSONValue::fromAny(const QJsonValue& node) {
         break;
     }
     return JSONValue();
-}
-
-Result<JSONValue> JSONValue::fromData(const QByteArray& bytes) {
-    // QJsonDocument refuses bare scalars: read the bytes as the only element of an array.
-    QJsonParseError error;
-    const QJsonDocument parsed = QJsonDocument::fromJson("[" + bytes + "]", &error);
-    if (error.error != QJsonParseError::NoError)
-        return failure(Error(QStringLiteral("decoding"), error.errorString()));
-    const QJsonArray wrapper = parsed.array();
-    if (wrapper.size() != 1)
-        return failure(Error(QStringLiteral("decoding"), QStringLiteral("The data isn't one JSON value.")));
-    return fromAny(wrapper.at(0));
 }
 
 Result<JSONValue> JSONValue::decode(const QJsonValue& node) {

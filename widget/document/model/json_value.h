@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringView>
 
 #include <concepts>
 #include <cstddef>
@@ -59,9 +60,20 @@ public:
     QString prettyText() const;
     QString compactText() const;
 
-    // From Qt's JSON model: whole floating values below 1e15 in magnitude become integers.
+    // A decimal integer text: an optional "+" or "-", then ASCII digits, nothing else, fitting
+    // 64 bits. What intValue reads from a string; paths and date phrases read counts with it.
+    static std::optional<qint64> decimalInteger(QStringView text);
+    // A number read as floating: whole and below 1e15 in magnitude gives an integer, any other
+    // a double.
+    static JSONValue fromFloating(double number);
+    // From Qt's JSON model (document fields Qt has already parsed): whole floating values below
+    // 1e15 in magnitude become integers. Qt hands over every whole number as an integer, so only
+    // integers beyond 2^53 count as written without a fraction.
     static JSONValue fromAny(const QJsonValue& node);
-    // JSON bytes, a bare scalar at the top allowed.
+    // JSON bytes (json_reader.cpp), a bare scalar at the top and white space around it allowed.
+    // Accepts what QJsonDocument accepts as the one element of an array, but reads each number
+    // from its literal: one without fraction or exponent that fits 64 bits is an integer, any
+    // other follows fromFloating.
     static Result<JSONValue> fromData(const QByteArray& bytes);
     // Reading as a document field does: integers stay integers, every other number a double;
     // fails with "Unrecognised JSON value" for an undefined node.

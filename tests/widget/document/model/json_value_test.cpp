@@ -101,11 +101,75 @@ TEST(JSONValue, AccessorsApplyOnlyToTheirCases) {
     EXPECT_TRUE(JSONValue::object({}).objectValue()->isEmpty());
 }
 
+// Every accessor on every case: none where the case does not apply.
+TEST(JSONValue, EveryAccessorOnEveryCase) {
+    const struct {
+        JSONValue value;
+        std::optional<bool> boolean;
+        std::optional<double> number;
+        std::optional<qint64> integer;
+        std::optional<QString> scalar;
+        QString display;
+        bool isArray;
+        bool isObject;
+    } cases[] = {
+        {JSONValue(true), true, std::nullopt, std::nullopt, QStringLiteral("true"), QStringLiteral("true"), false, false},
+        {JSONValue(-7), std::nullopt, -7.0, -7, QStringLiteral("-7"), QStringLiteral("-7"), false, false},
+        {JSONValue(2.5), std::nullopt, 2.5, std::nullopt, QStringLiteral("2.5"), QStringLiteral("2.5"), false, false},
+        {JSONValue(-3.0), std::nullopt, -3.0, -3, QStringLiteral("-3.0"), QStringLiteral("-3"), false, false},
+        {JSONValue("12"), std::nullopt, std::nullopt, 12, QStringLiteral("12"), QStringLiteral("12"), false, false},
+        {JSONValue("x"), std::nullopt, std::nullopt, std::nullopt, QStringLiteral("x"), QStringLiteral("x"), false, false},
+        {JSONValue::array({1}), std::nullopt, std::nullopt, std::nullopt, std::nullopt, JSONValue::array({1}).prettyText(), true, false},
+        {JSONValue::object({{QStringLiteral("a"), 1}}), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+         JSONValue::object({{QStringLiteral("a"), 1}}).prettyText(), false, true},
+        {JSONValue(), std::nullopt, std::nullopt, std::nullopt, std::nullopt, QString(), false, false},
+    };
+    for (const auto& c : cases) {
+        const std::string label = c.value.compactText().toStdString();
+        EXPECT_EQ(c.value.boolValue(), c.boolean) << label;
+        EXPECT_EQ(c.value.doubleValue(), c.number) << label;
+        EXPECT_EQ(c.value.intValue(), c.integer) << label;
+        EXPECT_EQ(c.value.scalarText(), c.scalar) << label;
+        EXPECT_EQ(c.value.displayText(), c.display) << label;
+        EXPECT_EQ(c.value.arrayValue().has_value(), c.isArray) << label;
+        EXPECT_EQ(c.value.objectValue().has_value(), c.isObject) << label;
+        EXPECT_FALSE(c.value.compactText().isEmpty()) << label;
+    }
+}
+
+// Whole doubles beyond 64 bits: their number text, and no integer.
+TEST(JSONValue, WholeDoublesBeyondSixtyFourBits) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double number;
+        const char* display;
+        std::optional<qint64> integer;
+    } cases[] = {
+        {9223372036854775808.0, "9.223372036854776e+18", std::nullopt},
+        {-9223372036854775808.0, "-9223372036854775808", std::numeric_limits<qint64>::min()},
+        {-9.3e18, "-9.3e+18", std::nullopt},
+        {1e300, "1e+300", std::nullopt},
+        {1e15, "1000000000000000", qint64(1000000000000000)},
+        {inf, "inf", std::nullopt},
+        {-inf, "-inf", std::nullopt},
+        {std::numeric_limits<double>::quiet_NaN(), "nan", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(JSONValue(c.number).displayText(), QString::fromLatin1(c.display)) << c.display;
+        EXPECT_EQ(JSONValue(c.number).intValue(), c.integer) << c.display;
+    }
+}
+
 TEST(JSONValue, FromAnyMakesWholeFloatsIntegersBelowTenToTheFifteen) {
     EXPECT_EQ(JSONValue::fromAny(QJsonValue(3.0)).kind(), Case::integer);
     EXPECT_EQ(JSONValue::fromAny(QJsonValue(999999999999999.0)).kind(), Case::integer);
     EXPECT_EQ(JSONValue::fromAny(QJsonValue(1000000000000000.0)).kind(), Case::double_);
     EXPECT_EQ(JSONValue::fromAny(QJsonValue(2.5)).kind(), Case::double_);
+    EXPECT_EQ(JSONValue::fromAny(QJsonValue(-0.0)), JSONValue(0));
+    EXPECT_EQ(JSONValue::fromAny(QJsonValue(-999999999999999.0)), JSONValue(qint64(-999999999999999)));
+    EXPECT_EQ(JSONValue::fromAny(QJsonValue(-1e15)), JSONValue(-1e15));
+    EXPECT_EQ(JSONValue::fromAny(QJsonValue(0.5)), JSONValue(0.5));
+    EXPECT_EQ(JSONValue::fromAny(QJsonValue(QStringLiteral("1"))), JSONValue("1"));
     EXPECT_EQ(JSONValue::fromAny(QJsonValue(true)), JSONValue(true));
     EXPECT_EQ(JSONValue::fromAny(QJsonValue(QJsonValue::Undefined)).kind(), Case::null);
     const QJsonValue big = QJsonDocument::fromJson("[9007199254740993]").array().at(0);

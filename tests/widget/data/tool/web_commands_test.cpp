@@ -1,0 +1,102 @@
+#include "widget/data/tool/web_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace web_commands_test {
+
+namespace {
+
+struct Outcome {
+    int code = 0;
+    QString out;
+    QString err;
+};
+
+Outcome run(const QStringList& arguments, const QByteArray& input = {}) {
+    QByteArray bytes = input;
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    Outcome result;
+    QTextStream out(&result.out);
+    QTextStream err(&result.err);
+    result.code = runWebCommand(arguments, in, out, err);
+    return result;
+}
+
+TEST(WebCommands, PathPrintsItsTextCodedFormAndValue) {
+    const Outcome joined = run({QStringLiteral("path"), QStringLiteral("items[+].name")},
+                           R"({"items":[{"name":"x"},{},{"name":"y"}]})");
+    EXPECT_EQ(joined.code, 0);
+    EXPECT_EQ(joined.out, QStringLiteral("items[+].name\n"
+                                         R"({"components":[{"key":{"_0":"items"}},{"joined":{}},{"key":{"_0":"name"}}]})"
+                                         "\nxy\n"));
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("answer.json"));
+    QFile answer(file);
+    ASSERT_TRUE(answer.open(QIODevice::WriteOnly));
+    answer.write(R"({"id":1234567890123456,"list":[]})");
+    answer.close();
+    const struct {
+        const char* path;
+        const char* value;
+    } cases[] = {{"id", "1234567890123456"}, {"list[0]", "none"}, {"list[*]", "none"}};
+    for (const auto& c : cases) {
+        const Outcome found = run({QStringLiteral("path"), QString::fromUtf8(c.path), file});
+        EXPECT_EQ(found.code, 0);
+        EXPECT_TRUE(found.out.endsWith(QStringLiteral("\n") + QString::fromUtf8(c.value) + QStringLiteral("\n")))
+            << found.out.toStdString();
+    }
+}
+
+TEST(WebCommands, DateResolvesInTheGivenZone) {
+    const struct {
+        QStringList arguments;
+        const char* out;
+    } cases[] = {
+        {{QStringLiteral("in 2 weeks"), QStringLiteral("--now"), QStringLiteral("2026-01-25T10:00:00Z"), QStringLiteral("--tz"),
+          QStringLiteral("Europe/Berlin")},
+         "2026-02-08\n"},
+        {{QStringLiteral("today 14:30"), QStringLiteral("--tz"), QStringLiteral("America/New_York"), QStringLiteral("--now"),
+          QStringLiteral("2026-03-07T17:00:00Z")},
+         "2026-03-07T14:30:00-05:00\n"},
+        {{QStringLiteral("three days"), QStringLiteral("--now"), QStringLiteral("2026-01-25T10:00:00Z")}, "none\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome resolved = run(QStringList{QStringLiteral("date")} << c.arguments);
+        EXPECT_EQ(resolved.code, 0);
+        EXPECT_EQ(resolved.out, QString::fromUtf8(c.out)) << c.arguments.first().toStdString();
+    }
+}
+
+TEST(WebCommands, RefusesWhatItCannotRead) {
+    const struct {
+        QStringList arguments;
+        QByteArray input;
+        int code;
+    } cases[] = {
+        {{QStringLiteral("path"), QStringLiteral("a]")}, "{}", 2},
+        {{QStringLiteral("path"), QStringLiteral("a")}, "{\"a\":", 1},
+        {{QStringLiteral("path"), QStringLiteral("a"), QStringLiteral("/nonexistent/answer.json")}, {}, 1},
+        {{QStringLiteral("date"), QStringLiteral("today"), QStringLiteral("--tz"), QStringLiteral("Nowhere/City")}, {}, 2},
+        {{QStringLiteral("date"), QStringLiteral("today"), QStringLiteral("--now"), QStringLiteral("yesterday")}, {}, 2},
+        {{QStringLiteral("date"), QStringLiteral("today"), QStringLiteral("--now")}, {}, 2},
+        {{QStringLiteral("date")}, {}, 2},
+        {{QStringLiteral("other")}, {}, 2},
+    };
+    for (const auto& c : cases) {
+        const Outcome refused = run(c.arguments, c.input);
+        EXPECT_EQ(refused.code, c.code) << c.arguments.join(u' ').toStdString();
+        EXPECT_TRUE(refused.out.isEmpty());
+        EXPECT_FALSE(refused.err.isEmpty());
+    }
+}
+
+}  // namespace
+
+}  // namespace web_commands_test

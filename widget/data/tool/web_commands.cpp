@@ -1,0 +1,71 @@
+#include "widget/data/tool/web_commands.h"
+
+#include "WidgetDataWeb/values/relative_date.h"
+#include "WidgetDataWeb/values/value_path.h"
+#include "platform/foundation/json_writer.h"
+#include "platform/foundation/shared_container.h"
+#include "platform/foundation/widget_calendar.h"
+#include "widget/data/tool/tool_options.h"
+
+#include <QIODevice>
+#include <QTextStream>
+
+namespace {
+
+int problem(QTextStream& err, const QString& sentence, int code) {
+    err << sentence << '\n';
+    err.flush();
+    return code;
+}
+
+int pathCommand(const QStringList& arguments, QIODevice& input, QTextStream& out, QTextStream& err) {
+    const std::optional<web::ValuePath> path = web::ValuePath::parse(arguments.at(0));
+    if (!path) return problem(err, QStringLiteral("Not a value path: ") + arguments.at(0), 2);
+    Result<QByteArray> bytes = arguments.size() == 2 ? readFile(arguments.at(1)) : Result<QByteArray>(input.readAll());
+    if (!bytes) return problem(err, bytes.error().message, 1);
+    const Result<JSONValue> value = JSONValue::fromData(*bytes);
+    if (!value) return problem(err, QStringLiteral("The JSON couldn't be read: ") + value.error().message, 1);
+    const Result<QByteArray> coded = JsonWriter::write(path->encode(), JsonWriter::Options{});
+    const std::optional<JSONValue> reached = path->resolve(*value);
+    out << path->description() << '\n'
+        << (coded ? QString::fromUtf8(*coded) : coded.error().message) << '\n'
+        << (reached ? reached->displayText() : QStringLiteral("none")) << '\n';
+    out.flush();
+    return 0;
+}
+
+int dateCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    Instant now = Instant::now();
+    WidgetCalendar calendar = WidgetCalendar::current();
+    for (qsizetype index = 1; index < arguments.size(); index += 2) {
+        const QString& option = arguments.at(index);
+        if (index + 1 >= arguments.size()) return problem(err, option + QStringLiteral(": a value is missing"), 2);
+        const QString& value = arguments.at(index + 1);
+        if (option == QLatin1String("--now")) {
+            const std::optional<Instant> moment = instantOption(value);
+            if (!moment) return problem(err, QStringLiteral("--now: not an ISO 8601 date and time: ") + value, 2);
+            now = *moment;
+        } else if (option == QLatin1String("--tz")) {
+            const std::optional<QTimeZone> zone = timeZoneOption(value);
+            if (!zone) return problem(err, QStringLiteral("--tz: unknown time zone: ") + value, 2);
+            calendar = calendar.withTimeZone(*zone);
+        } else {
+            return problem(err, QStringLiteral("Unknown option: ") + option, 2);
+        }
+    }
+    out << web::RelativeDate::resolve(arguments.at(0), now, calendar).value_or(QStringLiteral("none")) << '\n';
+    out.flush();
+    return 0;
+}
+
+}  // namespace
+
+int runWebCommand(const QStringList& arguments, QIODevice& input, QTextStream& out, QTextStream& err) {
+    if (arguments.size() >= 2 && arguments.size() <= 3 && arguments.first() == QLatin1String("path"))
+        return pathCommand(arguments.mid(1), input, out, err);
+    if (arguments.size() >= 2 && arguments.first() == QLatin1String("date")) return dateCommand(arguments.mid(1), out, err);
+    return problem(err,
+                   QStringLiteral("usage: widget-data web path PATH [FILE]\n"
+                                  "       widget-data web date TEXT [--now ISO-DATE] [--tz ZONE]"),
+                   2);
+}

@@ -1,0 +1,14 @@
+// The tool's web commands, for reviewers of paths and date texts:
+//   web path PATH [FILE]                   JSON from FILE or `input`: the path's text, its coded
+//                                          form and the display text of the value it reaches
+//   web date TEXT [--now ISO] [--tz ZONE]  the day or date-time the text names
+#pragma once
+
+#include <QStringList>
+
+class QIODevice;
+class QTextStream;
+
+// The arguments after "web". Answers the exit code: 0 done, 1 the JSON could not be read,
+// 2 the command line is not understood.
+int runWebCommand(const QStringList& arguments, QIODevice& input, QTextStream& out, QTextStream& err);
