@@ -17,7 +17,8 @@ const LEVELS = [
    'widget/document'],
   ['platform/weather', 'platform/eventstore', 'platform/healthstore', 'widget/fonts', 'widget/catalog', 'widget/renderstore',
    'WidgetDataKit'],
-  ['platform/widgetcenter', 'platform/intents', 'WidgetDataEventKit', 'WidgetDataDevice', 'WidgetDataWeather'],
+  ['platform/widgetcenter', 'platform/intents', 'WidgetDataEventKit', 'WidgetDataDevice', 'WidgetDataWeather',
+   'WidgetDataHealth'],
   // The application's composition of the data modules.
   ['widget/data'],
   ['widget/pages'],
@@ -34,6 +35,7 @@ const ROOMS = {
   'widget/document': ['model', 'tree', 'coding', 'looks', 'queries'],
   'widget/render': ['fonts', 'bridge', 'desktop'],
   'platform/healthstore': ['model', 'database'],
+  'WidgetDataHealth': ['model', 'requests', 'time', 'series', 'reading', 'source'],
 };
 
 // Tests sit above every library: first the shared fixtures, then `tests/<folder>` on the level of
