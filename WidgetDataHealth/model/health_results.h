@@ -275,9 +275,7 @@ struct HealthRingDay {
     static constexpr auto payload() {
         using R = HealthRingDay;
         return payloadRecord("HealthRingDay", payloadField("day", &R::day, dayKind, "The day."),
-                             payloadField("move", &R::move, "Move ring."),
-                             payloadField("exercise", &R::exercise, "Exercise ring, minutes."),
-                             payloadField("stand", &R::stand, "Stand ring, hours."));
+                             payloadField("move", &R::move, "Move ring."), healthExerciseAndStandRings<R>());
     }
     QJsonObject toJson() const;
     static Result<HealthRingDay> fromJson(const QJsonValue& value);

@@ -30,6 +30,13 @@ struct HealthRing {
     friend bool operator==(const HealthRing&, const HealthRing&) = default;
 };
 
+// The exercise and stand rings, alike in today's rings and in each day of the ring history.
+template <typename R>
+constexpr auto healthExerciseAndStandRings() {
+    return payloadGroup(payloadField("exercise", &R::exercise, "Exercise ring, minutes."),
+                        payloadField("stand", &R::stand, "Stand ring, hours."));
+}
+
 struct HealthRings {
     HealthRing move;
     HealthRing exercise;
@@ -40,8 +47,7 @@ struct HealthRings {
         return payloadRecord(
             "HealthRings",
             payloadField("move", &R::move, "Move ring: active energy (kcal), or move time (min) in Move Time mode."),
-            payloadField("exercise", &R::exercise, "Exercise ring, minutes."),
-            payloadField("stand", &R::stand, "Stand ring, hours."));
+            healthExerciseAndStandRings<R>());
     }
     QJsonObject toJson() const;
     static Result<HealthRings> fromJson(const QJsonValue& value);
