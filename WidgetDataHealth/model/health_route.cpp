@@ -3,6 +3,7 @@
 #include "WidgetDataKit/payload_coding.h"
 #include "platform/foundation/numbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 PAYLOAD_RECORD_CODING(HealthRoute)
