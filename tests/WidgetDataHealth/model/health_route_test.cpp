@@ -2,7 +2,6 @@
 // the points that cannot be projected, and a look at a drawn loop.
 #include "WidgetDataHealth/model/health_route.h"
 
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -149,7 +148,7 @@ TEST(HealthRoute, DrawsTheSampleLoopIntoAnSvg) {
         inGreen = green;
     }
     EXPECT_EQ(greenRuns, 2);
-    const QString path = QDir::current().filePath(QStringLiteral("health_route_sample.png"));
+    const QString path = QStringLiteral(HEALTH_PICTURES_DIR "/health_route_sample.png");
     EXPECT_TRUE(picture.save(path));
 }
 
