@@ -6,12 +6,6 @@
 
 #include <algorithm>
 
-std::optional<Instant> startOfWeek(const WidgetDataContext& context) {
-    const Instant today = context.startOfToday();
-    const int daysIntoWeek = (context.calendar.weekday(context.now) - context.calendar.firstWeekday() + 7) % 7;
-    return context.calendar.addingDays(today, -daysIntoWeek);
-}
-
 std::optional<QString> calendarsOptionProblem(const std::optional<QStringList>& calendars) {
     if (!calendars) return std::nullopt;
     const auto blank = [](const QString& name) {

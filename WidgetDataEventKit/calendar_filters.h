@@ -1,5 +1,5 @@
-// What calendar lists and day summaries share: their date interval, the week that holds now,
-// the calendar-name filter with its sentences, and the overlap rule for events.
+// What calendar lists and day summaries share: their date interval, the calendar-name filter
+// with its sentences, and the overlap rule for events.
 #pragma once
 
 #include "platform/foundation/instant.h"
@@ -10,7 +10,6 @@
 #include <optional>
 
 struct CalendarEvent;
-struct WidgetDataContext;
 
 // Start inclusive, end exclusive.
 struct DateInterval {
@@ -19,10 +18,6 @@ struct DateInterval {
 
     friend bool operator==(const DateInterval&, const DateInterval&) = default;
 };
-
-// The start of the week that holds the context's now, the week beginning on the calendar's
-// first weekday; none when the calendar cannot step back to it.
-std::optional<Instant> startOfWeek(const WidgetDataContext& context);
 
 // The option's sentence, when `calendars` is present and empty or holds an entry that is empty
 // once spaces and tabs are trimmed.

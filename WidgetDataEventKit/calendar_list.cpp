@@ -70,7 +70,7 @@ DateInterval CalendarListQuery::window(const CalendarListQuery& query, const Wid
     case Range::nextDays: return {today, context.startOfDay(days)};
     case Range::lastDays: return {context.startOfDay(1 - days), now};
     case Range::thisWeek:
-        if (const std::optional<Instant> start = startOfWeek(context)) {
+        if (const std::optional<Instant> start = context.calendar.startOfWeek(context.now)) {
             if (const std::optional<Instant> end = context.calendar.addingDays(*start, 7)) return {*start, *end};
         }
         return {today, context.startOfDay(7)};

@@ -67,7 +67,7 @@ PAYLOAD_RECORD_CODING(CalendarData)
 
 std::function<DateInterval(const WidgetDataContext&)> CalendarSource::Configuration::weekThrough(int days) {
     return [days](const WidgetDataContext& context) {
-        const Instant start = startOfWeek(context).value_or(context.startOfToday());
+        const Instant start = context.calendar.startOfWeek(context.now).value_or(context.startOfToday());
         const Instant weekEnd = context.calendar.addingDays(start, 7).value_or(context.startOfDay(7));
         const Instant throughDays = context.startOfDay(days + 1);
         return DateInterval{start, weekEnd.secondsSince1970 >= throughDays.secondsSince1970 ? weekEnd : throughDays};

@@ -65,7 +65,8 @@ public:
         return optional(key, &PayloadJsonReader::recordsValue<T>);
     }
 
-    // Records by name: an object whose every member is read by T::fromJson.
+    // Records by name: an object whose every member is read by T::fromJson (or as a number, a
+    // text, a list, when T is one).
     template <typename T>
     QMap<QString, T> recordsByName(const QString& key) {
         return required(key, &PayloadJsonReader::recordsByNameValue<T>);
@@ -156,7 +157,8 @@ private:
         QList<T> list;
         const QJsonArray array = value.toArray();
         for (qsizetype index = 0; index < array.size(); ++index) {
-            auto element = recordValue<T>(array.at(index), key + QLatin1Char('.') + QString::number(index));
+            auto element = (this->*converterOf(std::type_identity<T>{}))(array.at(index),
+                                                                          key + QLatin1Char('.') + QString::number(index));
             if (!element) return std::nullopt;
             list.append(std::move(*element));
         }
@@ -169,7 +171,7 @@ private:
         QMap<QString, T> named;
         const QJsonObject object = value.toObject();
         for (auto entry = object.constBegin(); entry != object.constEnd(); ++entry) {
-            auto element = recordValue<T>(entry.value(), key + QLatin1Char('.') + entry.key());
+            auto element = (this->*converterOf(std::type_identity<T>{}))(entry.value(), key + QLatin1Char('.') + entry.key());
             if (!element) return std::nullopt;
             named.insert(entry.key(), std::move(*element));
         }

@@ -18,7 +18,7 @@ const LEVELS = [
   ['platform/weather', 'platform/eventstore', 'platform/healthstore', 'widget/fonts', 'widget/catalog', 'widget/renderstore',
    'WidgetDataKit'],
   ['platform/widgetcenter', 'platform/intents', 'WidgetDataEventKit', 'WidgetDataDevice', 'WidgetDataWeather',
-   'WidgetDataWeb'],
+   'WidgetDataWeb', 'WidgetDataHealth'],
   // The application's composition of the data modules.
   ['widget/data'],
   ['widget/pages'],
@@ -36,6 +36,7 @@ const ROOMS = {
   'widget/render': ['fonts', 'bridge', 'desktop'],
   'platform/healthstore': ['model', 'database'],
   'WidgetDataWeb': ['values', 'model', 'answers', 'services', 'requests', 'source'],
+  'WidgetDataHealth': ['model', 'requests', 'time', 'series', 'reading', 'source'],
 };
 
 // Tests sit above every library: first the shared fixtures, then `tests/<folder>` on the level of

@@ -164,6 +164,11 @@ bool WidgetCalendar::isSameDay(Instant a, Instant b) const {
     return x.year == y.year && x.month == y.month && x.day == y.day;
 }
 
+std::optional<Instant> WidgetCalendar::startOfWeek(Instant instant) const {
+    const int daysIntoWeek = (weekday(instant) - firstWeekday_ + 7) % 7;
+    return addingDays(startOfDay(instant), -daysIntoWeek);
+}
+
 int WidgetCalendar::weekday(Instant instant) const { return components(instant).weekday.value_or(1); }
 
 std::optional<qint64> WidgetCalendar::eraDayOrdinal(Instant instant) const {

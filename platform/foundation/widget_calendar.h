@@ -54,6 +54,9 @@ public:
     std::optional<Instant> addingDays(Instant instant, int days) const;
     std::optional<Instant> addingMonths(Instant instant, int months) const;
     bool isSameDay(Instant a, Instant b) const;
+    // The start of the week that holds the instant, the week beginning on the first weekday;
+    // none when the calendar cannot step back to it.
+    std::optional<Instant> startOfWeek(Instant instant) const;
     int weekday(Instant instant) const;  // 1 = Sunday
 
     // Era-day ordinal of the instant's day (day 1 = 0001-01-01 of the proleptic Gregorian

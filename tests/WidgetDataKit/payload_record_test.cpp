@@ -41,8 +41,24 @@ struct Tree {
     friend bool operator==(const Tree&, const Tree&) = default;
 };
 
+// Lists and maps of plain values, nested.
+struct Grid {
+    QList<QList<double>> rows;
+    std::optional<QMap<QString, qint64>> counts;
+
+    static constexpr auto payload() {
+        return payloadRecord("Grid", payloadField("rows", &Grid::rows, "Rows of numbers."),
+                             payloadField("counts", &Grid::counts, "Counts by name."));
+    }
+    QJsonObject toJson() const;
+    static Result<Grid> fromJson(const QJsonValue& value);
+    static const Schema& schema();
+    friend bool operator==(const Grid&, const Grid&) = default;
+};
+
 PAYLOAD_RECORD_CODING(Leaf)
 PAYLOAD_RECORD_CODING(Tree)
+PAYLOAD_RECORD_CODING(Grid)
 
 QJsonObject parsed(const char* json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
 
@@ -95,6 +111,31 @@ TEST(PayloadRecord, SchemaTakesKindsAndOptionalityFromTheDeclaration) {
                                                                       QStringLiteral("A name.")),
                                               Schema::Field::optional(QStringLiteral("at"), Schema::timestamp(),
                                                                       QStringLiteral("A moment."))}));
+}
+
+TEST(PayloadRecord, ListsAndMapsOfPlainValues) {
+    const Grid grid{{{1.5, 2}, {}}, QMap<QString, qint64>{{"a", 3}}};
+    EXPECT_EQ(grid.toJson(), parsed(R"({"rows": [[1.5, 2], []], "counts": {"a": 3}})"));
+    EXPECT_EQ(Grid::fromJson(grid.toJson()), grid);
+    const struct {
+        const char* json;
+        const char* keyPath;
+    } failures[] = {
+        {R"({"rows": [[1, "2"]]})", "rows.0.1"},
+        {R"({"rows": [3]})", "rows.0"},
+        {R"({"rows": [], "counts": {"a": 1.5}})", "counts.a"},
+    };
+    for (const auto& c : failures) {
+        const Result<Grid> read = Grid::fromJson(parsed(c.json));
+        ASSERT_FALSE(read.has_value()) << c.json;
+        EXPECT_EQ(read.error().keyPath, QString::fromLatin1(c.keyPath)) << c.json;
+    }
+    EXPECT_EQ(Grid::schema(),
+              Schema::object(QStringLiteral("Grid"),
+                             {Schema::Field::required(QStringLiteral("rows"), Schema::array(Schema::array(Schema::number())),
+                                                      QStringLiteral("Rows of numbers.")),
+                              Schema::Field::optional(QStringLiteral("counts"), Schema::dictionary(Schema::integer()),
+                                                      QStringLiteral("Counts by name."))}));
 }
 
 }  // namespace payload_record_test

@@ -3,6 +3,7 @@
 #include "WidgetDataDevice/device_data.h"
 #include "WidgetDataEventKit/calendar_source.h"
 #include "WidgetDataEventKit/reminders_source.h"
+#include "WidgetDataHealth/model/health_data.h"
 #include "WidgetDataWeather/location_data.h"
 #include "WidgetDataWeather/weather_data.h"
 
@@ -37,5 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     readWriteRead<WeatherData>(value, "weather");
     readWriteRead<CalendarData>(value, "calendar");
     readWriteRead<RemindersData>(value, "reminders");
+    readWriteRead<HealthData>(value, "health");
     return 0;
 }

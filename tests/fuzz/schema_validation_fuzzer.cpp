@@ -4,6 +4,7 @@
 #include "WidgetDataDevice/device_data.h"
 #include "WidgetDataEventKit/calendar_source.h"
 #include "WidgetDataEventKit/reminders_source.h"
+#include "WidgetDataHealth/model/health_data.h"
 #include "WidgetDataKit/schema.h"
 #include "WidgetDataWeather/location_data.h"
 #include "WidgetDataWeather/weather_data.h"
@@ -46,7 +47,8 @@ Schema everyKind() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const Schema schema = everyKind();
     static const Schema* const declared[] = {&DeviceData::schema(), &LocationData::schema(), &WeatherData::schema(),
-                                             &CalendarData::schema(), &RemindersData::schema()};
+                                             &CalendarData::schema(), &RemindersData::schema(),
+                                             &HealthData::schema()};
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);

@@ -1,0 +1,56 @@
+// The Activity rings of the health payload: one ring's progress, goal and unit, and today's
+// three rings. The ring record is also the ring of each day of the ring history.
+#pragma once
+
+#include "WidgetDataKit/payload_record.h"
+#include "platform/foundation/result.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+struct Schema;
+
+struct HealthRing {
+    qint64 value = 0;
+    qint64 goal = 0;
+    QString unit;  // "kcal", "min" or "h"; not checked on reading
+
+    static constexpr auto payload() {
+        using R = HealthRing;
+        return payloadRecord(
+            "HealthRing", payloadField("value", &R::value, "Progress so far."),
+            payloadField("goal", &R::goal,
+                         "The goal; `value / goal` is how full the ring is (above 1 when the goal is beaten)."),
+            payloadField("unit", &R::unit, oneOfWords("kcal|min|h"), "Unit of `value` and `goal`."));
+    }
+    QJsonObject toJson() const;
+    static Result<HealthRing> fromJson(const QJsonValue& value);
+    static const Schema& schema();
+    friend bool operator==(const HealthRing&, const HealthRing&) = default;
+};
+
+// The exercise and stand rings, alike in today's rings and in each day of the ring history.
+template <typename R>
+constexpr auto healthExerciseAndStandRings() {
+    return payloadGroup(payloadField("exercise", &R::exercise, "Exercise ring, minutes."),
+                        payloadField("stand", &R::stand, "Stand ring, hours."));
+}
+
+struct HealthRings {
+    HealthRing move;
+    HealthRing exercise;
+    HealthRing stand;
+
+    static constexpr auto payload() {
+        using R = HealthRings;
+        return payloadRecord(
+            "HealthRings",
+            payloadField("move", &R::move, "Move ring: active energy (kcal), or move time (min) in Move Time mode."),
+            healthExerciseAndStandRings<R>());
+    }
+    QJsonObject toJson() const;
+    static Result<HealthRings> fromJson(const QJsonValue& value);
+    static const Schema& schema();
+    friend bool operator==(const HealthRings&, const HealthRings&) = default;
+};
