@@ -33,6 +33,9 @@ void readAndExpand(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
+// libical keeps up to 2,500 temporary buffers per thread and frees the oldest only once that
+// ring is full; until then each input seems to keep memory, and libFuzzer runs it again and
+// searches the whole heap for leaks. Emptying the ring after each input keeps inputs even.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     readAndExpand(data, size);
     icalmemory_free_ring();
