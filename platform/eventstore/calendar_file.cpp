@@ -667,11 +667,16 @@ void CalendarFile::occurrencesOf(const Series& series, Instant windowStart, Inst
 }
 
 QList<EventStoreEvent> CalendarFile::events(Instant start, Instant end, const EventStoreCalendar& calendar) const {
-    QMutexLocker lock(&icalMutex());
     QList<EventStoreEvent> events;
-    if (!(start < end)) return events;
-    for (const QString& uid : order_) occurrencesOf(*series_.value(uid), start, end, calendar, events);
+    appendEvents(start, end, calendar, events);
     return events;
+}
+
+void CalendarFile::appendEvents(Instant start, Instant end, const EventStoreCalendar& calendar,
+                                QList<EventStoreEvent>& into) const {
+    QMutexLocker lock(&icalMutex());
+    if (!(start < end)) return;
+    for (const QString& uid : order_) occurrencesOf(*series_.value(uid), start, end, calendar, into);
 }
 
 std::optional<EventStoreEvent> CalendarFile::event(const QString& uid, const EventStoreCalendar& calendar) const {
