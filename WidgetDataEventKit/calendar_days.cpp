@@ -136,13 +136,15 @@ CalendarDays CalendarDays::build(const CalendarDaysQuery& query, const QList<Cal
         return summary;
     }
     const CalendarNameFilter names = CalendarNameFilter::make(query.calendars, calendarTitles);
-    QList<CalendarEvent> taking;
+    // The events in their order, as pointers: sorting the records themselves moves every text.
+    QList<const CalendarEvent*> taking;
     for (const CalendarEvent& event : events) {
         if (!names.admits(event)) continue;
         if (query.includeAllDay == false && event.allDay) continue;
-        if (overlapsMilliseconds(event, summary.from, summary.to)) taking.append(event);
+        if (overlapsMilliseconds(event, summary.from, summary.to)) taking.append(&event);
     }
-    sortEvents(taking);
+    std::stable_sort(taking.begin(), taking.end(),
+                     [](const CalendarEvent* a, const CalendarEvent* b) { return eventOrderLess(*a, *b); });
 
     // The range's midnights and day texts, worked out once: zone lookups are the slow part.
     struct RangeDay {
@@ -159,7 +161,8 @@ CalendarDays CalendarDays::build(const CalendarDaysQuery& query, const QList<Cal
 
     // Day texts sort in date order.
     QMap<QString, CalendarDay> days;
-    for (const CalendarEvent& event : taking) {
+    for (const CalendarEvent* taken : std::as_const(taking)) {
+        const CalendarEvent& event = *taken;
         // The day holding the later of the event's start and the range's start.
         const double from = std::max(event.start, summary.from);
         auto day = std::upper_bound(rangeDays.cbegin(), rangeDays.cend(), from,

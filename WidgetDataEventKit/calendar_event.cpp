@@ -43,6 +43,16 @@ PAYLOAD_RECORD_CODING(CalendarEvent)
 
 CalendarEvent CalendarEvent::make(const EventStoreEvent& event, const WidgetDataContext& context,
                                   const MeetingLinkDetector& meetingLinks) {
+    CalendarEvent record = make(event, context);
+    record.joinURL = meetingLinks.link(linkTexts(event));
+    return record;
+}
+
+QList<std::optional<QString>> CalendarEvent::linkTexts(const EventStoreEvent& event) {
+    return {presentText(event.url), presentText(event.location), presentText(event.notes)};
+}
+
+CalendarEvent CalendarEvent::make(const EventStoreEvent& event, const WidgetDataContext& context) {
     const Instant start = event.start;
     Instant end = event.end;
     if (event.isAllDay) {
@@ -62,7 +72,6 @@ CalendarEvent CalendarEvent::make(const EventStoreEvent& event, const WidgetData
     record.end = end.millisecondsSince1970();
     record.allDay = event.isAllDay;
     record.location = firstLocationLine(event.location);
-    record.joinURL = meetingLinks.link({presentText(event.url), presentText(event.location), presentText(event.notes)});
     record.openURL = QStringLiteral("calshow:") + wholeNumberDigits(std::trunc(start.secondsSince2001()));
     return record;
 }

@@ -34,6 +34,11 @@ struct CalendarEvent {
 
     static CalendarEvent make(const EventStoreEvent& event, const WidgetDataContext& context,
                               const MeetingLinkDetector& meetingLinks);
+    // The record without its meeting link (`joinURL` none), for callers that look for it
+    // themselves, in `linkTexts`.
+    static CalendarEvent make(const EventStoreEvent& event, const WidgetDataContext& context);
+    // The texts a meeting link is looked for in, in order: URL, location, notes.
+    static QList<std::optional<QString>> linkTexts(const EventStoreEvent& event);
 
     // A null optional field is refused, as a value of the wrong type.
     static constexpr auto payload() {

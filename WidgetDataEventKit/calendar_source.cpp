@@ -159,25 +159,71 @@ CalendarSource::LoadRequest CalendarSource::loadRequest(const WidgetDataContext&
     return request;
 }
 
+namespace {
+
+// The meeting links of one load's events. The occurrences of a series carry the same texts, and
+// events often repeat the texts of the one before: a link is looked for again only when the
+// texts differ from the last event's.
+class LoadMeetingLinks {
+public:
+    explicit LoadMeetingLinks(const MeetingLinkDetector& detector) : detector_(detector) {}
+
+    // `event` stays alive while this is used.
+    std::optional<QString> of(const EventStoreEvent& event) {
+        if (!last_ || !sameText(last_->url, event.url) || !sameText(last_->location, event.location) ||
+            !sameText(last_->notes, event.notes)) {
+            link_ = detector_.link(CalendarEvent::linkTexts(event));
+            last_ = &event;
+        }
+        return link_;
+    }
+
+private:
+    static bool sameText(const QString& a, const QString& b) {
+        return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+    }
+
+    const MeetingLinkDetector& detector_;
+    const EventStoreEvent* last_ = nullptr;
+    std::optional<QString> link_;
+};
+
+}  // namespace
+
 CalendarData CalendarSource::payload(const LoadRequest& request, const QList<EventStoreEvent>& fetched,
                                      const QStringList& calendarTitles, const WidgetDataContext& context) const {
     CalendarData data;
     data.from = request.window.start.millisecondsSince1970();
     data.to = request.window.end.millisecondsSince1970();
+    LoadMeetingLinks links(configuration_.meetingLinks);
     if (!request.wide) {
         for (const EventStoreEvent& event : fetched) {
             if (event.status == EventStoreEventStatus::cancelled) continue;
-            data.events.append(CalendarEvent::make(event, context, configuration_.meetingLinks));
+            CalendarEvent converted = CalendarEvent::make(event, context);
+            converted.joinURL = links.of(event);
+            data.events.append(std::move(converted));
         }
         sortEvents(data.events);
         return data;
+    }
+    // Only events that the payload's own window or a list can show need their meeting link (day
+    // summaries read none); they all touch the span from the earliest of those windows' starts
+    // to the latest end.
+    double linkFrom = data.from, linkTo = data.to;
+    for (const CalendarListQuery& query : configuration_.lists) {
+        if (!query.problems.isEmpty()) continue;
+        const DateInterval window = CalendarListQuery::window(query, context);
+        linkFrom = std::min(linkFrom, window.start.millisecondsSince1970());
+        linkTo = std::max(linkTo, window.end.millisecondsSince1970());
     }
     QList<CalendarEvent> all;
     all.reserve(fetched.size());
     const std::optional<QSet<QString>>& configured = configuration_.calendarIdentifiers;
     for (const EventStoreEvent& event : fetched) {
         if (event.status == EventStoreEventStatus::cancelled) continue;
-        CalendarEvent converted = CalendarEvent::make(event, context, configuration_.meetingLinks);
+        CalendarEvent converted = CalendarEvent::make(event, context);
+        if (converted.start <= linkTo && std::max(converted.start, converted.end) >= linkFrom)
+            converted.joinURL = links.of(event);
         const QString& calendarID = event.calendar.calendarIdentifier;
         const bool inCalendars = !configured || (!calendarID.isEmpty() && configured->contains(calendarID));
         if (inCalendars && overlapsMilliseconds(converted, data.from, data.to)) data.events.append(converted);

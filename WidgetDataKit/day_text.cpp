@@ -18,11 +18,7 @@ Instant sampleTime(const WidgetDataContext& context, int day, int hour, int minu
 QString widgetHex(const QColor& color) {
     if (!color.isValid()) return QStringLiteral("#8E8E93");
     const QColor rgb = color.toExtendedRgb();
-    return QString::asprintf("#%02X%02X%02X", colorComponentByte(rgb.redF()), colorComponentByte(rgb.greenF()),
-                             colorComponentByte(rgb.blueF()));
+    return widgetHex(RGBAColor{rgb.redF(), rgb.greenF(), rgb.blueF(), 1});
 }
 
-QString widgetHex(const RGBAColor& color) {
-    return QString::asprintf("#%02X%02X%02X", colorComponentByte(color.red), colorComponentByte(color.green),
-                             colorComponentByte(color.blue));
-}
+QString widgetHex(const RGBAColor& color) { return hexFromColor(RGBAColor{color.red, color.green, color.blue, 1}); }

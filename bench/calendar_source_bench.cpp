@@ -1,7 +1,7 @@
 // Calendar source loads over a calendars folder of a few thousand events and weekly series
 // (several MB), some of them begun years ago. A repeated load of the unchanged folder must cost
 // at most a fifth of the first (files parsed once); both are measured in the same run and the
-// ratio is checked at the end. A week's query over series begun ten years ago must cost at most
+// ratio of their medians (processor time of all threads) is checked at the end. A week's query over series begun ten years ago must cost at most
 // 1.5 times the same query over the same series begun last week: a query's cost follows what
 // its window holds, not the series' age.
 #include "WidgetDataEventKit/calendar_source.h"
@@ -15,8 +15,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -91,34 +93,65 @@ CalendarSource benchSource(std::shared_ptr<EventStore> store) {
     return CalendarSource(QStringLiteral("calendar"), std::move(configuration), std::move(store));
 }
 
-double loadSeconds(const CalendarSource& source, const WidgetDataContext& context) {
-    QElapsedTimer timer;
-    timer.start();
-    const Result<CalendarData> data = QCoro::waitFor(source.load(context, CancellationToken()));
-    benchmark::DoNotOptimize(data);
-    return timer.nsecsElapsed() / 1e9;
+// Seconds of processor time that every thread of the process spent on one load (the store parses
+// on its worker), and the wall-clock seconds it took. On a busy machine the wall clock mostly
+// counts waits for a core, which a short load suffers as much as a long one.
+struct LoadCost {
+    double cpu = 0;
+    double wall = 0;
+};
+
+double processSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
+LoadCost loadCost(const CalendarSource& source, const WidgetDataContext& context) {
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuStart = processSeconds();
+    const Result<CalendarData> data = QCoro::waitFor(source.load(context, CancellationToken()));
+    benchmark::DoNotOptimize(data);
+    return {processSeconds() - cpuStart, timer.nsecsElapsed() / 1e9};
+}
+
+double median(QList<double> values) {
+    std::sort(values.begin(), values.end());
+    const qsizetype middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Medians of five first loads and of three repeated loads after each, in processor time: one
+// load slowed by a busy machine moves neither. The wall-clock medians are printed beside them.
 void BM_CalendarLoadFirstAndRepeated(benchmark::State& state) {
     QTemporaryDir folder;
     writeCalendars(folder.path());
     const WidgetDataContext context = benchContext();
-    double first = 0, repeated = 0;
+    QList<double> firsts, repeats, firstWalls, repeatWalls;
     for (auto _ : state) {
         auto store = std::make_shared<EventStore>(folder.path(), berlin);
         store->setAuthorizationStatus(EventStoreEntityType::event, EventStoreAccess::fullAccess);
         const CalendarSource source = benchSource(store);
-        first += loadSeconds(source, context);
-        repeated += loadSeconds(source, context);
+        const LoadCost first = loadCost(source, context);
+        firsts.append(first.cpu);
+        firstWalls.append(first.wall);
+        for (int again = 0; again < 3; ++again) {
+            const LoadCost repeat = loadCost(source, context);
+            repeats.append(repeat.cpu);
+            repeatWalls.append(repeat.wall);
+        }
     }
-    state.counters["first_ms"] = benchmark::Counter(first * 1000 / state.iterations());
-    state.counters["repeated_ms"] = benchmark::Counter(repeated * 1000 / state.iterations());
-    std::fprintf(stderr, "first %.1f ms, repeated %.1f ms\n", first * 1000 / state.iterations(), repeated * 1000 / state.iterations());
+    const double first = median(firsts), repeated = median(repeats);
+    state.counters["first_ms"] = benchmark::Counter(first * 1000);
+    state.counters["repeated_ms"] = benchmark::Counter(repeated * 1000);
+    std::fprintf(stderr, "processor time: first %.1f ms, repeated %.1f ms; wall clock: first %.1f ms, repeated %.1f ms "
+                 "(medians)\n", first * 1000, repeated * 1000, median(firstWalls) * 1000, median(repeatWalls) * 1000);
     std::printf("repeated load / first load: %.2f (budget 0.20) %s\n", repeated / first,
                 repeated <= first / 5 ? "ok" : "OVER BUDGET");
     if (repeated > first / 5) state.SkipWithError("a repeated load costs more than a fifth of the first");
 }
-BENCHMARK(BM_CalendarLoadFirstAndRepeated)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CalendarLoadFirstAndRepeated)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // 200 weekly series of one-hour meetings, spread over a week of starts from `firstDay`.
 std::shared_ptr<const CalendarFile> weeklySeries(QDate firstDay) {

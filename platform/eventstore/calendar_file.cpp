@@ -566,14 +566,14 @@ void CalendarFile::occurrencesOf(const Series& series, Instant windowStart, Inst
     // The series' start and rules; none when it has no master or the master no start.
     const DecodedEvent* master = series.master && series.master->times ? &*series.master : nullptr;
     const QList<RecurrenceRule> rules = master ? master->model.recurrenceRules : QList<RecurrenceRule>{};
-    const QString itemIdentifier = itemIdentifierOf(calendar, series.uid);
 
-    if (master && master->model.recurrenceRules.isEmpty() && master->rdates.isEmpty()) {
+    if (master && rules.isEmpty() && master->rdates.isEmpty()) {
         const auto [start, end] = master->span;
         if (overlaps(start, end, windowStart, windowEnd))
-            into.append(makeEvent(*master, calendar, itemIdentifier, start, end, rules));
+            into.append(makeEvent(*master, calendar, itemIdentifierOf(calendar, series.uid), start, end, rules));
         return;
     }
+    const QString itemIdentifier = itemIdentifierOf(calendar, series.uid);
 
     // Occurrences changed on their own: shown at their own times, the original left out. One
     // without a start of its own keeps the series' times from its RECURRENCE-ID.
@@ -667,11 +667,16 @@ void CalendarFile::occurrencesOf(const Series& series, Instant windowStart, Inst
 }
 
 QList<EventStoreEvent> CalendarFile::events(Instant start, Instant end, const EventStoreCalendar& calendar) const {
-    QMutexLocker lock(&icalMutex());
     QList<EventStoreEvent> events;
-    if (!(start < end)) return events;
-    for (const QString& uid : order_) occurrencesOf(*series_.value(uid), start, end, calendar, events);
+    appendEvents(start, end, calendar, events);
     return events;
+}
+
+void CalendarFile::appendEvents(Instant start, Instant end, const EventStoreCalendar& calendar,
+                                QList<EventStoreEvent>& into) const {
+    QMutexLocker lock(&icalMutex());
+    if (!(start < end)) return;
+    for (const QString& uid : order_) occurrencesOf(*series_.value(uid), start, end, calendar, into);
 }
 
 std::optional<EventStoreEvent> CalendarFile::event(const QString& uid, const EventStoreCalendar& calendar) const {

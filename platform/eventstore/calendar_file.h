@@ -43,6 +43,9 @@ public:
     // their RRULE, RDATE and EXDATE properties and their changed occurrences. Series in file
     // order, each series' occurrences by start.
     QList<EventStoreEvent> events(Instant start, Instant end, const EventStoreCalendar& calendar) const;
+    // The same events added at the end of `into` (one list for many files, never copied again).
+    void appendEvents(Instant start, Instant end, const EventStoreCalendar& calendar,
+                      QList<EventStoreEvent>& into) const;
     // The single event or the series with this UID (a series as its first occurrence).
     std::optional<EventStoreEvent> event(const QString& uid, const EventStoreCalendar& calendar) const;
     bool containsEvent(const QString& uid) const { return series_.contains(uid); }

@@ -187,7 +187,7 @@ QList<EventStoreEvent> CalendarLibrary::events(Instant start, Instant end,
     for (const Calendar& entry : refreshed()) {
         if (!entry.calendar.allowsEvents) continue;
         if (wanted && !wanted->contains(entry.calendar.calendarIdentifier)) continue;
-        for (const auto& [path, file] : entry.files) events.append(file->events(start, end, entry.calendar));
+        for (const auto& [path, file] : entry.files) file->appendEvents(start, end, entry.calendar, events);
     }
     return events;
 }

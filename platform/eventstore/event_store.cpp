@@ -176,7 +176,12 @@ QCoro::Task<QList<EventStoreEvent>> EventStore::events(Instant start, Instant en
     if (calendarIdentifiers && calendarIdentifiers->isEmpty()) co_return {};
     auto future = onWorker([backends = backends_, start, end, calendarIdentifiers] {
         QList<EventStoreEvent> events;
-        for (const auto& backend : backends) events.append(backend->events(start, end, calendarIdentifiers));
+        for (const auto& backend : backends) {
+            // The first backend's list is taken over rather than copied.
+            QList<EventStoreEvent> found = backend->events(start, end, calendarIdentifiers);
+            if (events.isEmpty()) events = std::move(found);
+            else events.append(std::move(found));
+        }
         return events;
     });
     co_return co_await future;

@@ -46,3 +46,5 @@ struct EventStoreEvent {
 
     friend bool operator==(const EventStoreEvent&, const EventStoreEvent&) = default;
 };
+// Every member may be moved in memory as bytes, so a growing list reallocates in place.
+Q_DECLARE_TYPEINFO(EventStoreEvent, Q_RELOCATABLE_TYPE);

@@ -235,7 +235,7 @@ public:
             const EventStoreCalendar calendar = calendarOf(client.source);
             if (wanted && !wanted->contains(calendar.calendarIdentifier)) continue;
             if (const auto file = objectsMatching(client, timeRangeQuery(start, end)))
-                events.append(file->events(start, end, calendar));
+                file->appendEvents(start, end, calendar, events);
         }
         return events;
     }

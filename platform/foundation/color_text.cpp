@@ -117,11 +117,19 @@ int colorComponentByte(double component) {
 }
 
 QString hexFromColor(const RGBAColor& color) {
-    QString text = QString::asprintf("#%02X%02X%02X", colorComponentByte(color.red),
-                                     colorComponentByte(color.green),
-                                     colorComponentByte(color.blue));
-    if (color.alpha < 0.999)
-        text += QString::asprintf("%02X", colorComponentByte(color.alpha));
+    // Written by hand: payloads format a colour per event, and a formatted print costs many
+    // times more.
+    static constexpr char16_t digits[] = u"0123456789ABCDEF";
+    const bool opaque = !(color.alpha < 0.999);
+    QString text(opaque ? 7 : 9, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    *out++ = u'#';
+    const double components[] = {color.red, color.green, color.blue, color.alpha};
+    for (int index = 0; index < (opaque ? 3 : 4); ++index) {
+        const int byte = colorComponentByte(components[index]);
+        *out++ = digits[byte >> 4];
+        *out++ = digits[byte & 15];
+    }
     return text;
 }
 

@@ -327,4 +327,59 @@ TEST(CalendarSourceTest, SampleMonthKeepsOffTakenDays) {
     EXPECT_EQ(trip->end, ms("2026-12-21T00:00:00+01:00"));
 }
 
+// Every event a list or the payload's own window shows carries the meeting link its own texts
+// give, wherever it lies and whatever the events before it held.
+TEST(CalendarSourceTest, ShownEventsCarryTheirOwnMeetingLinks) {
+    Fixture fixture;
+    const CalendarSource source = fixture.source(
+        {{"recent", listQuery(CalendarListQuery::Range::lastDays, 14)},
+         {"next", listQuery(CalendarListQuery::Range::upcoming, 10)}},
+        {{"month", CalendarDaysQuery(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt)}});
+    const WidgetDataContext context = contextAt(nowText);
+    const auto storeEvent = [](const char* id, const char* start, const char* url, const char* location,
+                               const char* notes) {
+        EventStoreEvent event;
+        event.eventIdentifier = QString::fromLatin1(id);
+        event.start = at(start);
+        event.end = event.start.addingSeconds(3600);
+        event.url = QString::fromLatin1(url);
+        event.location = QString::fromLatin1(location);
+        event.notes = QString::fromLatin1(notes);
+        return event;
+    };
+    QList<EventStoreEvent> fetched{
+        storeEvent("inWindow", "2026-12-15T09:00:00+01:00", "https://zoom.us/j/1", "", ""),
+        storeEvent("recent", "2026-12-06T09:00:00+01:00", "", "", "Join https://meet.google.com/abc-defg-hij"),
+        storeEvent("later", "2026-12-25T09:00:00+01:00", "", "https://teams.live.com/x", ""),
+        // Texts of one length that differ, one after the other.
+        storeEvent("sameSizeA", "2026-12-23T12:00:00+01:00", "", "", "https://zoom.us/j/1111"),
+        storeEvent("sameSizeB", "2026-12-23T13:00:00+01:00", "", "", "https://zoom.us/j/2222"),
+        storeEvent("plain", "2026-12-16T08:00:00+01:00", "", "", "https://example.com/j/2222"),
+        storeEvent("series", "2026-12-16T09:00:00+01:00", "", "", "Room: https://whereby.com/room"),
+    };
+    // A second occurrence of the series shares its texts.
+    EventStoreEvent occurrence = fetched.last();
+    occurrence.start = at("2026-12-18T09:00:00+01:00");
+    occurrence.end = occurrence.start.addingSeconds(3600);
+    fetched.append(occurrence);
+
+    QHash<QString, std::optional<QString>> expected;
+    for (const EventStoreEvent& event : fetched) {
+        const CalendarEvent made = CalendarEvent::make(event, context, MeetingLinkDetector(MeetingLinkDetector::defaultHosts()));
+        expected.insert(made.id, made.joinURL);
+    }
+    const CalendarData data = source.payload(source.loadRequest(context), fetched, {}, context);
+    QList<CalendarEvent> shown = data.events;
+    ASSERT_TRUE(data.lists);
+    for (const CalendarList& list : *data.lists) shown += list.events + list.more.value_or(QList<CalendarEvent>{});
+    QSet<QString> seen;
+    for (const CalendarEvent& event : shown) {
+        SCOPED_TRACE(event.id.toStdString());
+        ASSERT_TRUE(expected.contains(event.id));
+        EXPECT_EQ(event.joinURL, expected.value(event.id));
+        seen.insert(event.id);
+    }
+    EXPECT_EQ(seen.size(), expected.size());
+}
+
 }  // namespace calendar_source_test

@@ -5,16 +5,19 @@
 
 #include <QByteArray>
 #include <QTimeZone>
+#include <libical/ical.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace {
+
+void readAndExpand(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     static const QTimeZone floating(QByteArrayLiteral("Europe/Berlin"));
     const std::shared_ptr<const CalendarFile> file = CalendarFile::parse(bytes, floating);
-    if (!file) return 0;
+    if (!file) return;
 
     EventStoreCalendar calendar;
     calendar.calendarIdentifier = QStringLiteral("fuzz");
@@ -26,5 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!(event.start < end)) std::abort();  // the window's end is not part of it
         file->event(event.eventIdentifier, calendar);
     }
+}
+
+}  // namespace
+
+// libical keeps up to 2,500 temporary buffers per thread and frees the oldest only once that
+// ring is full; until then each input seems to keep memory, and libFuzzer runs it again and
+// searches the whole heap for leaks. Emptying the ring after each input keeps inputs even.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    readAndExpand(data, size);
+    icalmemory_free_ring();
     return 0;
 }
