@@ -57,7 +57,7 @@ std::uint32_t nextCode(std::uint32_t code);
 // strip (any cell middle not opaque or a channel between the two levels).
 std::optional<std::uint32_t> readCode(const QImage& grab, const Layout& layout, Corner corner);
 
-// The body of the isolated-world script that puts the strip in the first stage's corner with its
+// The body of the bridge-world script that puts the strip in the first stage's corner with its
 // code and each further stage's two animation frames after the one before: its names and its
 // arguments at the scale (device pixels per CSS pixel).
 QStringList placeNames();

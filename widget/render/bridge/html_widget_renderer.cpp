@@ -6,6 +6,7 @@
 #include "widget/render/bridge/file_read_guard.h"
 #include "widget/render/bridge/page_script_calls.h"
 #include "widget/render/bridge/pending_load.h"
+#include "widget/render/bridge/stamped_grabs.h"
 #include "widget/render/fonts/font_read_lease.h"
 
 #include <QCoroSignal>
@@ -80,6 +81,7 @@ HTMLWidgetRenderer::HTMLWidgetRenderer(QObject* parent) : QObject(parent) {
     webView_ = new QWebEngineView();
     page_ = new QWebEnginePage(profile_, webView_);
     scripts_ = new PageScriptCalls(page_);
+    stampedGrabs_ = new StampedGrabs(webView_, scripts_, page_);
     webView_->setPage(page_);
     QWebEngineSettings* settings = page_->settings();
     settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
@@ -187,6 +189,7 @@ void HTMLWidgetRenderer::setClear(bool wanted) {
     if (wanted == clear_)
         return;
     clear_ = wanted;
+    stampedGrabs_->forget();
     page_->setBackgroundColor(wanted ? QColor(Qt::transparent) : webView_->palette().color(QPalette::Window));
 }
 
@@ -222,9 +225,7 @@ void HTMLWidgetRenderer::startNavigation(std::shared_ptr<PendingLoad> wait, cons
 }
 
 QCoro::Task<Result<void>> HTMLWidgetRenderer::awaitLoad(std::shared_ptr<PendingLoad> wait) {
-    if (!wait->outcome)
-        co_await qCoro(wait.get(), &PendingLoad::settled);
-    co_return *wait->outcome;
+    return awaitSettled(std::move(wait));
 }
 
 QCoro::Task<Result<void>> HTMLWidgetRenderer::loadBlank() {

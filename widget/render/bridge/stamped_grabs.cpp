@@ -1,0 +1,189 @@
+#include "widget/render/bridge/stamped_grabs.h"
+
+#include "platform/foundation/cancellation.h"
+#include "widget/render/bridge/frame_stamp.h"
+#include "widget/render/bridge/page_script_calls.h"
+#include "widget/render/bridge/pending_load.h"
+
+#include <QPointer>
+#include <QQuickWidget>
+#include <QQuickWindow>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <cmath>
+#include <memory>
+#include <utility>
+
+namespace {
+
+using frame_stamp::Corner;
+
+// Where the newest placement of the strip stands. Scripts run in the order they were sent, so
+// placements are not awaited: an answer is noted for the next look.
+struct Placing {
+    bool answered = false;
+    std::optional<Error> failed;
+};
+
+void place(PageScriptCalls& scripts, QJsonArray arguments, const std::shared_ptr<Placing>& placing) {
+    placing->answered = false;
+    scripts.call(
+        frame_stamp::placeNames(), frame_stamp::placeBody(), arguments,
+        [placing](Result<QString> placed) {
+            placing->answered = true;
+            if (!placed)
+                placing->failed = placed.error();
+        },
+        PageScriptCalls::defaultTimeoutMs, PageScriptCalls::World::bridge);
+}
+
+// Grabs without a code from a call's placement before that placement counts as lost.
+constexpr int placedPatience = 6;
+
+}  // namespace
+
+StampedGrabs::StampedGrabs(QWebEngineView* view, PageScriptCalls* scripts, QObject* parent)
+    : QObject(parent), view_(view), scripts_(scripts) {}
+
+Error StampedGrabs::failed() {
+    return Error(QStringLiteral("snapshotFailed"), QStringLiteral("The page's picture couldn't be taken."));
+}
+
+QSize StampedGrabs::viewPixels() const {
+    const double dpr = view_->devicePixelRatioF();
+    return {int(std::lround(view_->width() * dpr)), int(std::lround(view_->height() * dpr))};
+}
+
+double StampedGrabs::viewScale() const { return view_->page()->zoomFactor() * view_->devicePixelRatioF(); }
+
+QCoro::Task<Result<QString>> StampedGrabs::runPlacing(QStringList names, QString body, QJsonArray arguments) {
+    const QPointer<StampedGrabs> self(this);
+    placed_.reset();
+    // A strip an earlier placement left stays out of what the call sees.
+    scripts_->call({}, frame_stamp::removeBody(), {}, [](Result<QString>) {}, PageScriptCalls::defaultTimeoutMs,
+                   PageScriptCalls::World::bridge);
+    std::optional<PageScriptCalls::FollowUp> followUp;
+    std::optional<Placed> placing;
+    const QSize pixels = viewPixels();
+    const double scale = viewScale();
+    if (const std::optional<frame_stamp::Layout> layout = frame_stamp::layoutFor(pixels)) {
+        const std::uint32_t topLeft = code_ = frame_stamp::nextCode(code_);
+        const std::uint32_t bottomRight = code_ = frame_stamp::nextCode(code_);
+        followUp = PageScriptCalls::FollowUp{
+            frame_stamp::placeNames(), frame_stamp::placeBody(),
+            frame_stamp::placeArguments(*layout, {{Corner::topLeft, topLeft}, {Corner::bottomRight, bottomRight}}, scale)};
+        placing = Placed{0, pixels, scale, topLeft, bottomRight};
+    }
+    QCoro::Task<Result<QString>> answering = scripts_->run(std::move(names), std::move(body), std::move(arguments),
+                                                           PageScriptCalls::World::page,
+                                                           PageScriptCalls::defaultTimeoutMs, std::move(followUp));
+    if (placing)
+        placing->turn = scripts_->turn();
+    Result<QString> answer = co_await answering;
+    if (self && answer)
+        placed_ = placing;
+    co_return answer;
+}
+
+QCoro::Task<Result<QImage>> StampedGrabs::grab(int& grabs) {
+    const QPointer<StampedGrabs> self(this);
+    const QSize pixels = viewPixels();
+    const double scale = viewScale();
+    const std::optional<frame_stamp::Layout> layout = frame_stamp::layoutFor(pixels);
+    if (!layout)
+        co_return failure(failed());
+
+    // The strip goes to the top left corner, and two animation frames later to the bottom right
+    // one with the next code, so that the two proven frames follow each other; a call's placement
+    // did that already when nothing reached the page since.
+    std::optional<Placed> placed = std::exchange(placed_, std::nullopt);
+    if (placed && (placed->turn != scripts_->turn() || placed->pixels != pixels || placed->scale != scale))
+        placed.reset();
+    auto placing = std::make_shared<Placing>();
+    std::uint32_t topLeftCode = 0;
+    std::uint32_t bottomRightCode = 0;
+    const auto placeBoth = [&] {
+        topLeftCode = code_ = frame_stamp::nextCode(code_);
+        bottomRightCode = code_ = frame_stamp::nextCode(code_);
+        place(*scripts_,
+              frame_stamp::placeArguments(*layout, {{Corner::topLeft, topLeftCode}, {Corner::bottomRight, bottomRightCode}},
+                                          scale),
+              placing);
+    };
+    if (placed) {
+        topLeftCode = placed->topLeft;
+        bottomRightCode = placed->bottomRight;
+        placing->answered = true;
+    } else {
+        placeBoth();
+    }
+
+    std::optional<QImage> topLeft;
+    std::optional<QImage> bottomRight;
+    bool placedAgain = false;
+    Result<QImage> picture = failure(failed());
+    for (int frame = 0; frame < maximumFrames; ++frame) {
+        QCoro::Task<Result<void>> waiting = nextFrame();
+        Result<void> waited = co_await waiting;
+        if (!self)
+            co_return failure(cancellationError());
+        if (placing->failed) {
+            picture = failure(*placing->failed);
+            break;
+        }
+        if (!waited) {
+            picture = failure(waited.error());
+            break;
+        }
+        // The strip is drawn in a frame after its placement answered: a frame before that is not
+        // worth a grab.
+        if (!placing->answered)
+            continue;
+        ++grabs;
+        QImage shown = view_->grab().toImage();
+        if (!bottomRight && frame_stamp::readCode(shown, *layout, Corner::bottomRight) == bottomRightCode)
+            bottomRight = std::move(shown);
+        else if (!topLeft && frame_stamp::readCode(shown, *layout, Corner::topLeft) == topLeftCode)
+            topLeft = std::move(shown);
+        if (topLeft && bottomRight) {
+            picture = frame_stamp::composite(std::move(*bottomRight), *topLeft, *layout, Corner::bottomRight);
+            break;
+        }
+        if (bottomRight && !placedAgain) {
+            // The view went from before the strip straight to its second corner: the strip goes
+            // back to the first corner, with a fresh code.
+            placedAgain = true;
+            topLeftCode = code_ = frame_stamp::nextCode(code_);
+            place(*scripts_, frame_stamp::placeArguments(*layout, {{Corner::topLeft, topLeftCode}}, scale), placing);
+        } else if (placed && !topLeft && !bottomRight && grabs >= placedPatience) {
+            // The call's placement never showed: the grab places its own.
+            placed.reset();
+            placeBoth();
+        }
+    }
+    // Later scripts run after this one, so nothing after the grab sees the strip.
+    scripts_->call({}, frame_stamp::removeBody(), {}, [](Result<QString>) {}, PageScriptCalls::defaultTimeoutMs,
+                   PageScriptCalls::World::bridge);
+    co_return picture;
+}
+
+QCoro::Task<Result<void>> StampedGrabs::nextFrame() {
+    auto wait = std::make_shared<PendingLoad>();
+    // Queued, so that the grab runs after the view's scene has been drawn, not inside it.
+    QMetaObject::Connection rendered;
+    if (const auto* scene = view_->findChild<QQuickWidget*>())
+        rendered = connect(scene->quickWindow(), &QQuickWindow::afterRendering, wait.get(),
+                           [shown = wait.get()] { shown->settle({}); }, Qt::QueuedConnection);
+    scripts_->call({}, frame_stamp::frameBody(), {},
+                   [wait](Result<QString> result) {
+                       if (result)
+                           wait->settle({});
+                       else
+                           wait->settle(failure(result.error()));
+                   },
+                   PageScriptCalls::defaultTimeoutMs, PageScriptCalls::World::bridge);
+    Result<void> outcome = co_await awaitSettled(wait);
+    disconnect(rendered);
+    co_return outcome;
+}
