@@ -59,10 +59,11 @@ std::optional<std::uint32_t> readCode(const QImage& grab, const Layout& layout, 
 
 // The body of the bridge-world script that puts the strip in the first stage's corner with its
 // code and each further stage's two animation frames after the one before: its names and its
-// arguments at the scale (device pixels per CSS pixel).
+// arguments at the scale (device pixels per CSS pixel). `afterFrame`: the first stage waits for
+// the next animation frame.
 QStringList placeNames();
 QJsonArray placeArguments(const Layout& layout, const QList<std::pair<Corner, std::uint32_t>>& stages, double scale);
-QString placeBody();
+QString placeBody(bool afterFrame = false);
 // Waits two animation frames: by then the frame drawn after the first one has been handed on.
 QString frameBody();
 // Takes the strip out of the page.

@@ -67,11 +67,13 @@ QCoro::Task<Result<QString>> StampedGrabs::runPlacing(QStringList names, QString
     std::optional<Placed> placing;
     const QSize pixels = viewPixels();
     const double scale = viewScale();
+    // The first corner goes in from the frame after the one that shows the call's changes: in that
+    // very frame the view skipped it more often, which cost a second placement.
     if (const std::optional<frame_stamp::Layout> layout = frame_stamp::layoutFor(pixels)) {
         const std::uint32_t topLeft = code_ = frame_stamp::nextCode(code_);
         const std::uint32_t bottomRight = code_ = frame_stamp::nextCode(code_);
         followUp = PageScriptCalls::FollowUp{
-            frame_stamp::placeNames(), frame_stamp::placeBody(),
+            frame_stamp::placeNames(), frame_stamp::placeBody(true),
             frame_stamp::placeArguments(*layout, {{Corner::topLeft, topLeft}, {Corner::bottomRight, bottomRight}}, scale)};
         placing = Placed{0, pixels, scale, topLeft, bottomRight};
     }

@@ -28,7 +28,7 @@ public:
     StampedGrabs(QWebEngineView* view, PageScriptCalls* scripts, QObject* parent);
 
     // Runs a call in the page's world and, as soon as it has answered in the page, places the
-    // strip: its first corner then shows in the frame that first shows the call's changes. The
+    // strip from the next animation frame on, without a round trip to the host. The
     // placement serves the next grab if nothing reached the page in between (no other script,
     // load or ended process, the view's pixels and scale the same, no forget()).
     QCoro::Task<Result<QString>> runPlacing(QStringList names, QString body, QJsonArray arguments);
