@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <algorithm>
@@ -75,6 +76,8 @@ WebPageHarness::WebPageHarness(QSize points)
     calls_ = new PageScriptCalls(page_);
     grabs_ = new StampedGrabs(view_.get(), calls_, page_);
     view_->setPage(page_);
+    // As the renderer's view: a scroll bar would cover the frame stamp's second corner.
+    page_->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     view_->setAttribute(Qt::WA_DontShowOnScreen);
     view_->resize(points);
     view_->show();
