@@ -9,7 +9,6 @@
 #include "widget/render/bridge/stamped_grabs.h"
 #include "widget/render/fonts/font_read_lease.h"
 
-#include <QCoroSignal>
 #include <QColor>
 #include <QFile>
 #include <QPalette>
