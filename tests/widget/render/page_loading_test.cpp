@@ -183,8 +183,8 @@ TEST_F(PageLoading, AChangedPageIsSnapshottedAtOnce) {
     EXPECT_EQ(picture->pixelColor(5, 5), QColor(0x00, 0xFF, 0x00));
 }
 
-// The draw places the frame stamp for the snapshot after it; a script that changes the page in
-// between must be in the whole picture all the same, the stamp's corners included.
+// A script that changes the page between the draw and the snapshot is in the whole picture, the
+// stamp's corners included.
 TEST_F(PageLoading, APageChangedBetweenTheDrawAndTheSnapshotIsPicturedChanged) {
     ASSERT_TRUE(runTask(renderer.load(page("looks.html", R"HTML(<!doctype html><html><head><style>
       html, body { margin: 0; height: 100%; }</style></head><body><script>
@@ -195,7 +195,7 @@ TEST_F(PageLoading, APageChangedBetweenTheDrawAndTheSnapshotIsPicturedChanged) {
     const auto context = HTMLWidgetRenderer::PageContext::forJob(Instant::now(), std::nullopt, std::nullopt,
                                                                  HTMLWidgetSize::medium, 100, 60, metrics,
                                                                  RenderReason::app, std::nullopt);
-    // At the snapshot's size and scale, so that the draw's stamp would serve it.
+    // At the snapshot's size and scale before the draws.
     ASSERT_TRUE(runTask(renderer.snapshot(100, 60, 2)));
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);

@@ -91,35 +91,6 @@ TEST_F(ScriptCalls, ThrowsAndRejectionsFailWithTheScriptsMessage) {
     EXPECT_EQ(scriptErrorMessage(cancellationError()), cancellationError().message);
 }
 
-TEST_F(ScriptCalls, AFollowUpRunsInTheBridgesWorldOnlyAfterACallThatSucceeded) {
-    const PageScriptCalls::FollowUp mark{
-        {"text"}, "document.body.dataset.followed = text; window.followUpRan = true; return true;", QJsonArray{"yes"}};
-    const struct {
-        const char* body;
-        bool ok;
-        const char* followed;
-    } cases[] = {
-        {"return document.body.dataset.followed ?? 'not yet';", true, "yes"},
-        {"await null; return 1;", true, "yes"},
-        {"throw new Error('no');", false, "none"},
-        {"return Promise.reject('no');", false, "none"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.body);
-        loadPage("<!doctype html><body></body>");
-        const Result<QString> answer = runTask(renderer.scripts().run(
-            {}, c.body, {}, PageScriptCalls::World::page, PageScriptCalls::defaultTimeoutMs, mark));
-        EXPECT_EQ(answer.has_value(), c.ok);
-        if (answer && QString(c.body).contains("followed"))
-            EXPECT_EQ(*answer, QString("\"not yet\""));
-        // By the time the host hears, the follow-up has changed the page; its own globals stay in
-        // its world.
-        EXPECT_EQ(evaluateInPage(renderer, "[document.body.dataset.followed ?? 'none', typeof window.followUpRan,"
-                                           " typeof window.__veFollowUps]"),
-                  QString("[\"%1\",\"undefined\",\"undefined\"]").arg(c.followed));
-    }
-}
-
 TEST_F(ScriptCalls, AWaitingCallFailsWhenThePageGoesOrTimeRunsOut) {
     loadPage("<!doctype html>");
     EXPECT_EQ(callInPage(renderer, {}, "await new Promise(() => {});", {}, 200).error().code, "timedOut");

@@ -114,7 +114,7 @@ QJsonArray placeArguments(const Layout& layout, const QList<std::pair<Corner, st
 // that the page's style sheets and scripts do not reach them; it is fixed to the view, so the
 // page's layout and scrolling stay as they are. A newer placement cancels the stages an older
 // one still has to go.
-QString placeBody(bool afterFrame) {
+QString placeBody() {
     return QStringLiteral(R"JS(
 let stamp = window.__veFrameStamp;
 if (!stamp) {
@@ -122,9 +122,6 @@ if (!stamp) {
   stamp = window.__veFrameStamp = { host, root: host.attachShadow({ mode: 'closed' }), placing: 0 };
 }
 const placing = ++stamp.placing;
-)JS") + (afterFrame ? QStringLiteral("await new Promise((resolve) => requestAnimationFrame(resolve));\n"
-                                    "if (placing !== stamp.placing) return false;\n")
-                    : QString()) + QStringLiteral(R"JS(
 const important = (text) => text.replace(/;/g, ' !important;');
 const show = ({ corner, colours }) => {
   const rows = Math.ceil(colours.length / columns);

@@ -57,13 +57,12 @@ std::uint32_t nextCode(std::uint32_t code);
 // strip (any cell middle not opaque or a channel between the two levels).
 std::optional<std::uint32_t> readCode(const QImage& grab, const Layout& layout, Corner corner);
 
-// The body of the bridge-world script that puts the strip in the first stage's corner with its
+// The body of the isolated-world script that puts the strip in the first stage's corner with its
 // code and each further stage's two animation frames after the one before: its names and its
-// arguments at the scale (device pixels per CSS pixel). `afterFrame`: the first stage waits for
-// the next animation frame.
+// arguments at the scale (device pixels per CSS pixel).
 QStringList placeNames();
 QJsonArray placeArguments(const Layout& layout, const QList<std::pair<Corner, std::uint32_t>>& stages, double scale);
-QString placeBody(bool afterFrame = false);
+QString placeBody();
 // Waits two animation frames: by then the frame drawn after the first one has been handed on.
 QString frameBody();
 // Takes the strip out of the page.

@@ -188,7 +188,6 @@ void HTMLWidgetRenderer::setClear(bool wanted) {
     if (wanted == clear_)
         return;
     clear_ = wanted;
-    stampedGrabs_->forget();
     page_->setBackgroundColor(wanted ? QColor(Qt::transparent) : webView_->palette().color(QPalette::Window));
 }
 

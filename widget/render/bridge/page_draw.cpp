@@ -9,7 +9,6 @@
 #include "widget/render/bridge/app_group_files.h"
 #include "widget/render/bridge/page_context.h"
 #include "widget/render/bridge/page_script_calls.h"
-#include "widget/render/bridge/stamped_grabs.h"
 #include "widget/render/fonts/font_read_lease.h"
 #include "widget/render/fonts/google_font_cache.h"
 #include "widget/renderstore/refresh_log.h"
@@ -150,9 +149,7 @@ QCoro::Task<Result<HTMLWidgetRenderer::PageResult>> HTMLWidgetRenderer::draw(Pag
     const QStringList names{QStringLiteral("w"),     QStringLiteral("state"), QStringLiteral("data"),
                             QStringLiteral("track"), QStringLiteral("parts"), QStringLiteral("renderTimeLimit")};
     const QJsonArray arguments{*contextText, state, data, track, partsText, limits.renderTimeLimitMs};
-    // The frame stamp is placed as soon as the draw has answered in the page, so that a snapshot
-    // right after it waits no longer than the frames that show the draw.
-    const Result<QString> answer = co_await stampedGrabs_->runPlacing(names, body, arguments);
+    const Result<QString> answer = co_await scripts_->run(names, body, arguments);
     if (!self)
         co_return failure(cancellationError());
     if (!answer)

@@ -21,13 +21,11 @@ constexpr quint32 kCallWorld = QWebEngineScript::ApplicationWorld;
 constexpr quint32 kIsolatedWorld = QWebEngineScript::UserWorld;
 
 // The isolated world's half: a capture listener that takes the call results off the window
-// before any page listener, runs a succeeded call's follow-up, and passes the results to the
-// channel once it is ready.
+// before any page listener, and passes them to the channel once it is ready.
 constexpr char kListener[] = R"JS(
 (function () {
   let calls = null;
   const waiting = [];
-  const followUps = window.__veFollowUps = new Map();
   new QWebChannel(qt.webChannelTransport, (channel) => {
     calls = channel.objects.pageScriptCalls;
     for (const m of waiting.splice(0)) calls.settle(m.nonce, m.ok, m.text);
@@ -37,9 +35,6 @@ constexpr char kListener[] = R"JS(
     if (event.source !== window || !m || typeof m.__pageScriptCall !== 'string') return;
     event.stopImmediatePropagation();
     const result = { nonce: m.__pageScriptCall, ok: m.ok === true, text: String(m.text) };
-    const followUp = followUps.get(result.nonce);
-    followUps.delete(result.nonce);
-    if (followUp && result.ok) followUp().catch(() => {});
     if (calls) calls.settle(result.nonce, result.ok, result.text);
     else waiting.push(result);
   }, true);
@@ -64,18 +59,6 @@ QString webChannelScript() {
     if (!file.open(QIODevice::ReadOnly))
         qFatal("Qt's qwebchannel.js resource is missing");
     return QString::fromUtf8(file.readAll());
-}
-
-quint32 worldID(PageScriptCalls::World world) {
-    switch (world) {
-    case PageScriptCalls::World::page:
-        return QWebEngineScript::MainWorld;
-    case PageScriptCalls::World::isolated:
-        return kIsolatedWorld;
-    case PageScriptCalls::World::bridge:
-        return kCallWorld;
-    }
-    return kIsolatedWorld;
 }
 
 QString scriptLiteral(const QJsonValue& value) {
@@ -106,11 +89,9 @@ PageScriptCalls::PageScriptCalls(QWebEnginePage* page) : QObject(page), page_(pa
     page->setWebChannel(channel, kCallWorld);
 
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
-        ++turn_;
         failAll(Error(QStringLiteral("navigated"), QStringLiteral("The page changed before the script answered.")));
     });
     connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] {
-        ++turn_;
         failAll(Error(QStringLiteral("contentProcessTerminated"), QStringLiteral("The page's web content process ended.")));
     });
 }
@@ -141,16 +122,15 @@ void PageScriptCalls::evaluate(const QString& expression, Done done, int timeout
 }
 
 QCoro::Task<Result<QString>> PageScriptCalls::run(QStringList names, QString body, QJsonArray arguments, World world,
-                                                  int timeoutMs, std::optional<FollowUp> followUp) {
+                                                  int timeoutMs) {
     SharedResult<Result<QString>> answer;
     call(names, body, arguments, [answer](Result<QString> result) { answer.fulfil(std::move(result)); }, timeoutMs,
-         world, std::move(followUp));
+         world);
     co_return co_await answer.value();
 }
 
 void PageScriptCalls::call(const QStringList& names, const QString& body, const QJsonArray& arguments, Done done,
-                           int timeoutMs, World world, std::optional<FollowUp> followUp) {
-    ++turn_;
+                           int timeoutMs, World world) {
     const QString nonce = QUuid::createUuid().toString(QUuid::WithoutBraces);
     auto* timer = new QTimer(this);
     timer->setSingleShot(true);
@@ -179,13 +159,7 @@ void PageScriptCalls::call(const QStringList& names, const QString& body, const 
         "                  post: (message, origin) => window.postMessage(message, origin) },\n"
         "   function (JSON, Promise) { return %2; });")
         .arg(scriptLiteral(nonce), callText(names, body, arguments), QLatin1String(kHostName));
-    // Scripts run in the order they are sent, so the follow-up is in place before the call runs.
-    if (followUp)
-        page_->runJavaScript(QStringLiteral("window.__veFollowUps && window.__veFollowUps.set(%1, () => %2);")
-                                 .arg(scriptLiteral(nonce),
-                                      callText(followUp->names, followUp->body, followUp->arguments)),
-                             kCallWorld);
-    page_->runJavaScript(script, worldID(world));
+    page_->runJavaScript(script, world == World::page ? quint32(QWebEngineScript::MainWorld) : kIsolatedWorld);
 }
 
 void PageScriptCalls::settle(const QString& nonce, bool ok, const QString& text) {

@@ -36,17 +36,8 @@ public:
     static constexpr int defaultTimeoutMs = 30000;
 
     // The page's own world shares the page's script globals; the isolated world shares only its
-    // document. The bridge's world is the call layer's own (its listener and follow-ups), for the
-    // bridge's own things in the page that neither the page nor callers' isolated scripts reach.
-    enum class World { page, isolated, bridge };
-
-    // A script run in the bridge's world the moment a call's answer reaches the page's listener,
-    // before the answer travels to the host; only after a call that succeeded.
-    struct FollowUp {
-        QStringList names;
-        QString body;
-        QJsonArray arguments;
-    };
+    // document.
+    enum class World { page, isolated };
 
     // Runs `(async function(<names>){<body>})(<arguments>)`, each argument a script-safe JSON
     // literal, and hands over the JSON text of what the body returns (undefined gives "null").
@@ -54,21 +45,15 @@ public:
     // also fails when the page navigates, when its process ends, or when no answer comes within
     // the time limit.
     void call(const QStringList& names, const QString& body, const QJsonArray& arguments, Done done,
-              int timeoutMs = defaultTimeoutMs, World world = World::page,
-              std::optional<FollowUp> followUp = std::nullopt);
+              int timeoutMs = defaultTimeoutMs, World world = World::page);
     // The same, awaited.
     QCoro::Task<Result<QString>> run(QStringList names, QString body, QJsonArray arguments,
-                                     World world = World::page, int timeoutMs = defaultTimeoutMs,
-                                     std::optional<FollowUp> followUp = std::nullopt);
+                                     World world = World::page, int timeoutMs = defaultTimeoutMs);
     // The same for one expression: its value (a promise awaited).
     void evaluate(const QString& expression, Done done, int timeoutMs = defaultTimeoutMs);
 
     // Ends every waiting call with the cancellation error (the page's owner is going).
     void cancelAll();
-
-    // Moves on with every script sent, every load the page starts and every end of its process:
-    // what the host's scripts left in the page at one turn is still there at the same turn.
-    quint64 turn() const { return turn_; }
 
     // Each waiting call holds what this gives until it is settled (the renderer's page stays
     // awake for it).
@@ -95,7 +80,6 @@ private:
     QWebEnginePage* page_;
     QHash<QString, Pending> pending_;
     std::function<std::shared_ptr<void>()> keepAwake_;
-    quint64 turn_ = 0;
 };
 
 // The sentence the screens show for a failed page script: "The page's script failed: " and the

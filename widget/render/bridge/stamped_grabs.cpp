@@ -13,7 +13,6 @@
 
 #include <cmath>
 #include <memory>
-#include <utility>
 
 namespace {
 
@@ -35,11 +34,8 @@ void place(PageScriptCalls& scripts, QJsonArray arguments, const std::shared_ptr
             if (!placed)
                 placing->failed = placed.error();
         },
-        PageScriptCalls::defaultTimeoutMs, PageScriptCalls::World::bridge);
+        PageScriptCalls::defaultTimeoutMs, PageScriptCalls::World::isolated);
 }
-
-// Grabs without a code from a call's placement before that placement counts as lost.
-constexpr int placedPatience = 6;
 
 }  // namespace
 
@@ -57,37 +53,6 @@ QSize StampedGrabs::viewPixels() const {
 
 double StampedGrabs::viewScale() const { return view_->page()->zoomFactor() * view_->devicePixelRatioF(); }
 
-QCoro::Task<Result<QString>> StampedGrabs::runPlacing(QStringList names, QString body, QJsonArray arguments) {
-    const QPointer<StampedGrabs> self(this);
-    placed_.reset();
-    // A strip an earlier placement left stays out of what the call sees.
-    scripts_->call({}, frame_stamp::removeBody(), {}, [](Result<QString>) {}, PageScriptCalls::defaultTimeoutMs,
-                   PageScriptCalls::World::bridge);
-    std::optional<PageScriptCalls::FollowUp> followUp;
-    std::optional<Placed> placing;
-    const QSize pixels = viewPixels();
-    const double scale = viewScale();
-    // The first corner goes in from the frame after the one that shows the call's changes: in that
-    // very frame the view skipped it more often, which cost a second placement.
-    if (const std::optional<frame_stamp::Layout> layout = frame_stamp::layoutFor(pixels)) {
-        const std::uint32_t topLeft = code_ = frame_stamp::nextCode(code_);
-        const std::uint32_t bottomRight = code_ = frame_stamp::nextCode(code_);
-        followUp = PageScriptCalls::FollowUp{
-            frame_stamp::placeNames(), frame_stamp::placeBody(true),
-            frame_stamp::placeArguments(*layout, {{Corner::topLeft, topLeft}, {Corner::bottomRight, bottomRight}}, scale)};
-        placing = Placed{0, pixels, scale, topLeft, bottomRight};
-    }
-    QCoro::Task<Result<QString>> answering = scripts_->run(std::move(names), std::move(body), std::move(arguments),
-                                                           PageScriptCalls::World::page,
-                                                           PageScriptCalls::defaultTimeoutMs, std::move(followUp));
-    if (placing)
-        placing->turn = scripts_->turn();
-    Result<QString> answer = co_await answering;
-    if (self && answer)
-        placed_ = placing;
-    co_return answer;
-}
-
 QCoro::Task<Result<QImage>> StampedGrabs::grab(int& grabs) {
     const QPointer<StampedGrabs> self(this);
     const QSize pixels = viewPixels();
@@ -97,29 +62,14 @@ QCoro::Task<Result<QImage>> StampedGrabs::grab(int& grabs) {
         co_return failure(failed());
 
     // The strip goes to the top left corner, and two animation frames later to the bottom right
-    // one with the next code, so that the two proven frames follow each other; a call's placement
-    // did that already when nothing reached the page since.
-    std::optional<Placed> placed = std::exchange(placed_, std::nullopt);
-    if (placed && (placed->turn != scripts_->turn() || placed->pixels != pixels || placed->scale != scale))
-        placed.reset();
+    // one with the next code, so that the two proven frames follow each other.
     auto placing = std::make_shared<Placing>();
-    std::uint32_t topLeftCode = 0;
-    std::uint32_t bottomRightCode = 0;
-    const auto placeBoth = [&] {
-        topLeftCode = code_ = frame_stamp::nextCode(code_);
-        bottomRightCode = code_ = frame_stamp::nextCode(code_);
-        place(*scripts_,
-              frame_stamp::placeArguments(*layout, {{Corner::topLeft, topLeftCode}, {Corner::bottomRight, bottomRightCode}},
-                                          scale),
-              placing);
-    };
-    if (placed) {
-        topLeftCode = placed->topLeft;
-        bottomRightCode = placed->bottomRight;
-        placing->answered = true;
-    } else {
-        placeBoth();
-    }
+    std::uint32_t topLeftCode = code_ = frame_stamp::nextCode(code_);
+    const std::uint32_t bottomRightCode = code_ = frame_stamp::nextCode(code_);
+    place(*scripts_,
+          frame_stamp::placeArguments(*layout, {{Corner::topLeft, topLeftCode}, {Corner::bottomRight, bottomRightCode}},
+                                      scale),
+          placing);
 
     std::optional<QImage> topLeft;
     std::optional<QImage> bottomRight;
@@ -158,15 +108,11 @@ QCoro::Task<Result<QImage>> StampedGrabs::grab(int& grabs) {
             placedAgain = true;
             topLeftCode = code_ = frame_stamp::nextCode(code_);
             place(*scripts_, frame_stamp::placeArguments(*layout, {{Corner::topLeft, topLeftCode}}, scale), placing);
-        } else if (placed && !topLeft && !bottomRight && grabs >= placedPatience) {
-            // The call's placement never showed: the grab places its own.
-            placed.reset();
-            placeBoth();
         }
     }
     // Later scripts run after this one, so nothing after the grab sees the strip.
     scripts_->call({}, frame_stamp::removeBody(), {}, [](Result<QString>) {}, PageScriptCalls::defaultTimeoutMs,
-                   PageScriptCalls::World::bridge);
+                   PageScriptCalls::World::isolated);
     co_return picture;
 }
 
@@ -184,7 +130,7 @@ QCoro::Task<Result<void>> StampedGrabs::nextFrame() {
                        else
                            wait->settle(failure(result.error()));
                    },
-                   PageScriptCalls::defaultTimeoutMs, PageScriptCalls::World::bridge);
+                   PageScriptCalls::defaultTimeoutMs, PageScriptCalls::World::isolated);
     Result<void> outcome = co_await awaitSettled(wait);
     disconnect(rendered);
     co_return outcome;

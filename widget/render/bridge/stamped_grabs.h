@@ -6,14 +6,10 @@
 
 #include <QCoroTask>
 #include <QImage>
-#include <QJsonArray>
 #include <QObject>
 #include <QSize>
-#include <QString>
-#include <QStringList>
 
 #include <cstdint>
-#include <optional>
 
 class PageScriptCalls;
 class QWebEngineView;
@@ -27,16 +23,6 @@ public:
     // The view and its page's script calls outlive this object (make it their child).
     StampedGrabs(QWebEngineView* view, PageScriptCalls* scripts, QObject* parent);
 
-    // Runs a call in the page's world and, as soon as it has answered in the page, places the
-    // strip from the next animation frame on, without a round trip to the host. The
-    // placement serves the next grab if nothing reached the page in between (no other script,
-    // load or ended process, the view's pixels and scale the same, no forget()).
-    QCoro::Task<Result<QString>> runPlacing(QStringList names, QString body, QJsonArray arguments);
-
-    // Something the page's scripts do not see changed the view (its background colour): a
-    // placement made before no longer proves anything.
-    void forget() { placed_.reset(); }
-
     // The view's picture at its current size and zoom, proven by the strip in both corners: a
     // grab after each frame that reaches the view until one shows the strip in each corner with
     // its code; the second corner's pixels come from the grab of the first. After
@@ -49,15 +35,6 @@ public:
     static Error failed();
 
 private:
-    // The strip as a call's follow-up placed it.
-    struct Placed {
-        quint64 turn = 0;
-        QSize pixels;
-        double scale = 0;
-        std::uint32_t topLeft = 0;
-        std::uint32_t bottomRight = 0;
-    };
-
     QSize viewPixels() const;
     double viewScale() const;
     // Settles at the first of: the view's scene drawn again (a new frame of the page reached
@@ -67,5 +44,4 @@ private:
     QWebEngineView* view_;
     PageScriptCalls* scripts_;
     std::uint32_t code_ = 0;
-    std::optional<Placed> placed_;
 };
