@@ -1,6 +1,8 @@
 #include "tests/support/web_page_harness.h"
 
+#include "tests/support/run_task.h"
 #include "widget/render/bridge/page_script_calls.h"
+#include "widget/render/bridge/stamped_grabs.h"
 
 #include <QDir>
 #include <QImage>
@@ -11,6 +13,7 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <algorithm>
@@ -71,7 +74,10 @@ WebPageHarness::WebPageHarness(QSize points)
     : profile_(std::make_unique<QWebEngineProfile>()), view_(std::make_unique<QWebEngineView>()) {
     page_ = new HarnessPage(profile_.get(), view_.get());
     calls_ = new PageScriptCalls(page_);
+    grabs_ = new StampedGrabs(view_.get(), calls_, page_);
     view_->setPage(page_);
+    // As the renderer's view: a scroll bar would cover the frame stamp's second corner.
+    page_->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     view_->setAttribute(Qt::WA_DontShowOnScreen);
     view_->resize(points);
     view_->show();
@@ -126,25 +132,16 @@ Result<QJsonValue> WebPageHarness::probe(const QString& expression, int timeoutM
 }
 
 Result<QString> WebPageHarness::grab(const QString& name) {
-    // Under load the compositor can hand over a frame from before the last paint (often blank):
-    // grab after two animation frames until two grabs in a row agree.
-    QImage picture;
-    for (int round = 0; round < 8; ++round) {
-        const Result<QString> frames = probeText(QStringLiteral(
-            "new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true))))"));
-        if (!frames)
-            return failure(frames.error());
-        QImage next = view_->grab().toImage();
-        const bool settled = round > 0 && next == picture;
-        picture = std::move(next);
-        if (settled)
-            break;
-    }
+    // The view can still show a frame from before the last change: the frame stamp proves it.
+    int grabs = 0;
+    const Result<QImage> picture = runTask(grabs_->grab(grabs));
+    if (!picture)
+        return failure(picture.error());
     const QString folder = QStringLiteral(WIDGET_TEST_PICTURES_DIR);
     if (!QDir().mkpath(folder))
         return failure(QStringLiteral("The picture folder could not be made."));
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-    if (!picture.save(path, "PNG"))
+    if (!picture->save(path, "PNG"))
         return failure(QStringLiteral("The picture could not be written."));
     return path;
 }

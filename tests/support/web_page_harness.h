@@ -22,6 +22,7 @@ class PageScriptCalls;
 class QWebEngineProfile;
 class QWebEngineView;
 class HarnessPage;
+class StampedGrabs;
 
 class WebPageHarness {
 public:
@@ -38,7 +39,8 @@ public:
     Result<QString> probeText(const QString& expression, int timeoutMs = 10000);
     // The same, read as a JSON value (bare values included).
     Result<QJsonValue> probe(const QString& expression, int timeoutMs = 10000);
-    // Waits two animation frames, then writes <build>/test-pictures/<name>.png; gives its path.
+    // Writes the view's picture, proven by the frame stamp to show the page as it is now, to
+    // <build>/test-pictures/<name>.png; gives its path.
     Result<QString> grab(const QString& name);
 
     // Console errors matching the pattern do not count as unexpected.
@@ -53,6 +55,7 @@ private:
     std::unique_ptr<QWebEngineView> view_;
     HarnessPage* page_ = nullptr;
     PageScriptCalls* calls_ = nullptr;
+    StampedGrabs* grabs_ = nullptr;
     TemporaryPage file_;
     QList<QRegularExpression> expectedErrors_;
 };

@@ -73,11 +73,7 @@ QString mediumDark(const QString& data) {
         .arg(data);
 }
 
-bool picture(WebPageHarness& page, const QString& name) {
-    if (!page.grab(name))
-        return false;
-    return page.grab(name).has_value();
-}
+bool picture(WebPageHarness& page, const QString& name) { return page.grab(name).has_value(); }
 
 void expectNear(const QJsonValue& actual, const QJsonValue& expected, const QString& path) {
     if (expected.isDouble() && actual.isDouble()) {

@@ -27,8 +27,7 @@ QString updated(const QString& statements);
 // A medium widget of 360 × 240 points in dark appearance, with optional data (an object literal).
 QString mediumDark(const QString& data = QStringLiteral("{}"));
 
-// Writes <build>/test-pictures/<name>.png. The first picture after a load can come out blank,
-// so one is taken and dropped first.
+// Writes <build>/test-pictures/<name>.png, proven to show the page as it is now.
 bool picture(WebPageHarness& page, const QString& name);
 
 // Numbers within 0.5 of the expected ones, everything else equal.

@@ -69,12 +69,8 @@ TEST_F(WebPageTest, RedrawingChangedLayersGivesTheFullDrawsPage) {
         {"a new draw time (only the list's rows read it)", "", {"list"}, 2},
         {"new data", "", {"title", "value", "ring", "badge", "stack", "note", "pic1", "pic2", "list"}, 1, 2},
     };
-    // The first picture after a load can come out blank: the second is kept.
     const auto settledPicture = [this](const QString& name) {
-        const QString stem = QStringLiteral("editor-redraw-") + name;
-        if (!page.grab(stem))
-            return QImage();
-        const Result<QString> path = page.grab(stem);
+        const Result<QString> path = page.grab(QStringLiteral("editor-redraw-") + name);
         return path ? QImage(*path) : QImage();
     };
     for (const EditCase& c : cases) {

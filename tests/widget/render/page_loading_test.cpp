@@ -5,6 +5,9 @@
 #include "tests/support/temporary_container.h"
 #include "tests/widget/render/bridge_support.h"
 #include "widget/render/bridge/html_widget_renderer.h"
+#include "widget/render/bridge/page_context.h"
+#include "widget/render/bridge/render_reason.h"
+#include "widget/renderstore/device_metrics.h"
 
 #include <QTemporaryDir>
 #include <QColor>
@@ -178,6 +181,31 @@ TEST_F(PageLoading, AChangedPageIsSnapshottedAtOnce) {
     const Result<QImage> picture = runTask(renderer.snapshot(100, 100, 1));
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->pixelColor(5, 5), QColor(0x00, 0xFF, 0x00));
+}
+
+// A script that changes the page between the draw and the snapshot is in the whole picture, the
+// stamp's corners included.
+TEST_F(PageLoading, APageChangedBetweenTheDrawAndTheSnapshotIsPicturedChanged) {
+    ASSERT_TRUE(runTask(renderer.load(page("looks.html", R"HTML(<!doctype html><html><head><style>
+      html, body { margin: 0; height: 100%; }</style></head><body><script>
+      window.renderWidget = (W) => { document.body.style.background = '#1E3A5F'; };
+    </script></body></html>)HTML"))));
+    DeviceMetrics metrics;
+    metrics.scale = 2;
+    const auto context = HTMLWidgetRenderer::PageContext::forJob(Instant::now(), std::nullopt, std::nullopt,
+                                                                 HTMLWidgetSize::medium, 100, 60, metrics,
+                                                                 RenderReason::app, std::nullopt);
+    // At the snapshot's size and scale before the draws.
+    ASSERT_TRUE(runTask(renderer.snapshot(100, 60, 2)));
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(runTask(renderer.draw(context, "{}", "{}", false, {})));
+        ASSERT_TRUE(evaluateInPage(renderer, "document.body.style.background = '#00FF00'"));
+        const Result<QImage> picture = runTask(renderer.snapshot(100, 60, 2));
+        ASSERT_TRUE(picture) << picture.error().message.toStdString();
+        for (const QPoint corner : {QPoint(0, 0), QPoint(199, 119)})
+            EXPECT_EQ(picture->pixelColor(corner), QColor(0x00, 0xFF, 0x00)) << corner.x();
+    }
 }
 
 TEST_F(PageLoading, FixturePictures) {

@@ -6,9 +6,9 @@
 #include "widget/render/bridge/file_read_guard.h"
 #include "widget/render/bridge/page_script_calls.h"
 #include "widget/render/bridge/pending_load.h"
+#include "widget/render/bridge/stamped_grabs.h"
 #include "widget/render/fonts/font_read_lease.h"
 
-#include <QCoroSignal>
 #include <QColor>
 #include <QFile>
 #include <QPalette>
@@ -80,6 +80,7 @@ HTMLWidgetRenderer::HTMLWidgetRenderer(QObject* parent) : QObject(parent) {
     webView_ = new QWebEngineView();
     page_ = new QWebEnginePage(profile_, webView_);
     scripts_ = new PageScriptCalls(page_);
+    stampedGrabs_ = new StampedGrabs(webView_, scripts_, page_);
     webView_->setPage(page_);
     QWebEngineSettings* settings = page_->settings();
     settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
@@ -222,9 +223,7 @@ void HTMLWidgetRenderer::startNavigation(std::shared_ptr<PendingLoad> wait, cons
 }
 
 QCoro::Task<Result<void>> HTMLWidgetRenderer::awaitLoad(std::shared_ptr<PendingLoad> wait) {
-    if (!wait->outcome)
-        co_await qCoro(wait.get(), &PendingLoad::settled);
-    co_return *wait->outcome;
+    return awaitSettled(std::move(wait));
 }
 
 QCoro::Task<Result<void>> HTMLWidgetRenderer::loadBlank() {

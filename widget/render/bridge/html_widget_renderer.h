@@ -39,6 +39,7 @@ class FileReadGuard;
 class PendingLoad;
 class GoogleFontReadLease;
 class PageScriptCalls;
+class StampedGrabs;
 class QTimer;
 class QWebEnginePage;
 class QWebEngineProfile;
@@ -48,9 +49,6 @@ class WidgetDataLoading;
 struct WidgetDataSnapshot;
 struct WidgetPage;
 enum class RenderReason : std::uint8_t;
-namespace frame_stamp {
-struct Layout;
-}  // namespace frame_stamp
 
 // Sets what the web engine reads once, before the application object: the container file
 // scheme and no background throttling of off-screen pages.
@@ -71,9 +69,6 @@ public:
     // QtWebEngine refuses zoom factors outside this range.
     static constexpr double maximumZoom = 5;
     static constexpr double minimumZoom = 0.25;
-    // How many frames a snapshot waits at most for grabs that show the frame stamp in both
-    // corners before it gives up.
-    static constexpr int maximumStampFrames = 24;
 
     struct RenderLoaded {
         QUrl url;
@@ -306,14 +301,6 @@ private:
     void settlePendingLoad(Result<void> outcome);
     void installHostScripts();
     static QCoro::Task<Result<void>> awaitLoad(std::shared_ptr<PendingLoad> wait);
-    // The view's picture proven by the frame stamp in both corners: a grab after each next
-    // frame until one shows the strip in each corner with its code; the second corner's pixels
-    // come from the grab of the first. Counts the grabs in `frames`.
-    QCoro::Task<Result<QImage>> grabStamped(frame_stamp::Layout layout, double scale, int& frames);
-    static Error snapshotFailed();
-    // Settles at the first of: the view's scene drawn again (a new frame of the page reached
-    // it), or two animation frames of the page.
-    QCoro::Task<Result<void>> nextFrame();
     // The view's frame at the points rounded up to whole points, at the page's zoom.
     void setViewFrame(double width, double height);
     static QCoro::Task<Result<bool>> drawPreviewsWork(QPointer<HTMLWidgetRenderer> self, CancellationToken token,
@@ -342,12 +329,12 @@ private:
     QWebEngineView* webView_ = nullptr;
     QWebEnginePage* page_ = nullptr;
     PageScriptCalls* scripts_ = nullptr;
+    StampedGrabs* stampedGrabs_ = nullptr;
     QTimer* loadLimit_ = nullptr;
     std::shared_ptr<PendingLoad> pendingLoad_;
     std::optional<PendingNavigation> pendingNavigation_;
     bool clear_ = false;
     bool chartsInjected_ = false;
-    std::uint32_t stampCode_ = 0;
 
     struct TapWait {
         std::optional<RenderJob> job;

@@ -2,9 +2,8 @@
 
 #include "platform/foundation/cancellation.h"
 #include "platform/foundation/numbers.h"
-#include "widget/render/bridge/frame_stamp.h"
-#include "widget/render/bridge/page_script_calls.h"
 #include "widget/render/bridge/pending_load.h"
+#include "widget/render/bridge/stamped_grabs.h"
 #include "widget/render/fonts/font_read_lease.h"
 #include "widget/render/fonts/google_font_cache.h"
 #include "widget/renderstore/platform_images.h"
@@ -12,11 +11,8 @@
 #include <QCoroFuture>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonArray>
 #include <QPixelFormat>
 #include <QPointer>
-#include <QQuickWidget>
-#include <QQuickWindow>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtConcurrent>
@@ -65,25 +61,6 @@ int bitsPerComponent(const QImage& image) {
     if (format.colorModel() == QPixelFormat::Alpha)
         return format.alphaSize();
     return std::max<int>(format.redSize(), format.alphaSize());
-}
-
-// Where the newest placement of the frame stamp stands. Scripts run in the order they were
-// sent, so placements are not awaited: an answer is noted for the next look.
-struct StampPlacing {
-    bool answered = false;
-    std::optional<Error> failed;
-};
-
-void placeStamp(PageScriptCalls& scripts, QJsonArray arguments, const std::shared_ptr<StampPlacing>& placing) {
-    placing->answered = false;
-    scripts.call(
-        frame_stamp::placeNames(), frame_stamp::placeBody(), arguments,
-        [placing](Result<QString> placed) {
-            placing->answered = true;
-            if (!placed)
-                placing->failed = placed.error();
-        },
-        PageScriptCalls::defaultTimeoutMs, PageScriptCalls::World::isolated);
 }
 
 }  // namespace
@@ -161,20 +138,13 @@ QCoro::Task<Result<QImage>> HTMLWidgetRenderer::snapshot(double width, double he
     // The view is the point size times the zoom, so the page's innerWidth is the point width.
     webView_->resize(int(std::lround(std::ceil(width) * zoom)), int(std::lround(std::ceil(height) * zoom)));
 
-    // The grabs carry the frame stamp (frame_stamp.h). grab() gives the frame the view last
-    // presented, which can lag behind the page's by several frames.
-    const QSize grabSize(int(std::lround(webView_->width() * dpr)), int(std::lround(webView_->height() * dpr)));
-    const std::optional<frame_stamp::Layout> layout = frame_stamp::layoutFor(grabSize);
-    if (!layout)
-        co_return failure(snapshotFailed());
+    // A grab gives the frame the view last presented, which can lag behind the page's by several
+    // frames: the frame stamp proves it (stamped_grabs.h).
     int frames = 0;
-    QCoro::Task<Result<QImage>> grabbing = grabStamped(*layout, usedScale, frames);
+    QCoro::Task<Result<QImage>> grabbing = stampedGrabs_->grab(frames);
     Result<QImage> grabbed = co_await grabbing;
     if (!self)
         co_return failure(cancellationError());
-    // Later scripts run after this one, so nothing after the snapshot sees the strip.
-    scripts_->call(QStringList(), frame_stamp::removeBody(), QJsonArray(), [](Result<QString>) {},
-                   PageScriptCalls::defaultTimeoutMs, PageScriptCalls::World::isolated);
     if (!grabbed)
         co_return failure(grabbed.error());
     QImage picture = std::move(*grabbed);
@@ -191,76 +161,4 @@ QCoro::Task<Result<QImage>> HTMLWidgetRenderer::snapshot(double width, double he
     }
     lastSnapshot = steps;
     co_return picture;
-}
-
-Error HTMLWidgetRenderer::snapshotFailed() {
-    return Error(QStringLiteral("snapshotFailed"), QStringLiteral("The page's picture couldn't be taken."));
-}
-
-QCoro::Task<Result<QImage>> HTMLWidgetRenderer::grabStamped(frame_stamp::Layout layout, double scale, int& frames) {
-    using frame_stamp::Corner;
-    const QPointer<HTMLWidgetRenderer> self(this);
-    auto placing = std::make_shared<StampPlacing>();
-    // The strip goes to the top left corner, and two animation frames later to the bottom right
-    // one with the next code, so that the two proven frames follow each other.
-    std::uint32_t topLeftCode = stampCode_ = frame_stamp::nextCode(stampCode_);
-    const std::uint32_t bottomRightCode = stampCode_ = frame_stamp::nextCode(stampCode_);
-    placeStamp(*scripts_,
-               frame_stamp::placeArguments(layout, {{Corner::topLeft, topLeftCode}, {Corner::bottomRight, bottomRightCode}},
-                                           scale),
-               placing);
-    std::optional<QImage> topLeft;
-    std::optional<QImage> bottomRight;
-    bool placedAgain = false;
-    for (int frame = 0; frame < maximumStampFrames; ++frame) {
-        QCoro::Task<Result<void>> waiting = nextFrame();
-        Result<void> waited = co_await waiting;
-        if (!self)
-            co_return failure(cancellationError());
-        if (placing->failed)
-            co_return failure(*placing->failed);
-        if (!waited)
-            co_return failure(waited.error());
-        // The strip is drawn in a frame after its placement answered: a frame before that is not
-        // worth a grab.
-        if (!placing->answered)
-            continue;
-        ++frames;
-        QImage grab = webView_->grab().toImage();
-        if (!bottomRight && frame_stamp::readCode(grab, layout, Corner::bottomRight) == bottomRightCode)
-            bottomRight = std::move(grab);
-        else if (!topLeft && frame_stamp::readCode(grab, layout, Corner::topLeft) == topLeftCode)
-            topLeft = std::move(grab);
-        if (topLeft && bottomRight)
-            co_return frame_stamp::composite(std::move(*bottomRight), *topLeft, layout, Corner::bottomRight);
-        // The view went from before the strip straight to its second corner: the strip goes back
-        // to the first corner, with a fresh code.
-        if (bottomRight && !placedAgain) {
-            placedAgain = true;
-            topLeftCode = stampCode_ = frame_stamp::nextCode(stampCode_);
-            placeStamp(*scripts_, frame_stamp::placeArguments(layout, {{Corner::topLeft, topLeftCode}}, scale),
-                       placing);
-        }
-    }
-    co_return failure(snapshotFailed());
-}
-
-QCoro::Task<Result<void>> HTMLWidgetRenderer::nextFrame() {
-    auto wait = std::make_shared<PendingLoad>();
-    // Queued, so that the grab runs after the view's scene has been drawn, not inside it.
-    QMetaObject::Connection rendered;
-    if (const auto* scene = webView_->findChild<QQuickWidget*>())
-        rendered = connect(scene->quickWindow(), &QQuickWindow::afterRendering, wait.get(),
-                           [shown = wait.get()] { shown->settle({}); }, Qt::QueuedConnection);
-    scripts_->call(QStringList(), frame_stamp::frameBody(), QJsonArray(),
-                   [wait](Result<QString> result) {
-                       if (result)
-                           wait->settle({});
-                       else
-                           wait->settle(failure(result.error()));
-                   },
-                   PageScriptCalls::defaultTimeoutMs, PageScriptCalls::World::isolated);
-    Result<void> outcome = co_await awaitLoad(wait);
-    disconnect(rendered);
-    co_return outcome;
 }

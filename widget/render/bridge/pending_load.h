@@ -3,8 +3,11 @@
 
 #include "platform/foundation/result.h"
 
+#include <QCoroSignal>
+#include <QCoroTask>
 #include <QObject>
 
+#include <memory>
 #include <optional>
 
 class PendingLoad : public QObject {
@@ -22,3 +25,10 @@ public:
 Q_SIGNALS:
     void settled();
 };
+
+// Its outcome, at once when it is settled already.
+inline QCoro::Task<Result<void>> awaitSettled(std::shared_ptr<PendingLoad> wait) {
+    if (!wait->outcome)
+        co_await qCoro(wait.get(), &PendingLoad::settled);
+    co_return *wait->outcome;
+}
