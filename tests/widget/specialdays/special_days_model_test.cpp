@@ -4,6 +4,7 @@
 
 #include "platform/foundation/notification_bus.h"
 #include "platform/foundation/shared_container.h"
+#include "tests/WidgetDataKit/special_day_fixture.h"
 #include "tests/support/temporary_container.h"
 
 #include <QDir>
@@ -12,16 +13,7 @@
 
 namespace special_days_model_test {
 
-SpecialDay day(const QString& id, const QString& name) {
-    SpecialDay made;
-    made.id = id;
-    made.name = name;
-    made.date = QStringLiteral("2027-03-14");
-    made.symbol = QStringLiteral("star.fill");
-    made.weight = QStringLiteral("bold");
-    made.color = QStringLiteral("#34C759");
-    return made;
-}
+SpecialDay day(const QString& id, const QString& name) { return fixtureDay(id, name); }
 
 class SpecialDaysModelTest : public ::testing::Test {
 protected:

@@ -9,6 +9,18 @@
 
 #include <QPointer>
 
+namespace {
+
+// Stores a value that differs from the stored one; whether it did.
+template <typename T>
+bool replaceChanged(T& stored, const T& value) {
+    if (stored == value) return false;
+    stored = value;
+    return true;
+}
+
+}  // namespace
+
 AppModel::AppModel(SpecialDaysModel& specialDays, GoogleFontCache& fonts, QObject* parent)
     : QObject(parent),
       specialDays_(specialDays),
@@ -20,15 +32,11 @@ AppModel::AppModel(SpecialDaysModel& specialDays, GoogleFontCache& fonts, QObjec
 AppModel::~AppModel() = default;
 
 void AppModel::setPages(const QList<WidgetPage>& pages) {
-    if (pages == pages_) return;
-    pages_ = pages;
-    Q_EMIT pagesChanged();
+    if (replaceChanged(pages_, pages)) Q_EMIT pagesChanged();
 }
 
 void AppModel::setInstalled(const QList<RenderJob>& installed) {
-    if (installed == installed_) return;
-    installed_ = installed;
-    Q_EMIT installedChanged();
+    if (replaceChanged(installed_, installed)) Q_EMIT installedChanged();
 }
 
 void AppModel::setSources(const QList<SourceRow>& sources) {
@@ -37,27 +45,19 @@ void AppModel::setSources(const QList<SourceRow>& sources) {
 }
 
 void AppModel::setLog(const QStringList& log) {
-    if (log == log_) return;
-    log_ = log;
-    Q_EMIT logChanged();
+    if (replaceChanged(log_, log)) Q_EMIT logChanged();
 }
 
 void AppModel::setRenderError(const std::optional<QString>& error) {
-    if (error == renderError_) return;
-    renderError_ = error;
-    Q_EMIT renderErrorChanged();
+    if (replaceChanged(renderError_, error)) Q_EMIT renderErrorChanged();
 }
 
 void AppModel::setDeleteError(const std::optional<QString>& error) {
-    if (error == deleteError_) return;
-    deleteError_ = error;
-    Q_EMIT deleteErrorChanged();
+    if (replaceChanged(deleteError_, error)) Q_EMIT deleteErrorChanged();
 }
 
 void AppModel::setSourceRefreshID(const QUuid& id) {
-    if (id == sourceRefreshID_) return;
-    sourceRefreshID_ = id;
-    Q_EMIT sourceRefreshIDChanged();
+    if (replaceChanged(sourceRefreshID_, id)) Q_EMIT sourceRefreshIDChanged();
 }
 
 QCoro::Task<void> AppModel::render(RenderReason reason, CancellationToken token) {

@@ -7,6 +7,7 @@
 
 #include "WidgetDataKit/page_source_options.h"
 #include "WidgetDataKit/special_day_store.h"
+#include "tests/WidgetDataKit/special_day_fixture.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/run_task.h"
 #include "tests/widget/render/font_service_support.h"
@@ -33,16 +34,7 @@ using namespace render_road;
 using document::Layer;
 using pages::WidgetJSON;
 
-SpecialDay day(const QString& id, const QString& name) {
-    SpecialDay made;
-    made.id = id;
-    made.name = name;
-    made.date = QStringLiteral("2026-10-29");
-    made.symbol = QStringLiteral("gift");
-    made.weight = QStringLiteral("semibold");
-    made.color = QStringLiteral("#FF9F0A");
-    return made;
-}
+SpecialDay day(const QString& id, const QString& name) { return fixtureDay(id, name); }
 
 QStringList dayIDs(const QList<SpecialDay>& days) {
     QStringList ids;
@@ -120,7 +112,7 @@ protected:
 };
 
 TEST_F(AppModelTest, SettersAnnounceOnlyChangedValuesExceptTheSourceRows) {
-    const WidgetPage page{QStringLiteral("p-x"), QStringLiteral("X"), QStringLiteral("/x.html"), Instant(1)};
+    const WidgetPage page{QStringLiteral("p-x"), QStringLiteral("X"), QStringLiteral("/x.html"), Instant{1}};
     const RenderJob job = smallJob(QStringLiteral("p-x"));
     const AppModel::SourceRow row{QStringLiteral("weather"), QStringLiteral("Weather"),
                                   WidgetDataAuthorization::authorized, std::nullopt};
@@ -484,3 +476,22 @@ TEST_F(SourceRowsTest, AllowingASourceAsksThenRefreshesAndRendersEvenForAnUnknow
 }
 
 }  // namespace app_model_test
+
+namespace fixture_dump {
+TEST(FixtureDump, Writes) {
+    VisualWidgetDocument document = VisualWidgetDocument::makeNew();
+    document.layers[0].id = QStringLiteral("title");
+    document.layers[0].text = QStringLiteral("Good morning");
+    document.layers.append(app_model_test::calendarLayer(QStringLiteral("countdown"), QStringLiteral("D1")));
+    document::Layer picture = document::makeLayer(document::LayerKind::image);
+    picture.id = QStringLiteral("sun");
+    picture.photo = QStringLiteral("sun");
+    document.layers.append(picture);
+    document.photos.insert(QStringLiteral("sun"), QStringLiteral("data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=="));
+    document.photoNames.insert(QStringLiteral("sun"), QStringLiteral("Sun"));
+    pages::WidgetJSON envelope = app_model_test::record(QStringLiteral("Morning"), document, {app_model_test::day("D1", "Trip")});
+    QFile out(QStringLiteral(WIDGET_TEST_FIXTURES_DIR "/morning.json"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(*envelope.encoded());
+}
+}

@@ -8,11 +8,11 @@
 namespace library_entries_test {
 
 WidgetPage page(const char* id, double updated) {
-    return WidgetPage{QString::fromLatin1(id), QString::fromLatin1(id), QStringLiteral("/Pages/") + id, Instant(updated)};
+    return WidgetPage{QString::fromLatin1(id), QString::fromLatin1(id), QStringLiteral("/Pages/") + id, Instant{updated}};
 }
 
 Chat chat(const char* id, double updated, std::optional<QString> savedPageID = std::nullopt) {
-    return Chat{QString::fromLatin1(id), Instant(updated), std::move(savedPageID), QString::fromLatin1(id), 1};
+    return Chat{QString::fromLatin1(id), Instant{updated}, std::move(savedPageID), QString::fromLatin1(id), 1};
 }
 
 QStringList describe(const QList<LibraryWidget>& entries) {
@@ -64,9 +64,9 @@ TEST(LibraryWidgets, EntriesNameTheirItemDateAndChat) {
     const LibraryWidget chatEntry{chat("c", 4)};
     EXPECT_EQ(lone.id(), LibraryItem::page(QStringLiteral("a")));
     EXPECT_EQ(chatEntry.id(), LibraryItem::chat(QStringLiteral("c")));
-    EXPECT_EQ(lone.date(), Instant(10));
-    EXPECT_EQ(withChat.date(), Instant(10));
-    EXPECT_EQ(chatEntry.date(), Instant(4));
+    EXPECT_EQ(lone.date(), Instant{10});
+    EXPECT_EQ(withChat.date(), Instant{10});
+    EXPECT_EQ(chatEntry.date(), Instant{4});
     EXPECT_FALSE(lone.hasChat());
     EXPECT_TRUE(withChat.hasChat());
     EXPECT_TRUE(chatEntry.hasChat());
