@@ -5,6 +5,7 @@
 #include "widget/render/bridge/page_script_calls.h"
 #include "widget/render/bridge/render_reason.h"
 #include "widget/render/desktop/installed_render_jobs.h"
+#include "widget/render/desktop/render_output.h"
 #include "widget/renderstore/refresh_log.h"
 
 #include <QPointer>

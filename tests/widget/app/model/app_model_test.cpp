@@ -7,6 +7,7 @@
 
 #include "WidgetDataKit/page_source_options.h"
 #include "WidgetDataKit/special_day_store.h"
+#include "platform/foundation/uuid.h"
 #include "tests/WidgetDataKit/special_day_fixture.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/run_task.h"
@@ -93,7 +94,7 @@ protected:
     }
     void TearDown() override {
         // The follow-ups of a save end before the container goes.
-        QTest::qWaitFor([] { return !HTMLWidgetRenderer::desktop().rendering(); }, kEventWaitMs);
+        EXPECT_TRUE(QTest::qWaitFor([] { return !HTMLWidgetRenderer::desktop().rendering(); }, kEventWaitMs));
         model.reset();
         specialDays.reset();
         RenderRoadTest::TearDown();
@@ -236,7 +237,9 @@ TEST_F(AppModelTest, AnEditedPageIsStoredUnderItsIDAndTrimmedNameWithoutTouching
         const Result<WidgetPage> saved =
             runTask(model->savePage(EditedPage{QString::fromLatin1(c.typed), std::nullopt, calendarDocument("D9"), c.pageID}));
         ASSERT_TRUE(saved) << saved.error().message.toStdString();
-        if (c.pageID) EXPECT_EQ(saved->id, *c.pageID);
+        if (c.pageID) {
+            EXPECT_EQ(saved->id, *c.pageID);
+        }
         EXPECT_EQ(saved->name, c.name);
         EXPECT_EQ(pages::readFromPage(pageText(*saved)), calendarDocument("D9"));
         EXPECT_TRUE(model->pages().contains(*saved));
@@ -293,6 +296,9 @@ TEST_F(AppModelTest, AFailedFontDownloadTakesBackOnlyTheDaysThisSaveAdded) {
     EXPECT_EQ(pagesFolder(), pagesBefore);
 
     // The edited form stores nothing either.
+    LoopbackServer::Route refused;
+    refused.status = 500;
+    fonts.server->setRoute(fonts.target(QStringLiteral("Alpha")), refused);
     const Result<WidgetPage> edited =
         runTask(model->savePage(EditedPage{QStringLiteral("Fonts"), std::nullopt, fontDocument("Alpha"), QStringLiteral("p-alpha")}));
     ASSERT_FALSE(edited);
@@ -476,22 +482,3 @@ TEST_F(SourceRowsTest, AllowingASourceAsksThenRefreshesAndRendersEvenForAnUnknow
 }
 
 }  // namespace app_model_test
-
-namespace fixture_dump {
-TEST(FixtureDump, Writes) {
-    VisualWidgetDocument document = VisualWidgetDocument::makeNew();
-    document.layers[0].id = QStringLiteral("title");
-    document.layers[0].text = QStringLiteral("Good morning");
-    document.layers.append(app_model_test::calendarLayer(QStringLiteral("countdown"), QStringLiteral("D1")));
-    document::Layer picture = document::makeLayer(document::LayerKind::image);
-    picture.id = QStringLiteral("sun");
-    picture.photo = QStringLiteral("sun");
-    document.layers.append(picture);
-    document.photos.insert(QStringLiteral("sun"), QStringLiteral("data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=="));
-    document.photoNames.insert(QStringLiteral("sun"), QStringLiteral("Sun"));
-    pages::WidgetJSON envelope = app_model_test::record(QStringLiteral("Morning"), document, {app_model_test::day("D1", "Trip")});
-    QFile out(QStringLiteral(WIDGET_TEST_FIXTURES_DIR "/morning.json"));
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(*envelope.encoded());
-}
-}

@@ -86,7 +86,9 @@ TEST(LibraryItem, ComparesAndHashesByCaseThenText) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.a == c.b, c.equal);
-        if (c.equal) EXPECT_EQ(qHash(c.a, 7), qHash(c.b, 7));
+        if (c.equal) {
+            EXPECT_EQ(qHash(c.a, 7), qHash(c.b, 7));
+        }
     }
     EXPECT_EQ(qHash(LibraryItem::chat("x"), 7), qHashMulti(7, 1, QStringLiteral("x")));
     EXPECT_EQ(qHash(LibraryItem::newChat(), 7), qHash(2, 7));
