@@ -42,12 +42,13 @@ const ROOMS = {
 const roomStep = (rooms, name) => rooms.findIndex((step) => (Array.isArray(step) ? step.includes(name) : step === name));
 
 // Tests sit above every library: first the shared fixtures, then `tests/<folder>` on the level of
-// the folder it tests (with its rooms), then the benchmarks, fuzz targets and install checks.
+// the folder it tests (with its rooms), then the benchmarks, fuzz targets and install checks;
+// `cmake` holds only the empty unit that owns the shared precompiled header.
 const TIER_LIBRARY = 0;
 const TIER_TEST_SUPPORT = 1;
 const TIER_TESTS = 2;
 const TIER_TOP = 3;
-const TOP_FOLDERS = ['bench', 'tests/fuzz', 'tests/install'];
+const TOP_FOLDERS = ['bench', 'tests/fuzz', 'tests/install', 'cmake'];
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const levelOf = new Map(LEVELS.flatMap((names, level) => names.map((name) => [name, level])));

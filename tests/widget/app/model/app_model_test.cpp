@@ -22,6 +22,7 @@
 #include "widget/specialdays/special_days_model.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -104,7 +105,16 @@ protected:
         QFile file(container.path(QStringLiteral("SpecialDays/days.json")));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    QStringList pagesFolder() const { return filesUnder(container.path(QStringLiteral("Pages"))); }
+    // Every file under "Pages" with its bytes.
+    QMap<QString, QByteArray> pagesFolder() const {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(container.path(QStringLiteral("Pages")), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            files.insert(file.fileName(), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        }
+        return files;
+    }
 
     FontFamiliesService fonts;
     GoogleFontCache cache{fonts.settings()};
@@ -261,7 +271,7 @@ TEST_F(AppModelTest, APageThatDoesNotReadBackIsRefusedWithNothingStored) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QStringList pagesBefore = pagesFolder();
+        const QMap<QString, QByteArray> pagesBefore = pagesFolder();
         const QByteArray daysBefore = daysFile();
         const Result<WidgetPage> saved = runTask(c.save());
         ASSERT_FALSE(saved);
@@ -274,7 +284,7 @@ TEST_F(AppModelTest, APageThatDoesNotReadBackIsRefusedWithNothingStored) {
 
 TEST_F(AppModelTest, AFailedFontDownloadTakesBackOnlyTheDaysThisSaveAdded) {
     ASSERT_TRUE(specialDays->setDays({day("D1", "Trip")}));
-    const QStringList pagesBefore = pagesFolder();
+    const QMap<QString, QByteArray> pagesBefore = pagesFolder();
     fonts.holdFamily(QStringLiteral("Alpha"));
     VisualWidgetDocument document = fontDocument(QStringLiteral("Alpha"));
     document.layers.append(calendarLayer(QStringLiteral("countdown"), QStringLiteral("D1")));
