@@ -23,6 +23,9 @@ const LEVELS = [
   ['widget/data'],
   ['widget/pages'],
   ['widget/render'],
+  // Models and seams below the editor and every screen library.
+  ['widget/specialdays', 'widget/shell'],
+  ['widget/ai'],
   // Screens.
   ['widget/app', 'widget/weatherattribution'],
   // Programs.
@@ -30,14 +33,17 @@ const LEVELS = [
 ];
 
 // Libraries in sub-folders: their rooms, lowest first. A room includes only itself and rooms
-// before it.
+// before it; rooms listed together in an array share a step and never include each other.
 const ROOMS = {
   'widget/document': ['model', 'tree', 'coding', 'looks', 'queries'],
   'widget/render': ['fonts', 'bridge', 'desktop'],
   'platform/healthstore': ['model', 'database'],
   'WidgetDataWeb': ['values', 'model', 'answers', 'services', 'requests', 'source'],
   'WidgetDataHealth': ['model', 'requests', 'time', 'series', 'reading', 'source'],
+  'widget/app': ['model', 'windows', 'main', ['settings', 'library']],
 };
+// A room's step in its library and its name.
+const roomStep = (rooms, name) => rooms.findIndex((step) => (Array.isArray(step) ? step.includes(name) : step === name));
 
 // Tests sit above every library: first the shared fixtures, then `tests/<folder>` on the level of
 // the folder it tests (with its rooms), then the benchmarks, fuzz targets, install checks and the
@@ -71,17 +77,20 @@ function placeOf(folder) {
   // A library without rooms is one room, sub-folders included. Tests in the top folder of a
   // library with rooms may use every room.
   let room = 0;
+  let roomName = null;
   if (ROOMS[library] && source === library) {
     if (tested === null) return null;
     room = ROOMS[library].length;
   } else if (ROOMS[library]) {
-    room = ROOMS[library].indexOf(source.slice(library.length + 1).split('/')[0]);
+    roomName = source.slice(library.length + 1).split('/')[0];
+    room = roomStep(ROOMS[library], roomName);
     if (room < 0) return null;
   }
   return {
     library: tested === null ? library : 'tests/' + library,
     rank: [tested === null ? TIER_LIBRARY : TIER_TESTS, levelOf.get(library)],
     room,
+    roomName,
   };
 }
 
@@ -92,7 +101,7 @@ function below(a, b) {
 function describe(folder, place) {
   const tier = place.rank[0] === TIER_LIBRARY || place.rank[0] === TIER_TESTS ? `, level ${place.rank[1]}` : '';
   const rooms = ROOMS[place.library.replace(/^tests\//, '')];
-  const room = rooms ? `, room ${rooms[place.room] ?? 'above all rooms'}` : '';
+  const room = rooms ? `, room ${place.roomName ?? 'above all rooms'}` : '';
   return `${folder} (${place.library}${tier}${room})`;
 }
 
@@ -121,7 +130,9 @@ for (const file of files) {
       unplaced.add(targetFolder);
       return;
     }
-    const allowed = from.library === to.library ? to.room <= from.room : below(to.rank, from.rank);
+    const allowed = from.library === to.library
+      ? to.room < from.room || (to.room === from.room && to.roomName === from.roomName)
+      : below(to.rank, from.rank);
     if (!allowed)
       problems.push(`${file}:${index + 1}: ${describe(folder, from)} includes ${match[1]}, ` +
                     `which is not below it: ${describe(targetFolder, to)}`);

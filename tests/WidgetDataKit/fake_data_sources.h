@@ -24,6 +24,7 @@ struct FakeCounters {
     std::atomic<int> loads{0};
     std::atomic<int> partLoads{0};
     std::atomic<int> authorizations{0};
+    std::atomic<int> accessRequests{0};
     std::atomic<int> performs{0};
     std::atomic<int> cancelledLoads{0};
     std::atomic<int> merges{0};
@@ -92,6 +93,7 @@ public:
         co_return options_.access;
     }
     QCoro::Task<WidgetDataAuthorization> requestAuthorization() const override {
+        ++counters_->accessRequests;
         co_return WidgetDataAuthorization::authorized;
     }
     bool loadsParts() const override { return options_.loadsParts; }

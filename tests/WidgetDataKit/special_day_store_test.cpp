@@ -1,5 +1,6 @@
 #include "WidgetDataKit/special_day_store.h"
 #include "platform/foundation/shared_container.h"
+#include "tests/WidgetDataKit/special_day_fixture.h"
 #include "tests/support/temporary_container.h"
 
 #include <QDir>
@@ -14,16 +15,7 @@ namespace special_day_store_test {
 
 namespace {
 
-SpecialDay dayNamed(const QString& id, const QString& name) {
-    SpecialDay day;
-    day.id = id;
-    day.name = name;
-    day.date = QStringLiteral("2026-10-29");
-    day.symbol = QStringLiteral("star.fill");
-    day.weight = QStringLiteral("semibold");
-    day.color = QStringLiteral("#FF9F0A");
-    return day;
-}
+SpecialDay dayNamed(const QString& id, const QString& name) { return fixtureDay(id, name); }
 
 void writeBytes(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -185,4 +185,10 @@ WidgetDataHub combinedNeeds() {
     return withPageQueries(shared, QStringLiteral("health"), health->merging(asked));
 }
 
+std::optional<AnyWidgetDataSource> healthSource(const ManifestHealthOptions& options) {
+    const std::optional<PageSourceOptions> health = pageSourceOptions(QStringLiteral("health"));
+    if (!health || !health->withQueries) return std::nullopt;
+    return health->withQueries(codedHealthOptions(options));
+}
+
 }  // namespace WidgetPages

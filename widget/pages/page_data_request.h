@@ -12,6 +12,7 @@
 
 #include <optional>
 
+class AnyWidgetDataSource;
 class WidgetDataHub;
 
 namespace WidgetPages {
@@ -32,6 +33,9 @@ WidgetDataHub combinedNeeds();
 
 // The coded form of a page's health options, as the health source's options read it.
 QJsonObject codedHealthOptions(const ManifestHealthOptions& options);
+// `WidgetPages.healthSource`: a copy of the shared health source asking for the options; none
+// while the health module has set no page options.
+std::optional<AnyWidgetDataSource> healthSource(const ManifestHealthOptions& options);
 // "place-%.3f,%.3f" of the coordinates, with a point as decimal separator.
 QString placeCacheName(double latitude, double longitude);
 

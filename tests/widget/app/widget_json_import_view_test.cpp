@@ -1,4 +1,4 @@
-#include "widget/app/widget_json_import_view.h"
+#include "widget/app/main/widget_json_import_view.h"
 
 #include "platform/foundation/json_writer.h"
 #include "tests/support/run_task.h"

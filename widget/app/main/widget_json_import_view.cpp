@@ -1,4 +1,4 @@
-#include "widget/app/widget_json_import_view.h"
+#include "widget/app/main/widget_json_import_view.h"
 
 #include "platform/symbols/symbol_pictures.h"
 #include "widget/document/tree/layer_descendants.h"

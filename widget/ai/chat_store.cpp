@@ -1,0 +1,3 @@
+#include "widget/ai/chat_store.h"
+
+ChatStore::~ChatStore() = default;

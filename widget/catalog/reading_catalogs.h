@@ -1,0 +1,18 @@
+// The one process-wide registration of the catalogs that documents are read against (data
+// fields, list item fields, web answer fields), used by the exchange checks and the editor.
+#pragma once
+
+#include <memory>
+
+namespace document {
+class ReadingCatalogs;
+}
+
+namespace catalog {
+
+// The registered catalogs; until some are registered, an empty catalog that knows no field.
+std::shared_ptr<const document::ReadingCatalogs> readingCatalogs();
+// Registers the catalogs; none puts the empty catalog back.
+void setReadingCatalogs(std::shared_ptr<const document::ReadingCatalogs> catalogs);
+
+}  // namespace catalog

@@ -1,0 +1,3 @@
+#include "widget/shell/editor_host.h"
+
+EditorHost::~EditorHost() = default;
