@@ -13,9 +13,9 @@ import { fileURLToPath } from 'node:url';
 // Libraries, lowest level first. Libraries on one level never include each other.
 const LEVELS = [
   ['platform/foundation'],
-  ['platform/symbols', 'platform/defaults', 'platform/appearance', 'platform/hoststats', 'platform/location',
+  ['platform/symbols', 'platform/defaults', 'platform/sqlite', 'platform/appearance', 'platform/hoststats', 'platform/location',
    'widget/document'],
-  ['platform/weather', 'platform/eventstore', 'platform/healthstore', 'widget/fonts', 'widget/catalog', 'widget/renderstore',
+  ['platform/weather', 'platform/eventstore', 'platform/healthstore', 'platform/photolibrary', 'widget/fonts', 'widget/catalog', 'widget/renderstore',
    'WidgetDataKit'],
   ['platform/widgetcenter', 'platform/intents', 'WidgetDataEventKit', 'WidgetDataDevice', 'WidgetDataWeather'],
   // The application's composition of the data modules.
@@ -34,6 +34,7 @@ const ROOMS = {
   'widget/document': ['model', 'tree', 'coding', 'looks', 'queries'],
   'widget/render': ['fonts', 'bridge', 'desktop'],
   'platform/healthstore': ['model', 'database'],
+  'platform/photolibrary': ['model', 'metadata', 'index', 'library'],
 };
 
 // Tests sit above every library: first the shared fixtures, then `tests/<folder>` on the level of
