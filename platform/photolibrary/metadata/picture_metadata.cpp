@@ -104,6 +104,16 @@ bool isTrue(const std::optional<QString>& value) {
     return value && value->compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
+// A history step is a struct, stored as "Xmp.darktable.history[n]/…"; an empty history has none.
+bool hasDarktableHistory(const Exiv2::XmpData& xmp) {
+    for (const Exiv2::Xmpdatum& datum : xmp) {
+        const std::string key = datum.key();
+        if (key.rfind("Xmp.darktable.history[", 0) == 0) return true;
+        if (key == "Xmp.darktable.history" && datum.count() > 0 && !datum.toString().empty()) return true;
+    }
+    return false;
+}
+
 PictureMetadata metadataOf(Exiv2::Image& image) {
     image.readMetadata();
     const Exiv2::ExifData& exif = image.exifData();
@@ -155,9 +165,7 @@ PictureMetadata metadataOf(Exiv2::Image& image) {
     }
     if (!metadata.caption) metadata.caption = exifText(exif, "Exif.Image.ImageDescription");
 
-    metadata.edited = isTrue(xmpText(xmp, "Xmp.crs.HasSettings")) ||
-                      (xmp.findKey(Exiv2::XmpKey("Xmp.darktable.history")) != xmp.end() &&
-                       xmp.findKey(Exiv2::XmpKey("Xmp.darktable.history"))->count() > 0);
+    metadata.edited = isTrue(xmpText(xmp, "Xmp.crs.HasSettings")) || hasDarktableHistory(xmp);
     metadata.panorama = xmp.findKey(Exiv2::XmpKey("Xmp.GPano.ProjectionType")) != xmp.end();
     return metadata;
 }
