@@ -16,6 +16,7 @@
 #include "platform/foundation/shared_container.h"
 
 #include "widget/data/tool/health_command.h"
+#include "widget/data/tool/library_command.h"
 #include "platform/defaults/access_grants.h"
 #include "platform/eventstore/event_store.h"
 #include "platform/healthstore/database/health_store.h"
@@ -36,6 +37,7 @@ const char usage[] =
     "       widget-data sample KEY [OPTIONS]\n"
     "       widget-data perform ACTION [OPTIONS]\n"
     "       widget-data health seed FIXTURE [--health FILE]\n"
+    "       widget-data library --pictures DIR [--index FILE]\n"
     "\n"
     "catalog          writes the reference document of W.data\n"
     "render TEMPLATE  writes TEMPLATE with its widget-data markers and includes filled\n"
@@ -44,6 +46,9 @@ const char usage[] =
     "perform ACTION   carries out a page action (\"reminders.toggle:<id>\") through the hub\n"
     "health seed FIXTURE  writes the fixture's samples and units into the health store, replacing\n"
     "                 what the same fixture wrote before, and prints what it wrote\n"
+    "library --pictures DIR  scans DIR with full access for this run (the index in a temporary\n"
+    "                 file unless --index FILE) and prints one JSON line per picture, then how\n"
+    "                 many files it opened\n"
     "\n"
     "options of every command:\n"
     "  --health FILE         the health store's database file (default: the application's)\n"
@@ -315,6 +320,7 @@ int runWidgetDataTool(const QStringList& givenArguments, const WidgetDataHub& hu
     const QStringList arguments = withoutHealthOptions(givenArguments);
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("health"))
         return runHealthCommand(arguments, healthstore::HealthStore::shared(), out, err);
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("library")) return runLibraryCommand(arguments, out, err);
     const WidgetDataCatalog catalog(hub, WidgetDataCatalog::referenceContext());
     if (arguments == QStringList{QStringLiteral("catalog")}) {
         out << catalog.markdown();
