@@ -54,10 +54,10 @@ struct PhotoFetchOptions {
         friend bool operator==(const Ids&, const Ids&) = default;
     };
 
-    std::variant<WholeLibrary, Album, SmartAlbum, Ids> source;
-    PhotoDateWindows dateWindows;
+    std::variant<WholeLibrary, Album, SmartAlbum, Ids> source = WholeLibrary{};
+    PhotoDateWindows dateWindows = {};
     bool excludesScreenshots = false;
     bool ascending = false;
-    std::optional<int> limit;
+    std::optional<int> limit = std::nullopt;
     friend bool operator==(const PhotoFetchOptions&, const PhotoFetchOptions&) = default;
 };

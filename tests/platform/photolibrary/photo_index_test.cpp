@@ -94,7 +94,9 @@ TEST_F(PhotoIndexTest, UnchangedRescanOpensNoFileAndChangesAreReadAgain) {
     EXPECT_EQ(assetOf(*library, edited)->rating, 4);
     EXPECT_EQ(assetOf(*library, sidecarred)->rating, 5);
     EXPECT_EQ(fetch(*library).count(), 3);
-    if (changed.isEmpty()) EXPECT_TRUE(changed.wait(kEventWaitMs));
+    if (changed.isEmpty()) {
+        EXPECT_TRUE(changed.wait(kEventWaitMs));
+    }
     EXPECT_EQ(changed.count(), 1);
 }
 

@@ -182,7 +182,7 @@ const MetadataCase metadataCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, PictureMetadataTest, ::testing::ValuesIn(metadataCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(PictureMetadataTexts, DatesOutsideTheYearsOrMalformedGiveNone) {
     EXPECT_EQ(metadata::exifDate(QStringLiteral("0000:00:00 00:00:00")), std::nullopt);

@@ -21,7 +21,7 @@ QJsonObject pictureLine(const PhotoAsset& asset, const QString& folder) {
     return {
         {"id", asset.id},
         {"album", folder},
-        {"taken", asset.creationDate.toDateTime().toString(Qt::ISODateWithMs)},
+        {"taken", asset.creationDate.toDateTime().toUTC().toString(Qt::ISODateWithMs)},
         {"width", asset.pixelWidth},
         {"height", asset.pixelHeight},
         {"favorite", asset.favorite},
@@ -63,7 +63,9 @@ int runLibraryCommand(const QStringList& arguments, QTextStream& out, QTextStrea
                           QFileInfo(index).absoluteFilePath()});
     library.setAccess(PhotoLibraryAccess::authorized);
     const Result<PhotoScanReport> scanned = QCoro::waitFor(library.rescan());
-    const Result<PhotoFetchResult> fetched = scanned ? library.fetch({.ascending = true}) : failure(scanned.error());
+    PhotoFetchOptions oldestFirst;
+    oldestFirst.ascending = true;
+    const Result<PhotoFetchResult> fetched = scanned ? library.fetch(oldestFirst) : failure(scanned.error());
     if (!fetched) {
         err << fetched.error().message << '\n';
         err.flush();
