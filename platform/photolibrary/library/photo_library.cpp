@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr auto photosKind = "photos";
-
 QThreadPool* scanPool() {
     static QThreadPool* pool = makeWorkerPool(2);
     return pool;
@@ -105,7 +103,7 @@ PhotoLibrary& PhotoLibrary::shared() {
 }
 
 PhotoLibraryAccess PhotoLibrary::access() const {
-    const std::optional<QString> grant = AccessGrants(configuration_.defaults).grant(QString::fromLatin1(photosKind));
+    const std::optional<QString> grant = AccessGrants(configuration_.defaults).grant(QString::fromLatin1(AccessGrants::photosKind));
     const std::optional<PhotoLibraryAccess> state = grant ? photoLibraryAccessFromRawText(*grant) : std::nullopt;
     if (state == PhotoLibraryAccess::denied) return PhotoLibraryAccess::denied;
     if (state == PhotoLibraryAccess::authorized) {
@@ -151,7 +149,7 @@ bool PhotoLibrary::setAccess(PhotoLibraryAccess state, const QStringList& folder
     if (state == PhotoLibraryAccess::limited &&
         !configuration_.defaults.setValue(QString::fromLatin1(foldersKey), QJsonArray::fromStringList(folders)))
         return false;
-    return AccessGrants(configuration_.defaults).setGrant(QString::fromLatin1(photosKind), rawText(state));
+    return AccessGrants(configuration_.defaults).setGrant(QString::fromLatin1(AccessGrants::photosKind), rawText(state));
 }
 
 void PhotoLibrary::setAccessPrompt(AccessPrompt prompt) { prompt_ = std::move(prompt); }
