@@ -13,9 +13,9 @@ import { fileURLToPath } from 'node:url';
 // Libraries, lowest level first. Libraries on one level never include each other.
 const LEVELS = [
   ['platform/foundation'],
-  ['platform/symbols', 'platform/defaults', 'platform/appearance', 'platform/hoststats', 'platform/location',
+  ['platform/symbols', 'platform/defaults', 'platform/sqlite', 'platform/appearance', 'platform/hoststats', 'platform/location',
    'widget/document'],
-  ['platform/weather', 'platform/eventstore', 'platform/healthstore', 'widget/fonts', 'widget/catalog', 'widget/renderstore',
+  ['platform/weather', 'platform/eventstore', 'platform/healthstore', 'platform/photolibrary', 'widget/fonts', 'widget/catalog', 'widget/renderstore',
    'WidgetDataKit'],
   ['platform/widgetcenter', 'platform/intents', 'WidgetDataEventKit', 'WidgetDataDevice', 'WidgetDataWeather',
    'WidgetDataWeb', 'WidgetDataHealth'],
@@ -41,6 +41,7 @@ const ROOMS = {
   'WidgetDataWeb': ['values', 'model', 'answers', 'services', 'requests', 'source'],
   'WidgetDataHealth': ['model', 'requests', 'time', 'series', 'reading', 'source'],
   'widget/app': ['model', 'windows', 'main', ['settings', 'library']],
+  'platform/photolibrary': ['model', 'metadata', 'index', 'library'],
 };
 // A room's step in its library and its name.
 const roomStep = (rooms, name) => rooms.findIndex((step) => (Array.isArray(step) ? step.includes(name) : step === name));

@@ -1,5 +1,5 @@
 // The user's grants of access to personal data, one record in the application's defaults under
-// "AccessGrants": an object from kind ("calendar", "reminders", "location"; later "health",
+// "AccessGrants": an object from kind ("calendar", "reminders", "location", "health",
 // "photos") to the state its owner stores as text. Read back at start by each kind's owner.
 #pragma once
 
@@ -15,6 +15,7 @@ public:
     static constexpr auto remindersKind = "reminders";
     static constexpr auto locationKind = "location";
     static constexpr auto healthKind = "health";
+    static constexpr auto photosKind = "photos";
 
     explicit AccessGrants(DefaultsStore store) : store_(std::move(store)) {}
     // The grants in the application's own defaults.

@@ -108,7 +108,7 @@ struct HealthStore::Core {
                 return reader;
             }
         }
-        return SqliteConnection::open(path, SqliteConnection::Mode::readOnly);
+        return openConnection(path, SqliteConnection::Mode::readOnly);
     }
     void giveBack(SqliteConnection reader) {
         const QMutexLocker lock(&mutex);

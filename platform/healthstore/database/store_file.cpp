@@ -134,7 +134,7 @@ StoreFile StoreFile::prepare(const QString& path) {
         Result<SqliteConnection> connection = failure(Error());
         Checked checked{Check::notOurs};
         if (!isForeignFile(path)) {
-            connection = SqliteConnection::open(path, SqliteConnection::Mode::readWrite);
+            connection = openConnection(path, SqliteConnection::Mode::readWrite);
             if (connection) checked = checkFile(*connection);
             else if (connection.error().code != QLatin1String("errorDatabaseDamaged")) return file;
         }

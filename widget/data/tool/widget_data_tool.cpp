@@ -17,6 +17,7 @@
 #include "platform/foundation/shared_container.h"
 
 #include "widget/data/tool/health_command.h"
+#include "widget/data/tool/library_command.h"
 #include "platform/defaults/access_grants.h"
 #include "platform/eventstore/event_store.h"
 #include "platform/healthstore/database/health_store.h"
@@ -39,6 +40,7 @@ const char usage[] =
     "       widget-data health seed FIXTURE [--health FILE]\n"
     "       widget-data web path PATH [FILE]\n"
     "       widget-data web date TEXT [--now ISO-DATE] [--tz ZONE]\n"
+    "       widget-data library --pictures DIR [--index FILE]\n"
     "\n"
     "catalog          writes the reference document of W.data\n"
     "render TEMPLATE  writes TEMPLATE with its widget-data markers and includes filled\n"
@@ -50,6 +52,9 @@ const char usage[] =
     "web path PATH    reads JSON from FILE or standard input and writes the path's text, its\n"
     "                 coded form and the text of the value it reaches, or \"none\"\n"
     "web date TEXT    writes the day or date-time a request's date text names, or \"none\"\n"
+    "library --pictures DIR  scans DIR with full access for this run (the index in a temporary\n"
+    "                 file unless --index FILE) and prints one JSON line per picture, then how\n"
+    "                 many files it opened\n"
     "\n"
     "options of every command:\n"
     "  --health FILE         the health store's database file (default: the application's)\n"
@@ -321,6 +326,7 @@ int runWidgetDataTool(const QStringList& givenArguments, const WidgetDataHub& hu
     const QStringList arguments = withoutHealthOptions(givenArguments);
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("health"))
         return runHealthCommand(arguments, healthstore::HealthStore::shared(), out, err);
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("library")) return runLibraryCommand(arguments, out, err);
     const WidgetDataCatalog catalog(hub, WidgetDataCatalog::referenceContext());
     if (arguments == QStringList{QStringLiteral("catalog")}) {
         out << catalog.markdown();

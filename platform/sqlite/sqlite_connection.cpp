@@ -1,23 +1,19 @@
-#include "platform/healthstore/database/sqlite_connection.h"
-
-#include "platform/healthstore/model/health_errors.h"
+#include "platform/sqlite/sqlite_connection.h"
 
 #include <QFile>
 #include <sqlite3.h>
 #include <utility>
 
-namespace healthstore {
-
-Result<SqliteConnection> SqliteConnection::open(const QString& path, Mode mode) {
+std::expected<SqliteConnection, int> SqliteConnection::open(const QString& path, Mode mode) {
     sqlite3* db = nullptr;
     const int flags = (mode == Mode::readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     const int code = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
     SqliteConnection connection(db);
-    if (code != SQLITE_OK) return failure(errors::fromSqlite(code));
+    if (code != SQLITE_OK) return std::unexpected(code);
     sqlite3_extended_result_codes(db, 0);
     sqlite3_busy_timeout(db, busyTimeoutMilliseconds);
     if (const int keys = connection.execute("PRAGMA foreign_keys = ON"); keys != SQLITE_OK)
-        return failure(errors::fromSqlite(keys));
+        return std::unexpected(keys);
     return connection;
 }
 
@@ -53,6 +49,7 @@ void SqliteStatement::bind(int index, const QString& text) {
 void SqliteStatement::bind(int index, double value) { sqlite3_bind_double(statement_, index, value); }
 void SqliteStatement::bind(int index, qint64 value) { sqlite3_bind_int64(statement_, index, value); }
 void SqliteStatement::bindNull(int index) { sqlite3_bind_null(statement_, index); }
+int SqliteStatement::parameterCount() const { return sqlite3_bind_parameter_count(statement_); }
 
 int SqliteStatement::step() { return statement_ ? sqlite3_step(statement_) : prepareCode_; }
 
@@ -70,4 +67,3 @@ QString SqliteStatement::textAt(int column) const {
     return QString::fromUtf8(text, sqlite3_column_bytes(statement_, column));
 }
 
-}  // namespace healthstore
