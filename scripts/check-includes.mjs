@@ -17,7 +17,8 @@ const LEVELS = [
    'widget/document'],
   ['platform/weather', 'platform/eventstore', 'widget/fonts', 'widget/catalog', 'widget/renderstore',
    'WidgetDataKit'],
-  ['platform/widgetcenter', 'platform/intents', 'WidgetDataEventKit', 'WidgetDataDevice', 'WidgetDataWeather'],
+  ['platform/widgetcenter', 'platform/intents', 'WidgetDataEventKit', 'WidgetDataDevice', 'WidgetDataWeather',
+   'widget/traykit'],
   // The application's composition of the data modules.
   ['widget/data'],
   ['widget/pages'],
@@ -33,6 +34,9 @@ const LEVELS = [
 const ROOMS = {
   'widget/document': ['model', 'tree', 'coding', 'looks', 'queries'],
   'widget/render': ['fonts', 'bridge', 'desktop'],
+  // Linear here; docs/ARCHITECTURE.md gives the finer order (tray, ruler and library stand on
+  // controls, layouts on style).
+  'widget/traykit': ['style', 'layouts', 'scrolling', 'controls', 'chrome', 'tray', 'ruler', 'library'],
 };
 
 // Tests sit above every library: first the shared fixtures, then `tests/<folder>` on the level of
