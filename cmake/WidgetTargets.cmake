@@ -13,19 +13,47 @@ set(WIDGET_PCH_HEADERS
 set(WIDGET_TEST_PCH_HEADERS ${WIDGET_PCH_HEADERS}
   <gtest/gtest.h> <gmock/gmock.h> "${PROJECT_SOURCE_DIR}/tests/support/qt_printers.h")
 
+# The precompiled headers are made once, by two small owner targets, and every library or test
+# reuses its kind's: one 170 MB header per target cost a compile step and disk space each. An
+# owner carries the flags its users share (definitions the headers read, the tests' optimisation
+# level); -Winvalid-pch, which CMake sets, reports a user whose flags stop matching.
+function(widget_pch_owner owner)
+  cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
+  if(TARGET ${owner})
+    return()
+  endif()
+  add_library(${owner} STATIC ${PROJECT_SOURCE_DIR}/cmake/pch_owner.cpp)
+  target_compile_definitions(${owner} PRIVATE QT_NO_KEYWORDS)
+  # -Wpedantic changes the predefined macros, so the warnings are part of the flags that match.
+  widget_set_warnings(${owner})
+  if(ARG_TEST)
+    target_link_libraries(${owner} PRIVATE Qt6::Core GTest::gtest GTest::gmock)
+    target_precompile_headers(${owner} PRIVATE ${WIDGET_TEST_PCH_HEADERS})
+    widget_test_flags(${owner})
+  else()
+    target_link_libraries(${owner} PRIVATE Qt6::Core)
+    target_precompile_headers(${owner} PRIVATE ${WIDGET_PCH_HEADERS})
+  endif()
+endfunction()
+
+# Test code is mostly assertion macros: light optimisation and line tables compile it in half the
+# time and still give readable backtraces. The libraries under test keep their own flags.
+function(widget_test_flags target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1 -g1>)
+endfunction()
+
 # Precompiled headers and unity batches for a target. A batch holds at most eight sources, so a
 # change to one file recompiles at most eight; every source also builds alone
 # (-DWIDGET_UNITY_BUILD=OFF, the "separate" preset).
 function(widget_speed_up target)
   cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
   if(ARG_TEST)
-    target_precompile_headers(${target} PRIVATE ${WIDGET_TEST_PCH_HEADERS})
-    # Test code is mostly assertion macros: light optimisation and line tables compile it in
-    # half the time and still give readable backtraces. The libraries under test keep their
-    # own flags.
-    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1 -g1>)
+    widget_pch_owner(widget_test_pch TEST)
+    target_precompile_headers(${target} REUSE_FROM widget_test_pch)
+    widget_test_flags(${target})
   else()
-    target_precompile_headers(${target} PRIVATE ${WIDGET_PCH_HEADERS})
+    widget_pch_owner(widget_pch)
+    target_precompile_headers(${target} REUSE_FROM widget_pch)
   endif()
   if(WIDGET_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins qcoro-qt6-dev
   qt6-webengine-dev qt6-webchannel-dev qt6-positioning-dev libqt6positioning6-plugins fonts-dejavu-core fonts-noto-color-emoji fonts-quicksand
   libicu-dev libical-dev libspng-dev libecal2.0-dev evolution-data-server tzdata
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev mold
   dbus-daemon openssl
   xvfb xauth libxcb1-dev
 )

@@ -7,7 +7,9 @@ node scripts/check-includes.mjs
 export QT_QPA_PLATFORM=offscreen
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 cmake --preset default >/dev/null
+started=$SECONDS
 cmake --build --preset default -- -j"$(nproc)"
+echo "Build took $((SECONDS - started)) s"
 # A configure that changes nothing leaves the build up to date.
 cmake --preset default >/dev/null
 if ! ninja -C build -n | grep -q "no work to do"; then
@@ -15,4 +17,6 @@ if ! ninja -C build -n | grep -q "no work to do"; then
   ninja -C build -n | head -n 10 >&2
   exit 1
 fi
+started=$SECONDS
 ctest --preset default -j"$(nproc)"
+echo "Tests took $((SECONDS - started)) s"
