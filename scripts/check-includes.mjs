@@ -45,7 +45,7 @@ const TIER_LIBRARY = 0;
 const TIER_TEST_SUPPORT = 1;
 const TIER_TESTS = 2;
 const TIER_TOP = 3;
-const TOP_FOLDERS = ['bench', 'tests/fuzz', 'tests/install'];
+const TOP_FOLDERS = ['bench', 'tests/fuzz', 'tests/install', 'cmake'];
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const levelOf = new Map(LEVELS.flatMap((names, level) => names.map((name) => [name, level])));

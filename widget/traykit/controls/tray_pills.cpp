@@ -27,13 +27,15 @@ constexpr double pillSpacing = 4;
 constexpr double trackPadding = 4;
 constexpr double pillHeight = 34;
 
+}  // namespace
+
 struct PillLook {
     QFont font;
     double padding;
     double minimumScale;
 };
 
-PillLook pillLook(TrayPills::Form form, qsizetype count) {
+static PillLook pillLook(TrayPills::Form form, qsizetype count) {
     if (form == TrayPills::Form::scrolling) return {textStyleFont(TextStyle::footnote, QFont::DemiBold), 12, 1};
     const TextStyle style = count >= 5 ? TextStyle::caption : count == 4 ? TextStyle::footnote : TextStyle::subheadline;
     return {textStyleFont(style, QFont::DemiBold), count >= 5 ? 3.0 : 6.0, 0.65};
@@ -79,8 +81,6 @@ private:
     bool on_ = false;
     EditorTheme theme_;
 };
-
-}  // namespace
 
 // The row of pills with the raised capsule of the chosen one.
 class PillTrack final : public QWidget {

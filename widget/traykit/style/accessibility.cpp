@@ -20,12 +20,13 @@ public:
     Accessibility value;
 };
 
+// The record has no meta-object of its own, so it is found by its type, not by findChild.
 AccessibilityRecord* recordOf(const QWidget* widget) {
-    return widget ? widget->findChild<AccessibilityRecord*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!widget) return nullptr;
+    for (QObject* child : widget->children())
+        if (auto* record = dynamic_cast<AccessibilityRecord*>(child)) return record;
+    return nullptr;
 }
-
-QString pressAction() { return QAccessibleActionInterface::pressAction(); }
-QString toggleAction() { return QAccessibleActionInterface::toggleAction(); }
 
 class TrayAccessible final : public QAccessibleWidget {
 public:
