@@ -54,8 +54,8 @@ TEST(TrayPills, FormFollowsItemAndCharacterCounts) {
         TrayPills::Form form;
     } cases[] = {
         {{}, TrayPills::Form::sharing},
-        {{nine, nine, nine, nine, nine + QStringLiteral("12345678")}, TrayPills::Form::sharing},   // 44
-        {{nine, nine, nine, nine, nine + QStringLiteral("123456789")}, TrayPills::Form::scrolling}, // 45
+        {{nine, nine, nine, nine, QStringLiteral("12345678")}, TrayPills::Form::sharing},   // 44
+        {{nine, nine, nine, nine, QStringLiteral("123456789")}, TrayPills::Form::scrolling}, // 45
         {{"a", "b", "c", "d", "e", "f"}, TrayPills::Form::scrolling},
         {{nine + nine + nine + nine + QStringLiteral("1234567") + family}, TrayPills::Form::sharing},  // 44 graphemes
     };
@@ -106,14 +106,14 @@ TEST(TrayPills, ChoosingCallsBackAndTicksOnlyOnAChange) {
 
 TEST(TrayPills, ScrollingFormOpensWithTheChosenPillCentred) {
     QStringList titles;
-    for (int i = 0; i < 12; ++i) titles << QStringLiteral("Option %1").arg(i);
-    TrayPills pills(items(titles), QStringLiteral("k10"), QStringLiteral("s"), traykit::EditorTheme{false});
+    for (int i = 0; i < 20; ++i) titles << QStringLiteral("Option %1").arg(i);
+    TrayPills pills(items(titles), QStringLiteral("k14"), QStringLiteral("s"), traykit::EditorTheme{false});
     ASSERT_EQ(pills.form(), TrayPills::Form::scrolling);
     pills.resize(260, pills.sizeHint().height());
     pills.show();
     QScrollArea* area = pills.scrollArea();
     ASSERT_TRUE(area);
-    const QAbstractButton* chosen = pills.pill(QStringLiteral("k10"));
+    const QAbstractButton* chosen = pills.pill(QStringLiteral("k14"));
     const int centreOnScreen = chosen->geometry().center().x() - area->horizontalScrollBar()->value();
     EXPECT_NEAR(centreOnScreen, area->viewport()->width() / 2, 1);
     EXPECT_GT(area->horizontalScrollBar()->value(), 0);

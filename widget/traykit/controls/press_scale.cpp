@@ -2,6 +2,8 @@
 
 #include "widget/traykit/style/spring_animation.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace traykit {
@@ -13,18 +15,45 @@ PressButton::PressButton(EditorTheme theme, QWidget* parent)
         scale_ = value.toDouble();
         update();
     });
-    const auto pressChanged = [this](bool down) {
-        if (!pressScales_) return;
-        spring_->animate(scale_, down ? pressedScale : 1.0);
-    };
-    connect(this, &QAbstractButton::pressed, this, [pressChanged] { pressChanged(true); });
-    connect(this, &QAbstractButton::released, this, [pressChanged] { pressChanged(false); });
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (action_) {
             const auto action = action_;
             action();
         }
     });
+}
+
+// QAbstractButton lets go of a press outside the button without `released`, so the held state is
+// read after every event that can change it.
+void PressButton::followDown() {
+    if (isDown() == shownDown_) return;
+    shownDown_ = isDown();
+    if (pressScales_) spring_->animate(scale_, shownDown_ ? pressedScale : 1.0);
+}
+
+void PressButton::mousePressEvent(QMouseEvent* event) {
+    QAbstractButton::mousePressEvent(event);
+    followDown();
+}
+
+void PressButton::mouseMoveEvent(QMouseEvent* event) {
+    QAbstractButton::mouseMoveEvent(event);
+    followDown();
+}
+
+void PressButton::mouseReleaseEvent(QMouseEvent* event) {
+    QAbstractButton::mouseReleaseEvent(event);
+    followDown();
+}
+
+void PressButton::keyPressEvent(QKeyEvent* event) {
+    QAbstractButton::keyPressEvent(event);
+    followDown();
+}
+
+void PressButton::keyReleaseEvent(QKeyEvent* event) {
+    QAbstractButton::keyReleaseEvent(event);
+    followDown();
 }
 
 void PressButton::setTheme(EditorTheme theme) {

@@ -35,10 +35,19 @@ protected:
     virtual QPainterPath hitShape() const;
     bool hitButton(const QPoint& position) const override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    // Springs the face toward the held or the resting scale when the held state changed.
+    void followDown();
+
     EditorTheme theme_;
     double scale_ = 1;
+    bool shownDown_ = false;
     bool pressScales_ = true;
     SpringAnimation* spring_;
     std::function<void()> action_;

@@ -10,6 +10,7 @@
 #include "widget/traykit/style/text_styles.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -43,6 +44,7 @@ static PillLook pillLook(TrayPills::Form form, qsizetype count) {
 
 // One pill: its title only; the track draws the raised capsule behind the chosen one.
 class PillButton final : public QAbstractButton {
+    Q_OBJECT
 public:
     PillButton(const PillItem& item, PillLook look, QWidget* parent)
         : QAbstractButton(parent), item_(item), look_(std::move(look)) {
@@ -200,6 +202,7 @@ TrayPills::TrayPills(QList<PillItem> items, const QString& selection, const QStr
         track_->place();
         scrollArea_->setWidget(track_);
         scrollArea_->setFixedHeight(track_->sizeHint().height());
+        scrollArea_->viewport()->installEventFilter(this);
         layout->addWidget(scrollArea_);
     } else {
         layout->addWidget(track_);
@@ -239,7 +242,15 @@ void TrayPills::choose(const QString& key) {
     }
 }
 
+bool TrayPills::eventFilter(QObject* watched, QEvent* event) {
+    // The viewport gets its size only as it is shown, after this widget's own show event.
+    if (scrollArea_ && watched == scrollArea_->viewport() && event->type() == QEvent::Resize) centreSelectionOnce();
+    return QWidget::eventFilter(watched, event);
+}
+
 void TrayPills::paintEvent(QPaintEvent*) {
+    // Once drawn, the row is the user's to scroll.
+    initialScrollPending_ = false;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(capsulePath(QRectF(rect())), theme_.well());
@@ -255,18 +266,21 @@ void TrayPills::resizeEvent(QResizeEvent* event) {
     centreSelectionOnce();
 }
 
-// The scrolling form opens, without animation, with the chosen pill centred.
+// The scrolling form opens, without animation, with the chosen pill centred: at every size the
+// viewport takes until the row is first drawn.
 void TrayPills::centreSelectionOnce() {
     if (!initialScrollPending_ || !scrollArea_ || !isVisible()) return;
-    if (QLayout* l = layout()) l->activate();
     const int viewport = scrollArea_->viewport()->width();
     if (viewport <= 0) return;
-    initialScrollPending_ = false;
     const QAbstractButton* chosen = pill(selection_);
     if (!chosen) return;
     const int centre = chosen->geometry().center().x();
+    // The area sets its range only after the viewport's resize; the same range is set here first.
     QScrollBar* bar = scrollArea_->horizontalScrollBar();
+    bar->setRange(0, std::max(0, track_->width() - viewport));
     bar->setValue(std::clamp(centre - viewport / 2, bar->minimum(), bar->maximum()));
 }
 
 }  // namespace traykit
+
+#include "tray_pills.moc"

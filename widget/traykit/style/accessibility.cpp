@@ -145,7 +145,14 @@ void setAccessibility(QWidget* widget, Accessibility accessibility) {
     record->value = std::move(accessibility);
     widget->setAccessibleName(record->value.label);
     widget->setAccessibleDescription(record->value.hint);
-    if (!QAccessible::isActive() || fresh) return;
+    if (fresh) {
+        // A change made before the record (setText) may have cached the toolkit's own interface.
+        QAccessibleInterface* existing = QAccessible::queryAccessibleInterface(widget);
+        if (existing && !dynamic_cast<TrayAccessible*>(existing))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
+        return;
+    }
+    if (!QAccessible::isActive()) return;
     if (nameChanged) {
         QAccessibleEvent event(widget, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
