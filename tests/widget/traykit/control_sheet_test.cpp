@@ -91,10 +91,10 @@ SheetPanel* sheetPanel(EditorTheme theme) {
     column->addWidget(new TrayPills(many, QStringLiteral("years"), QStringLiteral("sheet.unit"), theme));
 
     column->addWidget(new TrayRow({QStringLiteral("Battery"), QStringLiteral("Shows the charge of this computer"),
-                                   QStringLiteral("battery.100"), SystemColors::color(SystemColor::green, theme.dark)},
+                                   QStringLiteral("battery.100percent"), SystemColors::color(SystemColor::green, theme.dark)},
                                   false, false, new NewBadge(QStringLiteral("new")), theme));
     column->addWidget(new TrayRow({QStringLiteral("Live data"), QStringLiteral("Updates while the widget is shown"),
-                                   QStringLiteral("dot.radiowaves.left.and.right"), std::nullopt},
+                                   QStringLiteral("antenna.radiowaves.left.and.right"), std::nullopt},
                                   true, false, new LiveDot, theme));
     column->addWidget(new TraySwitchRow({QStringLiteral("Show seconds"), std::nullopt, QStringLiteral("clock"), std::nullopt},
                                         true, QStringLiteral("sheet.on"), nullptr, theme));

@@ -89,7 +89,10 @@ QRectF DockTool::bubbleRect() const {
 QSize DockTool::sizeHint() const {
     if (fields_.row) {
         const QFontMetricsF title(textStyleFont(TextStyle::subheadline, QFont::DemiBold));
-        const double width = rowLeading + circleDiameter() + rowSpacing + title.horizontalAdvance(fields_.title) + rowTrailing;
+        const QFontMetricsF value(textStyleFont(TextStyle::caption2, QFont::Medium));
+        const double text = std::max(title.horizontalAdvance(fields_.title),
+                                     fields_.value ? value.horizontalAdvance(*fields_.value) : 0.0);
+        const double width = rowLeading + circleDiameter() + rowSpacing + text + rowTrailing;
         return QSize(int(std::ceil(width)), int(rowMinimumHeight));
     }
     const QFontMetricsF title(systemFont(titlePoints(), QFont::DemiBold));
