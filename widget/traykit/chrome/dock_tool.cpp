@@ -108,8 +108,7 @@ void DockTool::paintFace(QPainter& painter) {
         const QPainterPath card = roundedPath(bounds, 22);
         if (fields_.style == Style::on) {
             painter.fillPath(card, EditorTheme::accentWash());
-            QColor border = EditorTheme::accentPink();
-            border.setAlphaF(0.4f);
+            const QColor border = EditorTheme::accentPinkAt(0.4);
             strokeInside(painter, bounds, 22, 1, border);
         } else {
             painter.fillPath(card, t.card());
@@ -120,14 +119,12 @@ void DockTool::paintFace(QPainter& painter) {
     const QRectF icon = iconRect();
     const QPainterPath circle = capsulePath(icon);
     if (filled) {
-        QColor glow = EditorTheme::accentPink();
-        glow.setAlphaF(0.6f);
+        const QColor glow = EditorTheme::accentPinkAt(0.6);
         paintShadow(painter, circle, glow, 7, QPointF(0, 3));
         painter.fillPath(circle, EditorTheme::accentGradient());
     } else if (fields_.style == Style::lit) {
         painter.fillPath(circle, t.dark ? QColor(255, 255, 255, 56) : QColor(Qt::white));
-        QColor border = EditorTheme::accentPink();
-        border.setAlphaF(0.8f);
+        const QColor border = EditorTheme::accentPinkAt(0.8);
         strokeInside(painter, icon, -1, 1.5, border);
     } else {
         painter.fillPath(circle, t.dark ? QColor(255, 255, 255, 23) : QColor(0, 0, 0, 13));

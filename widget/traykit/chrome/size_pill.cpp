@@ -70,8 +70,7 @@ void SizePill::paintFace(QPainter& painter) {
     const QRectF glyph = glyphRect();
     const QPainterPath shape = roundedPath(glyph, cornerRadius);
     if (on_) {
-        QColor glow = EditorTheme::accentPink();
-        glow.setAlphaF(0.6f);
+        const QColor glow = EditorTheme::accentPinkAt(0.6);
         paintShadow(painter, shape, glow, 5, QPointF(0, 2));
         painter.fillPath(shape, EditorTheme::accentStripe());
     } else if (inLook_) {

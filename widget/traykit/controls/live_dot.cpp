@@ -65,8 +65,7 @@ void LiveDot::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF dot = dotRect();
     const QPainterPath circle = capsulePath(dot);
-    QColor glow = EditorTheme::accentPink();
-    glow.setAlphaF(0.9f);
+    const QColor glow = EditorTheme::accentPinkAt(0.9);
     paintShadow(painter, circle, glow, 3);
     painter.fillPath(circle, EditorTheme::accentGradient());
     const double opacity = 1 - ring_;
@@ -76,8 +75,7 @@ void LiveDot::paintEvent(QPaintEvent*) {
     painter.translate(dot.center());
     painter.scale(scale, scale);
     painter.translate(-dot.center());
-    QColor ring = EditorTheme::accentPink();
-    ring.setAlphaF(float(0.7 * opacity));
+    const QColor ring = EditorTheme::accentPinkAt(0.7 * opacity);
     strokeInside(painter, dot, -1, 1.5, ring);
     painter.restore();
 }

@@ -37,8 +37,7 @@ void NewBadge::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath capsule = capsulePath(QRectF(rect()));
-    QColor glow = EditorTheme::accentPink();
-    glow.setAlphaF(0.6f);
+    const QColor glow = EditorTheme::accentPinkAt(0.6);
     paintShadow(painter, capsule, glow, 4, QPointF(0, 2));
     painter.fillPath(capsule, EditorTheme::accentStripe());
     painter.setPen(Qt::white);

@@ -150,8 +150,7 @@ void Swatch::paintFace(QPainter& painter) {
     strokeInside(painter, circle, -1, 1, gloss);
     strokeInside(painter, circle, -1, 0.5, t.hairline());
     if (on_) {
-        QColor glow = EditorTheme::accentPink();
-        glow.setAlphaF(0.55f);
+        const QColor glow = EditorTheme::accentPinkAt(0.55);
         QPainterPath ring = capsulePath(tile);
         ring.addEllipse(tile.adjusted(2.5, 2.5, -2.5, -2.5));
         paintShadow(painter, ring, glow, 6);

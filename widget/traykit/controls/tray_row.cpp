@@ -89,8 +89,7 @@ void paintRow(QPainter& painter, const QRectF& bounds, const RowContent& content
     const QPainterPath card = roundedPath(bounds, 18);
     if (live) {
         painter.fillPath(card, EditorTheme::accentWash());
-        QColor border = EditorTheme::accentPink();
-        border.setAlphaF(0.35f);
+        const QColor border = EditorTheme::accentPinkAt(0.35);
         strokeInside(painter, bounds, 18, 1, border);
     } else {
         painter.fillPath(card, theme.card());

@@ -48,8 +48,7 @@ void TraySmallButton::paintFace(QPainter& painter) {
     const QRectF bounds(rect());
     const QPainterPath capsule = capsulePath(bounds);
     if (primary_) {
-        QColor glow = EditorTheme::accentPink();
-        glow.setAlphaF(0.45f);
+        const QColor glow = EditorTheme::accentPinkAt(0.45);
         paintShadow(painter, capsule, glow, 6, QPointF(0, 3));
         painter.fillPath(capsule, EditorTheme::accentStripe());
         painter.setPen(Qt::white);

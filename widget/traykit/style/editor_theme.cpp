@@ -74,6 +74,8 @@ const QColor& EditorTheme::accentViolet() {
     return color;
 }
 
+QColor EditorTheme::accentPinkAt(double opacity) { return withOpacity(accentPink(), opacity); }
+
 const QGradient& EditorTheme::accentGradient() {
     static const QGradient gradient = evenGradient({0, 0}, {1, 1}, {accentOrange(), accentPink(), accentViolet()});
     return gradient;

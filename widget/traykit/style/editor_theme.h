@@ -28,6 +28,8 @@ struct EditorTheme {
     static const QColor& accentPink();
     static const QColor& accentOrange();
     static const QColor& accentViolet();
+    // The pink at an opacity, for coloured shadows, glows and outlines.
+    static QColor accentPinkAt(double opacity);
     // Orange, pink, violet from the top-leading to the bottom-trailing corner.
     static const QGradient& accentGradient();
     // The same colours from the leading to the trailing edge.
