@@ -28,8 +28,12 @@ SpringAnimation::SpringAnimation(double response, double dampingFraction, QObjec
 void SpringAnimation::animate(const QVariant& from, const QVariant& to) {
     stop();
     if (!animationsEnabled()) {
-        setStartValue(to);
-        setEndValue(to);
+        {
+            // Setting the values would report them on their own; one report says where it lands.
+            const QSignalBlocker quiet(this);
+            setStartValue(to);
+            setEndValue(to);
+        }
         Q_EMIT valueChanged(to);
         Q_EMIT finished();
         return;
