@@ -1,7 +1,9 @@
 // The accessibility record as QAccessible serves it (named actions, hidden marks), spoken
-// announcements, the spring's curve and switch, the alert's buttons and the system colours.
+// announcements, the spring's curve and switch, the alert's buttons, document bindings and the
+// system colours.
 #include "platform/appearance/system_appearance.h"
 #include "tests/support/event_wait.h"
+#include "widget/traykit/controls/document_binding.h"
 #include "widget/traykit/controls/tray_alert.h"
 #include "widget/traykit/style/accessibility.h"
 #include "widget/traykit/style/spring_animation.h"
@@ -110,6 +112,23 @@ TEST(TrayAlert, NamedButtonsAndEscapeCancels) {
     EXPECT_EQ(alert.chosen(), QStringLiteral("cancel"));
     EXPECT_EQ(alert.result(), QDialog::Rejected);
     EXPECT_FALSE(alert.field());
+}
+
+TEST(DocumentBinding, ReadsWritesAndHearsTheOwner) {
+    QString stored = QStringLiteral("#FF0000");
+    QList<std::function<void()>> listeners;
+    const DocumentBinding<QString> binding{[&] { return stored; },
+                                           [&](const QString& value) {
+                                               stored = value;
+                                               for (const auto& listener : listeners) listener();
+                                           },
+                                           [&](std::function<void()> call) { listeners << std::move(call); }};
+    int heard = 0;
+    binding.onChange([&] { ++heard; });
+    binding.write(QStringLiteral("#00FF00"));
+    EXPECT_EQ(binding.value(), QStringLiteral("#00FF00"));
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(DocumentBinding<QString>{}.value(), QString());
 }
 
 TEST(SystemColors, ShadesPerAppearance) {

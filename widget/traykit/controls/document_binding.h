@@ -21,11 +21,6 @@ struct DocumentBinding {
     void onChange(std::function<void()> call) const {
         if (changed) changed(std::move(call));
     }
-
-    // A binding over a variable the caller keeps alive (previews and tests).
-    static DocumentBinding constant(T* storage) {
-        return {[storage] { return *storage; }, [storage](const T& v) { *storage = v; }, nullptr};
-    }
 };
 
 }  // namespace traykit

@@ -28,7 +28,7 @@ PressButton::PressButton(EditorTheme theme, QWidget* parent)
 void PressButton::followDown() {
     if (isDown() == shownDown_) return;
     shownDown_ = isDown();
-    if (pressScales_) spring_->animate(scale_, shownDown_ ? pressedScale : 1.0);
+    spring_->animate(scale_, shownDown_ ? pressedScale : 1.0);
 }
 
 void PressButton::mousePressEvent(QMouseEvent* event) {

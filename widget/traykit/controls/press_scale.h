@@ -25,8 +25,6 @@ public:
     void setTheme(EditorTheme theme);
     // The face's current scale: 1 at rest, 0.93 once a press has settled.
     double faceScale() const { return scale_; }
-    // Whether presses scale the face (plain buttons keep it still).
-    void setPressScales(bool scales) { pressScales_ = scales; }
     // The callback run on a click.
     void setAction(std::function<void()> action) { action_ = std::move(action); }
 
@@ -48,7 +46,6 @@ private:
     EditorTheme theme_;
     double scale_ = 1;
     bool shownDown_ = false;
-    bool pressScales_ = true;
     SpringAnimation* spring_;
     std::function<void()> action_;
 };
