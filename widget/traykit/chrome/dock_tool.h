@@ -5,6 +5,7 @@
 
 #include "widget/traykit/controls/press_scale.h"
 
+#include <QRectF>
 #include <QString>
 
 #include <optional>

@@ -2,6 +2,7 @@
 // then stays still. Decorative: hidden from assistive technologies.
 #pragma once
 
+#include <QRectF>
 #include <QWidget>
 
 class QVariantAnimation;

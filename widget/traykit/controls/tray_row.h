@@ -6,6 +6,7 @@
 #include "widget/traykit/controls/press_scale.h"
 
 #include <QColor>
+#include <QSizeF>
 #include <QString>
 #include <QWidget>
 
