@@ -18,7 +18,7 @@ const LEVELS = [
   ['platform/weather', 'platform/eventstore', 'platform/healthstore', 'platform/photolibrary', 'widget/fonts', 'widget/catalog', 'widget/renderstore',
    'WidgetDataKit'],
   ['platform/widgetcenter', 'platform/intents', 'WidgetDataEventKit', 'WidgetDataDevice', 'WidgetDataWeather',
-   'WidgetDataWeb', 'WidgetDataHealth'],
+   'WidgetDataWeb', 'WidgetDataHealth', 'widget/traykit'],
   // The application's composition of the data modules.
   ['widget/data'],
   ['widget/pages'],
@@ -42,6 +42,9 @@ const ROOMS = {
   'WidgetDataHealth': ['model', 'requests', 'time', 'series', 'reading', 'source'],
   'widget/app': ['model', 'windows', 'main', ['settings', 'library']],
   'platform/photolibrary': ['model', 'metadata', 'index', 'library'],
+  // Linear here; docs/ARCHITECTURE.md gives the finer order (tray, ruler and library stand on
+  // controls, layouts on style).
+  'widget/traykit': ['style', 'layouts', 'scrolling', 'controls', 'chrome', 'tray', 'ruler', 'library'],
 };
 // A room's step in its library and its name.
 const roomStep = (rooms, name) => rooms.findIndex((step) => (Array.isArray(step) ? step.includes(name) : step === name));

@@ -23,9 +23,17 @@ const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString appearanceNamespace = QStringLiteral("org.freedesktop.appearance");
 const QString colorSchemeKey = QStringLiteral("color-scheme");
+const QString interfaceNamespace = QStringLiteral("org.gnome.desktop.interface");
+const QString animationsKey = QStringLiteral("enable-animations");
 
 QMutex overrideMutex;
 std::optional<QString> appearanceOverride;
+std::optional<bool> reduceMotionOverride;
+
+std::optional<bool> currentReduceMotionOverride() {
+    QMutexLocker lock(&overrideMutex);
+    return reduceMotionOverride;
+}
 
 std::optional<QString> currentOverride() {
     QMutexLocker lock(&overrideMutex);
@@ -39,25 +47,52 @@ QString paletteAppearance() {
 }
 
 // "Read" answers a variant holding the variant; "ReadOne" and the change signal one variant.
-std::optional<uint> schemeFromVariant(QVariant value) {
+QVariant unwrapped(QVariant value) {
     for (int depth = 0; depth < 3 && value.metaType() == QMetaType::fromType<QDBusVariant>(); ++depth)
         value = value.value<QDBusVariant>().variant();
+    return value;
+}
+
+std::optional<uint> schemeFromVariant(const QVariant& wrapped) {
+    const QVariant value = unwrapped(wrapped);
     bool ok = false;
     const uint scheme = value.toUInt(&ok);
     if (!ok) return std::nullopt;
     return scheme;
 }
 
-QDBusMessage settingsCall(const QString& method) {
+std::optional<bool> enabledFromVariant(const QVariant& wrapped) {
+    const QVariant value = unwrapped(wrapped);
+    if (value.metaType() != QMetaType::fromType<bool>()) return std::nullopt;
+    return value.toBool();
+}
+
+QDBusMessage settingsCall(const QString& method, const QString& nameSpace, const QString& key) {
     QDBusMessage message = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, method);
-    message << appearanceNamespace << colorSchemeKey;
+    message << nameSpace << key;
     return message;
+}
+
+// One portal setting: "ReadOne", or "Read" on portals before version 2; none when neither answers.
+QCoro::Task<std::optional<QVariant>> readSetting(QDBusConnection bus, QString nameSpace, QString key) {
+    const QDBusPendingCall oneCall = bus.asyncCall(settingsCall(QStringLiteral("ReadOne"), nameSpace, key));
+    const QDBusMessage one = co_await oneCall;
+    if (one.type() == QDBusMessage::ReplyMessage && !one.arguments().isEmpty()) co_return one.arguments().constFirst();
+    const QDBusPendingCall readCall = bus.asyncCall(settingsCall(QStringLiteral("Read"), nameSpace, key));
+    const QDBusMessage read = co_await readCall;
+    if (read.type() == QDBusMessage::ReplyMessage && !read.arguments().isEmpty()) co_return read.arguments().constFirst();
+    co_return std::nullopt;
 }
 
 }  // namespace
 
 QString appearanceForColorScheme(uint scheme) {
     return scheme == 1 ? QStringLiteral("dark") : QStringLiteral("light");
+}
+
+bool systemReduceMotion() {
+    if (auto fixed = currentReduceMotionOverride()) return *fixed;
+    return SystemAppearance::shared().reduceMotion();
 }
 
 QString systemAppearance() {
@@ -100,23 +135,13 @@ QCoro::Task<QString> SystemAppearance::refresh() {
     QPointer<SystemAppearance> self(this);
     if (!bus_.isConnected()) co_return current();
     const QDBusConnection bus = bus_;
-    const QDBusPendingCall oneCall = bus.asyncCall(settingsCall(QStringLiteral("ReadOne")));
-    const QDBusMessage one = co_await oneCall;
+    const auto scheme = co_await readSetting(bus, appearanceNamespace, colorSchemeKey);
     if (!self) co_return QStringLiteral("light");
-    std::optional<uint> scheme;
-    if (one.type() == QDBusMessage::ReplyMessage && !one.arguments().isEmpty()) {
-        scheme = schemeFromVariant(one.arguments().constFirst());
-    } else {
-        // Portals before version 2 have only "Read".
-        const QDBusPendingCall readCall = bus.asyncCall(settingsCall(QStringLiteral("Read")));
-        const QDBusMessage read = co_await readCall;
-        if (!self) co_return QStringLiteral("light");
-        if (read.type() == QDBusMessage::ReplyMessage && !read.arguments().isEmpty())
-            scheme = schemeFromVariant(read.arguments().constFirst());
-        else
-            qCDebug(lcAppearance) << "no appearance portal; the palette decides";
-    }
-    setPortalScheme(scheme);
+    if (!scheme) qCDebug(lcAppearance) << "no appearance portal; the palette decides";
+    const auto animations = co_await readSetting(bus, interfaceNamespace, animationsKey);
+    if (!self) co_return QStringLiteral("light");
+    setEnableAnimations(animations ? enabledFromVariant(*animations) : std::nullopt);
+    setPortalScheme(scheme ? schemeFromVariant(*scheme) : std::nullopt);
     co_return current();
 }
 
@@ -132,7 +157,27 @@ bool SystemAppearance::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+void SystemAppearance::setReduceMotionOverrideForTesting(std::optional<bool> reduceMotion) {
+    QMutexLocker lock(&overrideMutex);
+    reduceMotionOverride = reduceMotion;
+}
+
+bool SystemAppearance::reduceMotion() const {
+    if (auto fixed = currentReduceMotionOverride()) return *fixed;
+    return enableAnimations_ == false;
+}
+
+void SystemAppearance::setEnableAnimations(std::optional<bool> enabled) {
+    const bool before = reduceMotion();
+    enableAnimations_ = enabled;
+    if (reduceMotion() != before) Q_EMIT reduceMotionChanged(reduceMotion());
+}
+
 void SystemAppearance::settingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value) {
+    if (nameSpace == interfaceNamespace && key == animationsKey) {
+        if (const auto enabled = enabledFromVariant(value.variant())) setEnableAnimations(enabled);
+        return;
+    }
     if (nameSpace != appearanceNamespace || key != colorSchemeKey) return;
     if (const auto scheme = schemeFromVariant(value.variant())) setPortalScheme(scheme);
 }

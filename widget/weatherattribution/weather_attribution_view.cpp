@@ -1,6 +1,7 @@
 #include "widget/weatherattribution/weather_attribution_view.h"
 
 #include "platform/appearance/system_appearance.h"
+#include "widget/traykit/style/text_styles.h"
 #include "widget/weatherattribution/weather_mark.h"
 #include "widget/weatherattribution/weather_mark_view.h"
 
@@ -12,12 +13,9 @@
 
 namespace {
 
-// Point sizes: the mark 11 or 13 points high; the link in the caption-2 or caption style, both
-// 10 points.
+// The mark 11 or 13 points high; the link in the caption-2 or caption text style.
 constexpr double compactMarkHeight = 11;
 constexpr double fullMarkHeight = 13;
-constexpr int compactLinkPoints = 10;
-constexpr int fullLinkPoints = 10;
 constexpr int attributionSpacing = 8;
 
 // A link whose label is any widget: the whole label is one button that takes the clicks.
@@ -60,8 +58,7 @@ WeatherAttributionView::WeatherAttributionView(bool compact, QWidget* parent, We
 
     otherSourcesLabel_ = new QLabel(QStringLiteral("Other data sources"));
     otherSourcesLabel_->setTextFormat(Qt::PlainText);
-    QFont linkFont = otherSourcesLabel_->font();
-    linkFont.setPixelSize(compact ? compactLinkPoints : fullLinkPoints);
+    QFont linkFont = traykit::textStyleFont(compact ? traykit::TextStyle::caption2 : traykit::TextStyle::caption);
     linkFont.setUnderline(true);
     otherSourcesLabel_->setFont(linkFont);
     otherSourcesLink_ = new WeatherLinkButton(otherSourcesLabel_, otherSourcesLabel_->text(), this);

@@ -12,14 +12,25 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-// A small portal settings service: answers "color-scheme" from "ReadOne" (version 2 and later)
-// or only from "Read", whose answer wraps the value in a second variant.
+// A small portal settings service: answers "color-scheme" (and "enable-animations" when it has
+// one) from "ReadOne" (version 2 and later) or only from "Read", whose answer wraps the value in
+// a second variant.
 class PortalSettings : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
 public:
     uint scheme = 0;
     bool hasReadOne = true;
+    std::optional<bool> animations;
+
+    std::optional<QVariant> value(const QString& nameSpace, const QString& key) const {
+        if (nameSpace == QLatin1String("org.freedesktop.appearance") && key == QLatin1String("color-scheme"))
+            return QVariant(scheme);
+        if (animations && nameSpace == QLatin1String("org.gnome.desktop.interface") &&
+            key == QLatin1String("enable-animations"))
+            return QVariant(*animations);
+        return std::nullopt;
+    }
 
 public Q_SLOTS:
     QDBusVariant ReadOne(const QString& nameSpace, const QString& key) {
@@ -27,18 +38,20 @@ public Q_SLOTS:
             sendErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method"));
             return {};
         }
-        if (nameSpace != QLatin1String("org.freedesktop.appearance") || key != QLatin1String("color-scheme")) {
+        const auto found = value(nameSpace, key);
+        if (!found) {
             sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"), QStringLiteral("Not found"));
             return {};
         }
-        return QDBusVariant(scheme);
+        return QDBusVariant(*found);
     }
     QDBusVariant Read(const QString& nameSpace, const QString& key) {
-        if (nameSpace != QLatin1String("org.freedesktop.appearance") || key != QLatin1String("color-scheme")) {
+        const auto found = value(nameSpace, key);
+        if (!found) {
             sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"), QStringLiteral("Not found"));
             return {};
         }
-        return QDBusVariant(QVariant::fromValue(QDBusVariant(scheme)));
+        return QDBusVariant(QVariant::fromValue(QDBusVariant(*found)));
     }
 };
 
@@ -55,10 +68,14 @@ protected:
     }
 
     void sendSettingChanged(const QString& key) {
+        sendSetting(QStringLiteral("org.freedesktop.appearance"), key, QVariant(portal.scheme));
+    }
+
+    void sendSetting(const QString& nameSpace, const QString& key, const QVariant& value) {
         QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
                                                          QStringLiteral("org.freedesktop.portal.Settings"),
                                                          QStringLiteral("SettingChanged"));
-        signal << QStringLiteral("org.freedesktop.appearance") << key << QVariant::fromValue(QDBusVariant(portal.scheme));
+        signal << nameSpace << key << QVariant::fromValue(QDBusVariant(value));
         ASSERT_TRUE(service.send(signal));
     }
 
@@ -99,6 +116,38 @@ TEST_F(PortalBus, FollowsThePortalsChangeSignal) {
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changed.first().first().toString(), QStringLiteral("dark"));
     EXPECT_EQ(appearance.current(), QStringLiteral("dark"));
+}
+
+TEST_F(PortalBus, ReduceMotionIsTheDesktopsAnimationsTurnedOff) {
+    const struct {
+        std::optional<bool> animations;
+        bool hasReadOne;
+        bool reduceMotion;
+    } cases[] = {{false, true, true}, {true, true, false}, {std::nullopt, true, false}, {false, false, true}};
+    int index = 0;
+    for (const auto& c : cases) {
+        portal.animations = c.animations;
+        portal.hasReadOne = c.hasReadOne;
+        SystemAppearance appearance(bus.connect(QStringLiteral("motion%1").arg(index++)));
+        runTask(appearance.refresh());
+        EXPECT_EQ(appearance.reduceMotion(), c.reduceMotion) << index;
+    }
+
+    portal.animations = true;
+    portal.hasReadOne = true;
+    SystemAppearance appearance(bus.connect(QStringLiteral("motion-signal")));
+    runTask(appearance.refresh());
+    QSignalSpy changed(&appearance, &SystemAppearance::reduceMotionChanged);
+    sendSetting(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"), QVariant(false));
+    ASSERT_TRUE(changed.wait(5000));
+    EXPECT_EQ(changed.first().first().toBool(), true);
+    EXPECT_TRUE(appearance.reduceMotion());
+
+    SystemAppearance::setReduceMotionOverrideForTesting(false);
+    EXPECT_FALSE(appearance.reduceMotion());
+    EXPECT_FALSE(systemReduceMotion());
+    SystemAppearance::setReduceMotionOverrideForTesting(std::nullopt);
+    EXPECT_TRUE(appearance.reduceMotion());
 }
 
 TEST(SystemAppearanceFallback, WithoutPortalThePaletteDecides) {
