@@ -126,7 +126,7 @@ TEST(ParameterLookup, PluralRestrictedAndCoding) {
     nulls.insert(QStringLiteral("onlyWhere"), QJsonValue::Null);
     EXPECT_EQ(ParameterLookup::fromJson(nulls), lookup());
     nulls.insert(QStringLiteral("onlyWhere"), QJsonObject{{"kind", QJsonArray{"a", 1}}});
-    EXPECT_EQ(ParameterLookup::fromJson(nulls).error().keyPath, QStringLiteral("onlyWhere.kind"));
+    EXPECT_EQ(ParameterLookup::fromJson(nulls).error().keyPath, QStringLiteral("onlyWhere.kind.1"));
     nulls.remove(QStringLiteral("noun"));
     EXPECT_EQ(ParameterLookup::fromJson(nulls).error().keyPath, QStringLiteral("noun"));
 }

@@ -99,7 +99,7 @@ TEST(Parameter, DecodingFailuresNameTheirPlace) {
         {"lookup", R"({"endpointID": "e", "value": "v", "title": [], "subtitle": [], "noun": "n",
                       "suggested": [], "live": true})", "lookup.ordered"},
         {"lookup", R"({"endpointID": "e", "value": "v", "title": [1], "subtitle": [], "noun": "n",
-                      "suggested": [], "live": true, "ordered": false})", "lookup.title"},
+                      "suggested": [], "live": true, "ordered": false})", "lookup.title.0"},
         {"maximumCount", R"(2.5)", "maximumCount"},
         {"isRequired", R"(null)", "isRequired"},
     };

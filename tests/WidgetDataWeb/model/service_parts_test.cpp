@@ -42,7 +42,9 @@ TEST(ServiceAuth, Coding) {
         } else {
             ASSERT_FALSE(read) << c.text;
             EXPECT_EQ(read.error().keyPath, QString::fromUtf8(c.keyPath)) << c.text;
-            if (!*c.keyPath) EXPECT_EQ(read.error().message, QStringLiteral("Invalid number of keys found, expected one."));
+            if (!*c.keyPath) {
+                EXPECT_EQ(read.error().message, QStringLiteral("Invalid number of keys found, expected one."));
+            }
         }
     }
     EXPECT_EQ(QJsonValue(ServiceAuth::none().toJson()), json(R"({"none": {}})"));
