@@ -19,6 +19,12 @@ QString headingText(const JSONValue& value, bool element = false) {
     return value.scalarText().value_or(QString());
 }
 
+// White space other than line breaks.
+bool isBlank(QChar c) {
+    static const QString breaks = QStringLiteral("\n\r\u000B\u000C\u0085\u2028\u2029");
+    return c.isSpace() && !breaks.contains(c);
+}
+
 }  // namespace
 
 std::optional<QString> StartingStyle::filledHeading(const QMap<QString, JSONValue>& parameterValues) const {
@@ -40,9 +46,8 @@ std::optional<QString> StartingStyle::filledHeading(const QMap<QString, JSONValu
     text.replace(QStringLiteral("  "), QStringLiteral(" "));
     qsizetype start = 0;
     qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c.isSpace() && c != u'\n' && c != u'\r' && c != u'\u2028' && c != u'\u2029' && c != u'\u000B' && c != u'\u000C' && c != u'\u0085'; };
-    while (start < end && blank(text.at(start))) ++start;
-    while (end > start && blank(text.at(end - 1))) --end;
+    while (start < end && isBlank(text.at(start))) ++start;
+    while (end > start && isBlank(text.at(end - 1))) --end;
     return text.mid(start, end - start);
 }
 
