@@ -40,13 +40,12 @@ struct RecordMap<QMap<QString, T>> : std::true_type {
     using Element = T;
 };
 
-template <typename T>
-concept Record = requires { T::payload(); };
-
 template <typename Value>
 QJsonValue jsonOf(const Value& value) {
     if constexpr (std::is_same_v<Value, QStringList>)
         return QJsonArray::fromStringList(value);
+    else if constexpr (CodedPayloadValue<Value>)
+        return PayloadValueCoding<Value>::write(value);
     else if constexpr (RecordList<Value>::value) {
         QJsonArray array;
         for (const auto& element : value) array.append(jsonOf(element));
@@ -55,7 +54,7 @@ QJsonValue jsonOf(const Value& value) {
         QJsonObject named;
         for (auto entry = value.cbegin(); entry != value.cend(); ++entry) named.insert(entry.key(), jsonOf(*entry));
         return named;
-    } else if constexpr (Record<Value>)
+    } else if constexpr (requires { value.toJson(); })
         return value.toJson();
     else
         return QJsonValue(value);
@@ -73,6 +72,8 @@ Schema typeSchema() {
         return Schema::boolean();
     else if constexpr (std::is_same_v<Value, QStringList>)
         return Schema::array(Schema::string());
+    else if constexpr (CodedPayloadValue<Value>)
+        return PayloadValueCoding<Value>::schema();
     else if constexpr (RecordList<Value>::value)
         return Schema::array(typeSchema<typename RecordList<Value>::Element>());
     else if constexpr (RecordMap<Value>::value)

@@ -15,6 +15,17 @@
 #include <optional>
 #include <type_traits>
 
+// A value type that a library codes itself (a JSON value, a raw-text enumeration): specialise
+// with `static QJsonValue write(const T&)`, `static Result<T> read(const QJsonValue&)` and, for
+// the schema, `static Schema schema()`. Its fields then code like any other.
+template <typename T>
+struct PayloadValueCoding;
+
+template <typename T>
+concept CodedPayloadValue = requires(const QJsonValue& json) {
+    { PayloadValueCoding<T>::read(json) };
+};
+
 // Writes an optional member only when it holds a value (a record through its `toJson`).
 template <typename T>
 void putOptional(QJsonObject& object, const QString& key, const std::optional<T>& value) {
@@ -142,14 +153,26 @@ private:
         return &PayloadJsonReader::recordValue<T>;
     }
 
+    // A nested record, a value of a library's own coding, or a text or list of texts in a map.
     template <typename T>
     std::optional<T> recordValue(const QJsonValue& value, const QString& key) {
-        Result<T> read = T::fromJson(value);
-        if (!read) {
-            fail(read.error().nestedUnder(key));
-            return std::nullopt;
+        if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, QStringList>) {
+            return (this->*converterOf(std::type_identity<T>{}))(value, key);
+        } else {
+            Result<T> read = readElement<T>(value);
+            if (!read) {
+                fail(read.error().nestedUnder(key));
+                return std::nullopt;
+            }
+            return std::move(*read);
         }
-        return std::move(*read);
+    }
+    template <typename T>
+    static Result<T> readElement(const QJsonValue& value) {
+        if constexpr (CodedPayloadValue<T>)
+            return PayloadValueCoding<T>::read(value);
+        else
+            return T::fromJson(value);
     }
     template <typename T>
     std::optional<QList<T>> recordsValue(const QJsonValue& value, const QString& key) {

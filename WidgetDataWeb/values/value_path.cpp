@@ -1,7 +1,8 @@
 #include "WidgetDataWeb/values/value_path.h"
 
 #include "platform/foundation/text.h"
-#include "widget/document/coding/lenient.h"
+#include "WidgetDataKit/payload_coding.h"
+#include "WidgetDataWeb/values/web_coding.h"
 #include "widget/document/model/value_compare.h"
 
 #include <QJsonArray>
@@ -58,55 +59,7 @@ std::optional<JSONValue> resolveFrom(const QList<Component>& components, qsizety
     return current;
 }
 
-const QString caseKeys[] = {QStringLiteral("key"), QStringLiteral("index"), QStringLiteral("each"),
-                            QStringLiteral("joined")};
-
-QJsonObject encodeComponent(const Component& component) {
-    const QString& name = caseKeys[int(component.kind)];
-    switch (component.kind) {
-    case Component::Case::key:
-        return QJsonObject{{name, QJsonObject{{QStringLiteral("_0"), component.keyText}}}};
-    case Component::Case::index:
-        return QJsonObject{{name, QJsonObject{{QStringLiteral("_0"), component.position}}}};
-    case Component::Case::each:
-    case Component::Case::joined:
-        break;
-    }
-    return QJsonObject{{name, QJsonObject()}};
-}
-
-Result<Component> decodeComponent(const QJsonValue& json) {
-    using namespace document::coding;
-    const Result<QJsonObject> object = objectOf(json);
-    if (!object) return failure(object.error());
-    int found = 0;
-    int kind = 0;
-    for (int candidate = 0; candidate < 4; ++candidate) {
-        if (object->contains(caseKeys[candidate])) {
-            ++found;
-            kind = candidate;
-        }
-    }
-    if (found != 1) return failure(Error::decoding(QStringLiteral("Invalid number of keys found, expected one."), QString()));
-    const QString& name = caseKeys[kind];
-    const Result<QJsonObject> payload = objectOf(object->value(name));
-    if (!payload) return failure(payload.error().nestedUnder(name));
-    const auto kindOf = Component::Case(kind);
-    if (kindOf == Component::Case::each) return Component::each();
-    if (kindOf == Component::Case::joined) return Component::joined();
-    const QJsonValue field = payload->value(QStringLiteral("_0"));
-    const QString fieldPath = name + QStringLiteral("._0");
-    if (field.isUndefined()) return failure(keyNotFound(fieldPath));
-    if (field.isNull()) return failure(valueNotFound(fieldPath));
-    if (kindOf == Component::Case::key) {
-        const std::optional<QString> text = asText(field);
-        if (!text) return failure(typeMismatch(fieldPath));
-        return Component::key(*text);
-    }
-    const std::optional<qint64> position = asInteger(field);
-    if (!position) return failure(typeMismatch(fieldPath));
-    return Component::index(*position);
-}
+constexpr std::initializer_list<QStringView> componentCaseNames = {u"key", u"index", u"each", u"joined"};
 
 }  // namespace
 
@@ -268,28 +221,32 @@ ValuePath ValuePath::firstElementPath() const {
     return path;
 }
 
-QJsonObject ValuePath::encode() const {
-    QJsonArray list;
-    for (const Component& component : components) list.append(encodeComponent(component));
-    return QJsonObject{{QStringLiteral("components"), list}};
+QJsonObject ValuePathComponent::toJson() const {
+    const QString name = componentCaseNames.begin()[qsizetype(kind)].toString();
+    switch (kind) {
+    case Case::key: return caseJson(name, {{QStringLiteral("_0"), keyText}});
+    case Case::index: return caseJson(name, {{QStringLiteral("_0"), position}});
+    case Case::each:
+    case Case::joined: break;
+    }
+    return caseJson(name);
 }
 
-Result<ValuePath> ValuePath::decode(const QJsonValue& json) {
-    using namespace document::coding;
-    const Result<QJsonObject> object = objectOf(json);
-    if (!object) return failure(object.error());
-    const QString name = QStringLiteral("components");
-    const QJsonValue list = object->value(name);
-    if (list.isUndefined()) return failure(keyNotFound(name));
-    if (!list.isArray()) return failure(typeMismatch(name));
-    ValuePath path;
-    const QJsonArray elements = list.toArray();
-    for (qsizetype at = 0; at < elements.size(); ++at) {
-        Result<Component> component = decodeComponent(elements.at(at));
-        if (!component) return failure(component.error().nestedUnder(name + QStringLiteral(".") + QString::number(at)));
-        path.components.append(std::move(*component));
-    }
-    return path;
+Result<ValuePathComponent> ValuePathComponent::fromJson(const QJsonValue& json) {
+    auto member = readCaseObject(json, componentCaseNames);
+    if (!member) return failure(member.error());
+    const auto kind = Case(member->index);
+    if (kind == Case::each) return each();
+    if (kind == Case::joined) return joined();
+    PayloadJsonReader reader(member->object);
+    const QString field = QStringLiteral("_0");
+    auto read = kind == Case::key ? reader.finish(key(reader.text(field))) : reader.finish(index(reader.integer(field)));
+    if (!read) return failure(read.error().nestedUnder(componentCaseNames.begin()[member->index].toString()));
+    return read;
 }
+
+QJsonObject ValuePath::encode() const { return payloadJson(*this); }
+
+Result<ValuePath> ValuePath::decode(const QJsonValue& json) { return readPayloadRecord<ValuePath>(json); }
 
 }  // namespace web

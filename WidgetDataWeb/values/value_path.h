@@ -3,6 +3,7 @@
 // or hold ".", "[", "]", a double quote or a backslash (["a.b"]).
 #pragma once
 
+#include "WidgetDataKit/payload_record.h"
 #include "platform/foundation/result.h"
 #include "widget/document/model/json_value.h"
 
@@ -31,6 +32,10 @@ struct ValuePathComponent {
 
     // Keys compare as texts (canonical equivalence).
     friend bool operator==(const ValuePathComponent& a, const ValuePathComponent& b);
+
+    // {"key": {"_0": "items"}}, {"index": {"_0": 0}}, {"each": {}}, {"joined": {}}
+    QJsonObject toJson() const;
+    static Result<ValuePathComponent> fromJson(const QJsonValue& json);
 };
 
 size_t qHash(const ValuePathComponent& component, size_t seed = 0);
@@ -60,6 +65,10 @@ struct ValuePath {
     // {"components":[{"key":{"_0":"items"}},{"each":{}},{"index":{"_0":0}}]}
     QJsonObject encode() const;
     static Result<ValuePath> decode(const QJsonValue& json);
+
+    static constexpr auto payload() {
+        return payloadRecord("ValuePath", payloadField("components", &ValuePath::components, "The steps in order."));
+    }
 
     friend bool operator==(const ValuePath& a, const ValuePath& b) = default;
 };
