@@ -27,7 +27,17 @@ QStringList sortedActivityKeys() {
     return keys;
 }
 
-QString notValidQuery() { return QStringLiteral("not a valid query."); }
+// The schema's sentences, else the decoded value; a value that fits the schema can still fail to
+// decode (a whole number beyond 64 bits), which gives one sentence rather than a query without
+// problems.
+template <typename Query, typename Fallback>
+Query readManifestItem(const QJsonValue& value, const Fallback& fallback) {
+    if (QStringList problems = entrySchemaProblems(value, Query::schema()); !problems.isEmpty())
+        return fallback(std::move(problems));
+    std::optional<Query> query = Query::fromJson(value.toObject());
+    if (!query) return fallback(QStringList{QStringLiteral("not a valid query.")});
+    return std::move(*query);
+}
 
 }  // namespace
 
@@ -124,12 +134,8 @@ HealthSeriesQuery HealthSeriesQuery::fallback(const QJsonValue& value, QStringLi
 }
 
 HealthSeriesQuery HealthSeriesQuery::fromManifest(const QJsonValue& value) {
-    if (QStringList problems = entrySchemaProblems(value, schema()); !problems.isEmpty())
-        return fallback(value, std::move(problems));
-    // A value that fits the schema can still fail to decode (a whole number beyond 64 bits).
-    std::optional<HealthSeriesQuery> query = fromJson(value.toObject());
-    if (!query) return fallback(value, {notValidQuery()});
-    return std::move(*query);
+    return readManifestItem<HealthSeriesQuery>(
+        value, [&value](QStringList problems) { return fallback(value, std::move(problems)); });
 }
 
 std::optional<HealthMetric> HealthSeriesQuery::catalogMetric() const { return HealthMetric::named(metric); }
@@ -208,7 +214,8 @@ const Schema& HealthWorkoutQuery::schema() {
                                     QStringLiteral("Only these kinds of workout. Default: all."))};
         fields.append(HealthRange::schemaFields(defaultDays));
         fields.append(F::optional(QStringLiteral("limit"), Schema::integer(),
-                                  QStringLiteral("Most workouts listed, newest first, 1\u2013") + QString::number(maxLimit) +
+                                  QStringLiteral("Most workouts listed, newest first, 1\u2013") +
+                                      QString::number(maxLimit) +
                                       QStringLiteral(". Default ") + QString::number(defaultLimit) +
                                       QStringLiteral(". The totals count every workout in the range.")));
         fields.append(F::optional(QStringLiteral("routes"), Schema::boolean(),
@@ -227,11 +234,8 @@ HealthWorkoutQuery HealthWorkoutQuery::fallback(QStringList problems) {
 }
 
 HealthWorkoutQuery HealthWorkoutQuery::fromManifest(const QJsonValue& value) {
-    if (QStringList problems = entrySchemaProblems(value, schema()); !problems.isEmpty())
-        return fallback(std::move(problems));
-    std::optional<HealthWorkoutQuery> query = fromJson(value.toObject());
-    if (!query) return fallback({notValidQuery()});
-    return std::move(*query);
+    return readManifestItem<HealthWorkoutQuery>(
+        value, [](QStringList problems) { return fallback(std::move(problems)); });
 }
 
 HealthRange HealthWorkoutQuery::effectiveRange() const {
@@ -321,9 +325,11 @@ const Schema& HealthOptions::schema() {
             {F::optional(QStringLiteral("series"), Schema::dictionary(HealthSeriesQuery::schema()),
                          QStringLiteral("Series of any Health metric, by a name you choose (letters, digits and "
                                         "`_`, starting with a letter), up to ") +
-                             QString::number(maxSeries) + QStringLiteral(". Each arrives as `W.data.health.series[name]`.")),
+                             QString::number(maxSeries) +
+                             QStringLiteral(". Each arrives as `W.data.health.series[name]`.")),
              F::optional(QStringLiteral("workoutLists"), Schema::dictionary(HealthWorkoutQuery::schema()),
-                         QStringLiteral("Lists of workouts, by a name you choose, up to ") + QString::number(maxWorkoutLists) +
+                         QStringLiteral("Lists of workouts, by a name you choose, up to ") +
+                             QString::number(maxWorkoutLists) +
                              QStringLiteral(". Each arrives as `W.data.health.workoutLists[name]`.")),
              F::optional(QStringLiteral("profile"), Schema::boolean(),
                          QStringLiteral("`true`: also read the user's date of birth, sex, blood type, skin type and "
