@@ -1,14 +1,12 @@
 #include "WidgetDataEventKit/named_queries.h"
 
 #include "WidgetDataKit/schema.h"
-#include "platform/foundation/numbers.h"
 #include "platform/foundation/text.h"
 
 #include <QJsonArray>
 
 #include <QRegularExpression>
 #include <algorithm>
-#include <cmath>
 
 bool isUsableQueryName(const QString& name) {
     static const QRegularExpression rule(
@@ -60,50 +58,9 @@ QString entryProblem(const NamedQuerySection& section, const QString& name, cons
            QStringLiteral(": ") + problem;
 }
 
-QStringList entrySchemaProblems(const QJsonValue& value, const Schema& schema) {
-    QStringList problems = schema.validate(value);
-    for (QString& sentence : problems) {
-        if (sentence.startsWith(QLatin1String("$."))) sentence.remove(0, 2);
-    }
-    return problems;
-}
-
 QString undecodableEntryProblem() { return QStringLiteral("not a valid list."); }
 
 QJsonObject codedNamedQuery(QJsonObject json, const QStringList& problems) {
     if (!problems.isEmpty()) json.insert(QStringLiteral("problems"), QJsonArray::fromStringList(problems));
     return json;
-}
-
-bool readOptionalInteger(const QJsonObject& object, const QString& key, std::optional<qint64>& into) {
-    const QJsonValue member = object.value(key);
-    if (member.isUndefined()) return true;
-    if (!member.isDouble()) return false;
-    const double number = member.toDouble();
-    if (std::trunc(number) != number) return false;
-    const std::optional<qint64> whole = int64FromDouble(number);
-    if (!whole) return false;
-    into = *whole;
-    return true;
-}
-
-bool readOptionalBool(const QJsonObject& object, const QString& key, std::optional<bool>& into) {
-    const QJsonValue member = object.value(key);
-    if (member.isUndefined()) return true;
-    if (!member.isBool()) return false;
-    into = member.toBool();
-    return true;
-}
-
-bool readOptionalTexts(const QJsonObject& object, const QString& key, std::optional<QStringList>& into) {
-    const QJsonValue member = object.value(key);
-    if (member.isUndefined()) return true;
-    if (!member.isArray()) return false;
-    QStringList texts;
-    for (const QJsonValue& element : member.toArray()) {
-        if (!element.isString()) return false;
-        texts.append(element.toString());
-    }
-    into = std::move(texts);
-    return true;
 }

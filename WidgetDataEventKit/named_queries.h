@@ -3,7 +3,7 @@
 // entry, with every problem as a sentence.
 #pragma once
 
-#include "platform/foundation/raw_text.h"
+#include "WidgetDataKit/query_json.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -74,8 +74,6 @@ NamedQueries<Query> readNamedQueries(const QJsonValue& options, const NamedQuery
     return result;
 }
 
-// The schema check's sentences of one entry, a leading "$." cut.
-QStringList entrySchemaProblems(const QJsonValue& value, const Schema& schema);
 // The sentence for an entry that fits its schema but does not decode.
 QString undecodableEntryProblem();
 
@@ -124,19 +122,4 @@ QMap<QString, Query> decodeCodedQueries(const QJsonObject& coded,
         queries.insert(entry.key(), std::move(*query));
     }
     return queries;
-}
-
-// Decoding one option of an entry: true when the key is absent (nothing stored) or holds a
-// value of the type (stored); false when it holds anything else. Whole numbers must fit 64 bits.
-bool readOptionalInteger(const QJsonObject& object, const QString& key, std::optional<qint64>& into);
-bool readOptionalBool(const QJsonObject& object, const QString& key, std::optional<bool>& into);
-bool readOptionalTexts(const QJsonObject& object, const QString& key, std::optional<QStringList>& into);
-// A case name of `Enum` (its raw text); any other text fails.
-template <typename Enum>
-bool readOptionalRaw(const QJsonObject& object, const QString& key, std::optional<Enum>& into) {
-    const QJsonValue member = object.value(key);
-    if (member.isUndefined()) return true;
-    if (!member.isString()) return false;
-    into = fromRawValue<Enum>(member.toString());
-    return into.has_value();
 }

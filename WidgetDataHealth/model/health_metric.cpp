@@ -499,3 +499,44 @@ size_t qHash(const HealthMetric& metric, size_t seed) {
                              metric.countedValue.value_or(0), qHash(metric.values));
     return metric.unit ? qHashMulti(hash, qHash(*metric.unit)) : hash;
 }
+
+namespace {
+
+QString unitLabelOrDash(const QString& label) { return label.isEmpty() ? QStringLiteral("\u2013") : label; }
+
+QString unitText(const HealthMetric& metric) {
+    if (!metric.unit)
+        return metric.kind == HealthMetric::Kind::sleep || metric.countsMinutes ? QStringLiteral("min")
+                                                                                : QStringLiteral("count");
+    if (const auto* fixed = std::get_if<HealthMetric::Unit::Fixed>(&metric.unit->value))
+        return unitLabelOrDash(fixed->label);
+    const auto& preferred = std::get<HealthMetric::Unit::Preferred>(metric.unit->value);
+    if (preferred.metric == preferred.us) return HealthMetric::unitLabel(preferred.metric);
+    return HealthMetric::unitLabel(preferred.metric) + QStringLiteral(" or ") + HealthMetric::unitLabel(preferred.us);
+}
+
+QString kindText(const HealthMetric& metric) {
+    QString text = HealthMetric::rawValue(metric.kind);
+    if (metric.kind != HealthMetric::Kind::category || !metric.values.named) return text;
+    QStringList names;
+    for (const QString& name : metric.values.named->names)
+        if (!metric.values.named->absent.contains(name)) names.append(QLatin1Char('`') + name + QLatin1Char('`'));
+    return text + QStringLiteral(": ") + names.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+QString HealthMetric::markdownTable() {
+    QString table = QStringLiteral("| `metric` | What | Unit | Kind |\n|---|---|---|---|\n");
+    for (Group group : groups()) {
+        bool headed = false;
+        for (const HealthMetric& metric : all()) {
+            if (metric.group != group) continue;
+            if (!headed) table += QStringLiteral("| **") + rawValue(group) + QStringLiteral("** | | | |\n");
+            headed = true;
+            table += QStringLiteral("| `") + metric.key + QStringLiteral("` | ") + metric.title + QStringLiteral(" | ") +
+                     unitText(metric) + QStringLiteral(" | ") + kindText(metric) + QStringLiteral(" |\n");
+        }
+    }
+    return table;
+}

@@ -93,6 +93,9 @@ struct HealthMetric {
     static QStringList suggestions(const QString& name);
     // The text shown after a value read in the unit string.
     static QString unitLabel(const QString& unit);
+    // The Markdown table of the catalog: a heading row per group, one row per metric, every line
+    // ending in a line feed.
+    static QString markdownTable();
 
     static const QList<Group>& groups();
     static QString rawValue(Group group);
