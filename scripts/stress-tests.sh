@@ -43,8 +43,8 @@ for ((run = 1; run <= runs; ++run)); do
   echo "run $run/$runs: $summary, ${seconds} s"
   if ((status != 0)); then
     failed_runs=$((failed_runs + 1))
-    # ctest lists the failed tests after this line.
-    sed -n '/The following tests FAILED:/,$p' "$log" | sed '1d' | grep -v '^Errors while running' || true
+    # ctest lists the failed tests ("  12 - suite.Case (Failed)") after this line.
+    sed -n '/The following tests FAILED:/,$p' "$log" | grep -E '^[[:space:]]+[0-9]+ - ' || true
   fi
 done
 stop_spinners
