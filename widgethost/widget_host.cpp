@@ -58,8 +58,8 @@ struct WidgetHost::Shown {
     std::optional<RenderJob> job;
 };
 
-WidgetHost::WidgetHost(const QDBusConnection& bus, SystemAppearance& appearance, QObject* parent)
-    : QObject(parent), bus_(bus), appearance_(appearance) {
+WidgetHost::WidgetHost(const QDBusConnection& bus, SystemAppearance& appearance, HostClock* clock, QObject* parent)
+    : QObject(parent), bus_(bus), appearance_(appearance), clock_(clock ? *clock : systemClock_) {
     reloadTimer_.setSingleShot(true);
     reloadTimer_.setInterval(10);
     freshPicturesTimer_.setSingleShot(true);
@@ -73,6 +73,7 @@ WidgetHost::WidgetHost(const QDBusConnection& bus, SystemAppearance& appearance,
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &WidgetHost::scheduleReload);
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &WidgetHost::scheduleReload);
     connect(&appearance_, &SystemAppearance::changed, this, &WidgetHost::reloadAll);
+    connect(&clock_, &HostClock::jumped, this, &WidgetHost::showAllCurrent);
 }
 
 WidgetHost::~WidgetHost() = default;
@@ -109,7 +110,7 @@ void WidgetHost::reloadAll() {
         registryFaultLogged_ = true;
         qCWarning(lcWidgetHost).noquote() << "widget registry not read:" << registry.error().message;
     }
-    for (const auto& widget : widgets_) showCurrent(widget);
+    showAllCurrent();
     rewatch();
     Q_EMIT reloaded();
 }
@@ -189,6 +190,10 @@ void WidgetHost::applyRegistry(const QList<HostRegistry::HostWidget>& widgets) {
     }
 }
 
+void WidgetHost::showAllCurrent() {
+    for (const auto& widget : std::as_const(widgets_)) showCurrent(widget);
+}
+
 void WidgetHost::showCurrent(const HostRegistry::HostWidget& widget) {
     const auto shown = shown_.value(widget.id);
     if (!shown) return;
@@ -252,7 +257,7 @@ void WidgetHost::showCurrent(const HostRegistry::HostWidget& widget) {
         placeholder();
         return;
     }
-    const Instant now = Instant::now();
+    const Instant now = clock_.now();
     const auto index = ShownPicture::currentEntry(*manifest, now);
     if (!index) {
         placeholder();

@@ -1,10 +1,11 @@
 // The host: one window per installed widget of "WidgetCenter/widgets.json", showing the entry of
 // its render manifest that is current, in the current appearance. It watches the "WidgetCenter"
 // folder and each widget's render folder (never polls), keeps one timer per widget for the next
-// entry, sends taps and asks for fresh pictures when a timeline has run out.
+// entry on its clock, sends taps and asks for fresh pictures when a timeline has run out.
 #pragma once
 
 #include "platform/foundation/continuous_clock.h"
+#include "widgethost/host_clock.h"
 #include "widgethost/host_registry.h"
 
 #include <QDBusConnection>
@@ -28,7 +29,9 @@ public:
     // At most one request for fresh pictures per this many seconds.
     static constexpr double freshPicturesInterval = 15 * 60;
 
-    WidgetHost(const QDBusConnection& bus, SystemAppearance& appearance, QObject* parent = nullptr);
+    // Entries are shown by `clock`, the system's when none is given (it must outlive the host).
+    WidgetHost(const QDBusConnection& bus, SystemAppearance& appearance, HostClock* clock = nullptr,
+               QObject* parent = nullptr);
     ~WidgetHost() override;
 
     // Reads the registry and shows its widgets; from then on follows the files.
@@ -58,6 +61,7 @@ private:
     void rewatch();
     void applyRegistry(const QList<HostRegistry::HostWidget>& widgets);
     void showCurrent(const HostRegistry::HostWidget& widget);
+    void showAllCurrent();
     void timelineRanOut(Shown& shown);
     void tap(const QString& id, const QString& action);
     void rememberPosition(const QString& id, QPoint position);
@@ -66,6 +70,8 @@ private:
 
     QDBusConnection bus_;
     SystemAppearance& appearance_;
+    HostClock systemClock_;
+    HostClock& clock_;
     QFileSystemWatcher watcher_;
     QTimer reloadTimer_;
     QTimer freshPicturesTimer_;

@@ -27,6 +27,8 @@ public:
     void showPlaceholder(const QString& title, const QString& help);
 
     bool hasPicture() const { return !picture_.isNull(); }
+    // The placeholder's title, shown while there is no picture.
+    const QString& placeholderTitle() const { return placeholderTitle_; }
     const QImage& picture() const { return picture_; }
 
     // The tap area under a point of the window, or none; areas later in the list lie on top.

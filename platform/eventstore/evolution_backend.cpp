@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWaitCondition>
 #include <algorithm>
+#include <utility>
 
 #include <libecal/libecal.h>
 #include <libedataserver/libedataserver.h>
@@ -125,6 +126,12 @@ public:
         decltype(work()) answer{};
         QMetaObject::invokeMethod(this, [&] { answer = work(); }, Qt::BlockingQueuedConnection);
         return answer;
+    }
+
+    // A query is about to read the sources (on the session's thread).
+    void noteQuery() {
+        for (Client& client : clients_)
+            if (client.view && !client.viewComplete) client.queriedWhileListing = true;
     }
 
     // Called off the session's thread: returns once no source is opening within its first wait.
@@ -345,6 +352,10 @@ private:
         ECalClientSourceType type = E_CAL_CLIENT_SOURCE_TYPE_EVENTS;
         QDeadlineTimer firstWait;
         bool viewComplete = false;
+        // A query read the source while its view was still listing what was there at its start,
+        // and the view listed something after that: the query may have missed it.
+        bool queriedWhileListing = false;
+        bool listedAfterQuery = false;
 
         void release(Session* session) {
             if (opening) g_cancellable_cancel(opening);
@@ -383,15 +394,24 @@ private:
 
     static void viewChanged(ECalClientView* view, const GSList*, gpointer data) {
         auto* session = static_cast<Session*>(data);
-        // The first objects a view lists are the ones already there.
-        for (const Client& client : std::as_const(session->clients_))
-            if (client.view == view && client.viewComplete) Q_EMIT session->owner_->changed();
+        // The first objects a view lists are the ones already there, or ones added while it
+        // lists them: those are announced once it is complete if a query may have missed them.
+        for (Client& client : session->clients_) {
+            if (client.view != view) continue;
+            if (client.viewComplete)
+                Q_EMIT session->owner_->changed();
+            else if (client.queriedWhileListing)
+                client.listedAfterQuery = true;
+        }
     }
 
     static void viewCompleted(ECalClientView* view, const GError*, gpointer data) {
         auto* session = static_cast<Session*>(data);
-        for (Client& client : session->clients_)
-            if (client.view == view) client.viewComplete = true;
+        for (Client& client : session->clients_) {
+            if (client.view != view) continue;
+            client.viewComplete = true;
+            if (std::exchange(client.listedAfterQuery, false)) Q_EMIT session->owner_->changed();
+        }
     }
 
     // The registry came up after the start.
@@ -687,7 +707,10 @@ auto EvolutionBackend::settled(Query query) -> decltype(query()) {
         return true;
     });
     session_->awaitFirstWaits();
-    return session_->call(std::move(query));
+    return session_->call([session = session_.get(), &query] {
+        session->noteQuery();
+        return query();
+    });
 }
 
 QList<EventStoreCalendar> EvolutionBackend::calendars() {

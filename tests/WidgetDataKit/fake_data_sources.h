@@ -27,6 +27,8 @@ struct FakeCounters {
     std::atomic<int> accessRequests{0};
     std::atomic<int> performs{0};
     std::atomic<int> cancelledLoads{0};
+    // Loads that have ended, whatever their outcome.
+    std::atomic<int> endedLoads{0};
     std::atomic<int> merges{0};
 
     QSet<QString> lastParts() const {
@@ -156,6 +158,11 @@ protected:
 
 private:
     QCoro::Task<Result<FakePayload>> answer(QJsonObject fields, CancellationToken token) const {
+        Result<FakePayload> answered = co_await answerAfterDelay(std::move(fields), std::move(token));
+        ++counters_->endedLoads;
+        co_return answered;
+    }
+    QCoro::Task<Result<FakePayload>> answerAfterDelay(QJsonObject fields, CancellationToken token) const {
         if (options_.delay.count() > 0 || options_.load == FakeOptions::Load::hangs) {
             const auto wait = options_.load == FakeOptions::Load::hangs ? std::chrono::milliseconds(std::chrono::hours(1))
                                                                        : options_.delay;

@@ -1,5 +1,6 @@
 #include "tests/support/event_wait.h"
 #include "widgethost/widget_host.h"
+#include "widgethost/host_clock.h"
 
 #include "platform/appearance/system_appearance.h"
 #include "platform/foundation/shared_container.h"
@@ -41,6 +42,20 @@ public Q_SLOTS:
 namespace widget_host_test {
 
 namespace {
+
+// A wall clock that stands still until the test moves it.
+class SteppedClock : public HostClock {
+public:
+    explicit SteppedClock(Instant start) : now_(start) {}
+    Instant now() const override { return now_; }
+    void advance(double seconds) {
+        now_ = now_.addingSeconds(seconds);
+        Q_EMIT jumped();
+    }
+
+private:
+    Instant now_;
+};
 
 const WidgetTarget pageTarget{QStringLiteral("p1"), std::nullopt};
 const QColor red(200, 30, 30);
@@ -96,8 +111,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return appearance->hasPortal(); }, kEventWaitMs));
     }
 
-    void startHost() {
-        host = std::make_unique<WidgetHost>(bus.connect(QStringLiteral("host")), *appearance);
+    void startHost(HostClock* clock = nullptr) {
+        host = std::make_unique<WidgetHost>(bus.connect(QStringLiteral("host")), *appearance, clock);
         host->start();
     }
 
@@ -126,13 +141,14 @@ protected:
 TEST_F(HostTest, ShowsTheCurrentEntryThenTheNextAtItsDateAndFollowsTheAppearance) {
     const QSizeF points = displaySize(HTMLWidgetSize::small);
     const Instant now = Instant::now();
+    SteppedClock clock(now);
     writeFixtureManifest(RenderJob{pageTarget, HTMLWidgetSize::small},
                          {{now.addingSeconds(-600), blue, std::nullopt, {}},
                           {now.addingSeconds(-60), red, blue, {}},
-                          {now.addingSeconds(1.5), green, std::nullopt, {}}},
+                          {now.addingSeconds(60), green, std::nullopt, {}}},
                          QStringLiteral("0000000A"), points);
     writeFixtureRegistry(container.root(), {smallWidget(QStringLiteral("w1"), pageTarget)});
-    startHost();
+    startHost(&clock);
 
     WidgetWindow* window = host->window(QStringLiteral("w1"));
     ASSERT_NE(window, nullptr);
@@ -149,8 +165,10 @@ TEST_F(HostTest, ShowsTheCurrentEntryThenTheNextAtItsDateAndFollowsTheAppearance
     changeScheme(0);
     EXPECT_TRUE(waitForColor(window, red));
 
-    // The next entry at its date.
-    EXPECT_TRUE(waitForColor(window, green));
+    // The next entry at its date and not before.
+    clock.advance(59);
+    EXPECT_TRUE(samePixels(grabbed(window), fixturePicture(points.toSize(), red)));
+    clock.advance(1);
     EXPECT_TRUE(samePixels(grabbed(window), fixturePicture(points.toSize(), green)));
 }
 
@@ -190,11 +208,10 @@ TEST_F(HostTest, AClickInATapAreaSendsItsActionAndAClickElsewhereNothing) {
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(waitForColor(window, red));
 
+    // A click outside, then one inside: the bus keeps their order, so once the second call is
+    // in, a call for the first would be too.
     const QString tapName = QStringLiteral("html-widget-action");
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(20, 130));
-    QTest::qWait(300);
-    EXPECT_TRUE(peer.callsOf(tapName).isEmpty());
-
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(120, 115));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !peer.callsOf(tapName).isEmpty(); }, kEventWaitMs));
     const auto calls = peer.callsOf(tapName);
@@ -208,7 +225,10 @@ TEST_F(HostTest, AClickInATapAreaSendsItsActionAndAClickElsewhereNothing) {
     // The single entry's timeline has run out: fresh pictures were asked for once.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !peer.callsOf(QStringLiteral("bg-refresh")).isEmpty(); }, kEventWaitMs));
     host->reloadAll();
-    QTest::qWait(100);
+    ASSERT_TRUE(waitForQueuedWork());
+    // A tap sent after the reload arrives after any request the reload made.
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(120, 115));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.callsOf(tapName).size() == 2; }, kEventWaitMs));
     EXPECT_EQ(peer.callsOf(QStringLiteral("bg-refresh")).size(), 1);
 }
 
@@ -317,7 +337,7 @@ TEST_F(HostTest, TheSetUpListsContentAndSpotsWritesTheRegistryAndAsksForAPicture
     // Until a picture arrives the window shows the content's title.
     WidgetWindow* window = host->windows().first();
     EXPECT_FALSE(window->hasPicture());
-    QTest::qWait(200);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->placeholderTitle() == QStringLiteral("Weather"); }, kEventWaitMs));
     saveTestPicture(window->grab().toImage(), QStringLiteral("widgethost-new-widget"));
 }
 

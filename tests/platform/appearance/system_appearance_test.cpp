@@ -1,5 +1,6 @@
 #include "platform/appearance/system_appearance.h"
 
+#include "tests/support/event_wait.h"
 #include "tests/support/run_task.h"
 #include "tests/support/session_bus.h"
 
@@ -112,7 +113,7 @@ TEST_F(PortalBus, FollowsThePortalsChangeSignal) {
     portal.scheme = 1;
     sendSettingChanged(QStringLiteral("accent-color"));
     sendSettingChanged(QStringLiteral("color-scheme"));
-    ASSERT_TRUE(changed.wait(5000));
+    ASSERT_TRUE(changed.wait(kEventWaitMs));
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changed.first().first().toString(), QStringLiteral("dark"));
     EXPECT_EQ(appearance.current(), QStringLiteral("dark"));

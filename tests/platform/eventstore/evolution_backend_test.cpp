@@ -1,6 +1,7 @@
 #include "platform/eventstore/event_store.h"
 #include "platform/eventstore/evolution_backend.h"
 
+#include "tests/support/event_wait.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/private_evolution.h"
 #include "tests/support/run_task.h"
@@ -118,13 +119,13 @@ TEST_F(EvolutionTest, CalendarsEventsAndToDosOfAnAccount) {
 TEST_F(EvolutionTest, AnEditThroughEvolutionIsAnnounced) {
     ASSERT_NO_FATAL_FAILURE(makeAccount());
     auto store = makeStore();
-    // The first answer means the views are open.
+    // The first answer means the views are open; an edit while they still list what was there
+    // is announced once they have listed it.
     ASSERT_FALSE(runTask(store->calendars(EventStoreEntityType::event)).isEmpty());
-    QTest::qWait(500);
     const EventStoreNotices notices;
     ASSERT_NO_FATAL_FAILURE(create(events, "BEGIN:VEVENT\r\nUID:lunch\r\nDTSTAMP:20260101T000000Z\r\n"
                                            "DTSTART:20260105T120000Z\r\nSUMMARY:Lunch\r\nEND:VEVENT\r\n"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return notices.count() > 0; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notices.count() > 0; }, kEventWaitMs));
 }
 
 QStringList identifiers(const QList<EventStoreCalendar>& calendars) {

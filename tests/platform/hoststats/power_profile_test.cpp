@@ -1,6 +1,7 @@
 // The power profile through a private bus with a small power profiles service.
 #include "platform/hoststats/power_profile.h"
 
+#include "tests/support/event_wait.h"
 #include "tests/support/run_task.h"
 #include "tests/support/session_bus.h"
 
@@ -91,7 +92,7 @@ TEST_F(PowerProfileBus, TheWatcherAnnouncesActiveProfileChangesOnly) {
     runTask(readPowerSaver(client));
     send(QStringLiteral("net.hadess.PowerProfiles"), {{QStringLiteral("PerformanceDegraded"), QString()}});
     send(QStringLiteral("net.hadess.PowerProfiles"), {{QStringLiteral("ActiveProfile"), QStringLiteral("power-saver")}});
-    ASSERT_TRUE(changes.wait(5000));
+    ASSERT_TRUE(changes.wait(kEventWaitMs));
     EXPECT_EQ(changes.size(), 1);
 }
 

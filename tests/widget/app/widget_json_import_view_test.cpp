@@ -1,6 +1,7 @@
 #include "widget/app/main/widget_json_import_view.h"
 
 #include "platform/foundation/json_writer.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/run_task.h"
 #include "widget/document/looks/reading_kinds.h"
 #include "widget/pages/page_compiler.h"
@@ -212,7 +213,7 @@ TEST_F(ImportSheet, ImportStartsOneSaveAndClosesBeforeTelling) {
     EXPECT_TRUE(sheet->isVisible());
 
     saves.finish();
-    QTRY_VERIFY(imported.has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return imported.has_value(); }, kEventWaitMs));
     EXPECT_EQ(imported->name, "Morning");
     EXPECT_TRUE(closedBeforeImport);
     EXPECT_FALSE(sheet->isSaving());
@@ -225,7 +226,7 @@ TEST_F(ImportSheet, AFailedSaveKeepsTheSheetOpen) {
     button("json.check")->click();
     button("json.import")->click();
     saves.finish();
-    QTRY_VERIFY(!sheet->isSaving());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->isSaving(); }, kEventWaitMs));
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_FALSE(imported);
     EXPECT_EQ(errorLabel()->text(), "There is no room for another widget.");
@@ -245,14 +246,14 @@ TEST(ImportSheetOpening, LoadsTheGivenFileWhenShown) {
     WidgetJSONImportView sheet(saves.seam(), pages::WidgetJSONChecks{catalogs, contributors}, path, {});
     EXPECT_FALSE(sheet.file());
     sheet.show();
-    QTRY_VERIFY(sheet.file().has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.file().has_value(); }, kEventWaitMs));
     EXPECT_EQ(sheet.file()->name, "Given");
     EXPECT_TRUE(sheet.findChild<QPlainTextEdit*>("json.text")->toPlainText().isEmpty());
 
     WidgetJSONImportView missing(saves.seam(), pages::WidgetJSONChecks{catalogs, contributors},
                                  folder.filePath("gone.json"), {});
     missing.show();
-    QTRY_VERIFY(missing.error().has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return missing.error().has_value(); }, kEventWaitMs));
     EXPECT_TRUE(missing.error()->contains("gone.json"));
 }
 

@@ -1,6 +1,7 @@
 // The container file scheme: its URL rules, the files it serves to a page, and the read guard
 // that keeps file: and widgetfile pages to their own files.
 #include "platform/foundation/shared_container.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/run_task.h"
 #include "tests/support/temporary_container.h"
 #include "tests/widget/render/bridge_support.h"
@@ -13,6 +14,7 @@
 #include <QJsonObject>
 #include <QSemaphore>
 #include <QTemporaryDir>
+#include <QFutureWatcher>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -207,15 +209,13 @@ TEST(AppGroupFiles, AStoppedRequestGetsNoAnswer) {
     QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool ok) { finished = ok; });
 
     page.load(QUrl("widgetfile://container/Pages/slow.html"));
-    for (int i = 0; i < 1000 && !entered.tryAcquire(); ++i)
-        QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entered.tryAcquire(); }, kEventWaitMs));
     page.load(QUrl("data:text/html,<p>next</p>"));
-    for (int i = 0; i < 1000 && !finished; ++i)
-        QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.has_value(); }, kEventWaitMs));
     release.release();
-    for (int i = 0; i < 1000 && reads == 0; ++i)
-        QTest::qWait(10);
-    QTest::qWait(100);
+    // The read's watcher goes once the request is handled.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reads == 1 && files->findChildren<QFutureWatcherBase*>().isEmpty(); },
+                                kEventWaitMs));
     EXPECT_EQ(reads, 1);
     EXPECT_EQ(page.url(), QUrl("data:text/html,<p>next</p>"));
 }

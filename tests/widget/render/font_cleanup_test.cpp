@@ -132,10 +132,9 @@ TEST(FontCleanup, AReaderHoldingTheLockDefersThePassToOneRetry) {
     EXPECT_EQ(t.fontsFolder(), before);
 
     lease.reset();
-    while (cache.isRetryPending() && timer.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const QString unused = storedPath(t.container.root(), t.names.value("unused"));
+    EXPECT_TRUE(waitUntil([&] { return !cache.isRetryPending() && !QFile::exists(unused); }));
     EXPECT_FALSE(cache.isRetryPending());
-    EXPECT_FALSE(QFile::exists(storedPath(t.container.root(), t.names.value("unused"))));
 }
 
 TEST(FontCleanup, WithoutAContainerThePassChangesNothing) {

@@ -4,10 +4,13 @@
 #include "tests/widget/render/font_store_support.h"
 #include "widget/render/fonts/font_read_lease.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace font_commit_test {
@@ -30,6 +33,24 @@ bool lockIsFree(const QString& container) {
     const bool free = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
     ::close(descriptor);
     return free;
+}
+
+// Whether a thread of this process is blocked asking for the exclusive lock on the container's
+// lock file, as /proc/locks lists it ("1: -> FLOCK ADVISORY WRITE <pid> <dev>:<inode> 0 EOF").
+bool waitsForTheLock(const QString& container) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(container + QStringLiteral("/font-cache.lock")).constData(), &info) != 0) return false;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly)) return false;
+    const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid());
+    const QByteArray inode = ':' + QByteArray::number(qulonglong(info.st_ino));
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 7 && fields[1] == "->" && fields[2] == "FLOCK" && fields[4] == "WRITE" && fields[5] == pid &&
+            fields[6].endsWith(inode))
+            return true;
+    }
+    return false;
 }
 
 TEST(FontCommit, WritesFilesNamedByTheirBytesAndTheIndex) {
@@ -130,13 +151,12 @@ TEST(FontCommit, WaitsForALeaseOfAnotherProcess) {
                                            QStringLiteral("cat")});
     ASSERT_TRUE(reader.waitForStarted());
     // The reader holds its lease once no exclusive lock can be had.
-    for (int i = 0; i < 200 && lockIsFree(container.root()); ++i) QTest::qWait(10);
-    ASSERT_FALSE(lockIsFree(container.root()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !lockIsFree(container.root()); }, kEventWaitMs));
 
     const QByteArray a = fontBytes("a");
     const QString nameA = GoogleFontCache::fontFileName(a);
     QCoro::Task<Result<void>> commit = cache.commit({{nameA, a}}, indexNaming({nameA}));
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waitsForTheLock(container.root()); }, kEventWaitMs));
     EXPECT_FALSE(commit.isReady());
     EXPECT_FALSE(QFileInfo::exists(storedPath(container.root(), QStringLiteral("index.json"))));
 

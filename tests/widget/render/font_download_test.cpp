@@ -6,11 +6,42 @@
 #include "tests/widget/render/font_store_support.h"
 #include "widget/fonts/google_font_failure.h"
 
+#include <QChildEvent>
 #include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <algorithm>
 
 namespace font_download_test {
 
 using Entry = GoogleFontCache::Entry;
+
+// Counts the replies of a network manager that are under way, as the manager makes them: the
+// downloads its owner has started, whatever number of connections per host Qt opens.
+class RepliesUnderWay : public QObject {
+public:
+    explicit RepliesUnderWay(QNetworkAccessManager* network) { network->installEventFilter(this); }
+    int most() const { return most_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ChildAdded) return false;
+        // The child is still being made: it is told apart once the event loop runs.
+        const QPointer<QObject> child = static_cast<QChildEvent*>(event)->child();
+        QMetaObject::invokeMethod(this, [this, child] {
+            auto* reply = qobject_cast<QNetworkReply*>(child.data());
+            if (!reply || reply->isFinished()) return;
+            most_ = std::max(most_, ++underWay_);
+            connect(reply, &QNetworkReply::finished, this, [this] { --underWay_; });
+        }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    int underWay_ = 0;
+    int most_ = 0;
+};
 
 // A stand-in service on one HTTPS loopback server: CSS and licences on 127.0.0.1, font files
 // on localhost.
@@ -169,10 +200,11 @@ TEST(FontDownload, AtMostSixFilesInFlightEachFetchedOnce) {
     service.serveCSS(service.cssFor(names + names));
     for (const QString& n : names) service.serveFile(n, {200, {}, -1, 40});
     GoogleFontCache cache(service.settings());
+    RepliesUnderWay replies(cache.findChild<QNetworkAccessManager*>());
     const Result<GoogleFontCache::Download> result = service.download(cache, container.root());
     ASSERT_TRUE(result.has_value()) << result.error().message;
     EXPECT_EQ(result->newFiles.size(), 14);
-    EXPECT_LE(service.server.maxInFlight(), 6);
+    EXPECT_EQ(replies.most(), 6);
     EXPECT_GE(service.server.maxInFlight(), 2);
     for (const QString& n : names) EXPECT_EQ(service.server.requestCount(QStringLiteral("/s/inter/") + n + ".woff2"), 1);
 }

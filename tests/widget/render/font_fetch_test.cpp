@@ -1,4 +1,5 @@
 #include "tests/support/loopback_server.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/run_task.h"
 #include "widget/fonts/google_font_failure.h"
 #include "widget/render/fonts/google_font_cache.h"
@@ -192,7 +193,7 @@ TEST(LoopbackServer, PlainHTTPServesRoutesAndLogsRequests) {
         request.setRawHeader("X-Probe", "1");
         QNetworkReply* reply = manager.get(request);
         QSignalSpy finished(reply, &QNetworkReply::finished);
-        ASSERT_TRUE(finished.wait(5000));
+        ASSERT_TRUE(finished.wait(kEventWaitMs));
         EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), c.status);
         EXPECT_EQ(reply->readAll(), c.body);
         reply->deleteLater();

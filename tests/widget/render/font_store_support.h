@@ -2,10 +2,11 @@
 // sleeping.
 #pragma once
 
+#include "tests/support/event_wait.h"
+#include "widget/render/fonts/google_font_cache.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <functional>
-#include "widget/render/fonts/google_font_cache.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -43,7 +44,7 @@ struct GoogleFontCacheTesting {
 };
 
 // Runs the event loop until `done` holds or `ms` passed; whether it holds.
-inline bool waitUntil(const std::function<bool()>& done, int ms = 5000) {
+inline bool waitUntil(const std::function<bool()>& done, int ms = kEventWaitMs) {
     QElapsedTimer timer;
     timer.start();
     while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

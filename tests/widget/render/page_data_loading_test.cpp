@@ -75,7 +75,7 @@ TEST_F(PageDataLoading, PagesAskingForTheSameDataShareOneLoading) {
     EXPECT_EQ(wholeLoads("device"), 0);
     now += 4900ms;
     EXPECT_EQ(HTMLWidgetRenderer::dataLoadingForPage(second, false), loading);
-    QTest::qWait(20);
+    ASSERT_TRUE(waitForQueuedWork());
     EXPECT_EQ(wholeLoads("calendar"), 1);
 }
 
@@ -112,7 +112,7 @@ TEST_F(PageDataLoading, ALazyEntryStaysLazyWhenAnEagerCallerReusesIt) {
     const WidgetPage shown = page("p-a", pageAsking("\"calendar\",\"device\""));
     const auto lazy = HTMLWidgetRenderer::dataLoadingForPage(shown, true);
     EXPECT_EQ(HTMLWidgetRenderer::dataLoadingForPage(shown, false), lazy);
-    QTest::qWait(50);
+    ASSERT_TRUE(waitForQueuedWork());
     EXPECT_EQ(wholeLoads("calendar"), 0);
     EXPECT_EQ(wholeLoads("device"), 0);
     EXPECT_FALSE(HTMLWidgetRenderer::dataLoadingCache().begin()->stamp);

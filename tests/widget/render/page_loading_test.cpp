@@ -1,6 +1,7 @@
 // Page loads and snapshots in the real engine: superseded and crashed loads, the charting
 // switch, and pictures of exactly the asked pixel size.
 #include "platform/foundation/cancellation.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/run_task.h"
 #include "tests/support/temporary_container.h"
 #include "tests/widget/render/bridge_support.h"
@@ -62,9 +63,7 @@ TEST_F(PageLoading, ANewerLoadSupersedesTheWaitingOne) {
         "first.html", "<!doctype html><p>first</p><script>const t = Date.now(); while (Date.now() - t < 1500) {}</script>"));
     bool started = false;
     QObject::connect(renderer.webView()->page(), &QWebEnginePage::loadStarted, [&] { started = true; });
-    for (int i = 0; i < 1000 && !started; ++i)
-        QTest::qWait(5);
-    ASSERT_TRUE(started);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started; }, kEventWaitMs));
     QCoro::Task<Result<void>> second = renderer.load(page("second.html", "<!doctype html><p>second</p>"));
     const Result<void> firstOutcome = runTask(std::move(first));
     const Result<void> secondOutcome = runTask(std::move(second));
@@ -77,9 +76,10 @@ TEST_F(PageLoading, ANewerLoadSupersedesTheWaitingOne) {
 TEST_F(PageLoading, AnEndedContentProcessFailsTheLoadAndForgetsWhatWasLoaded) {
     ASSERT_TRUE(runTask(renderer.load(page("a.html", kOpaquePage))));
     // The page never finishes loading: its script never returns.
+    bool started = false;
+    QObject::connect(renderer.webView()->page(), &QWebEnginePage::loadStarted, [&] { started = true; });
     QCoro::Task<Result<void>> stuck = renderer.load(page("stuck.html", "<!doctype html><script>for(;;){}</script>"));
-    for (int i = 0; i < 50; ++i)
-        QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started; }, kEventWaitMs));
     renderer.renderLoaded = HTMLWidgetRenderer::RenderLoaded{QUrl("file:///x"), "key", QSizeF(1, 1)};
     renderer.editorLoaded = HTMLWidgetRenderer::EditorLoaded{"key", QSizeF(1, 1)};
     ::kill(renderer.webView()->page()->renderProcessPid(), SIGKILL);

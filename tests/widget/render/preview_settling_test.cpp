@@ -46,7 +46,8 @@ TEST_F(PreviewSettling, WaitsForEveryPieceQueuedBefore) {
     QCoro::Task<void> settled = renderer.settlePreviews();
 
     first->settle({});
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended == QStringList({"first"}); }, kEventWaitMs));
+    ASSERT_TRUE(waitForQueuedWork());
     EXPECT_FALSE(settled.isReady());
     EXPECT_FALSE(renderer.isIdle());
     second->settle({});

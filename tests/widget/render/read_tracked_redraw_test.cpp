@@ -292,7 +292,7 @@ TEST_F(ReadTrackedRedraw, ATapForTheJobDuringAReadMakesTheDrawGiveWay) {
             tap.emplace(renderer.takeTurn(true, c.tapped));
         QCoro::Task<Result<PageResult>> drawing = loop();
         if (!c.tapFirst) {
-            QTest::qWait(60);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return health->partLoads > 0; }, kEventWaitMs));
             tap.emplace(renderer.takeTurn(true, c.tapped));
         }
         const Result<PageResult> result = runTask(std::move(drawing));
@@ -308,8 +308,8 @@ TEST_F(ReadTrackedRedraw, ATapForTheJobDuringAReadMakesTheDrawGiveWay) {
             EXPECT_EQ(reads, Keys({"health.steps"}));
             EXPECT_FALSE(renderer.renderLoaded);
         }
-        (void)QTest::qWaitFor([&] { return health->cancelledLoads == c.cancelled && health->partLoads == c.partLoads; }, kEventWaitMs);
-        QTest::qWait(500);
+        // Every load that started has ended, cancelled or not.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return health->endedLoads == health->loads + health->partLoads; }, kEventWaitMs));
         EXPECT_EQ(health->cancelledLoads, c.cancelled);
         EXPECT_EQ(health->partLoads, c.partLoads);
 

@@ -1,5 +1,6 @@
 // The turn queue in one renderer: taps before others, oldest first, the idle queue taking a
 // request at once, tapWaiting with and without jobs, and steps that a tap cuts short.
+#include "tests/support/event_wait.h"
 #include "tests/support/run_task.h"
 #include "widget/render/bridge/html_widget_renderer.h"
 #include "widget/render/bridge/pending_load.h"
@@ -43,7 +44,7 @@ std::function<QCoro::Task<int>()> gatedStep(std::shared_ptr<PendingLoad> gate, s
 
 class RenderTurns : public ::testing::Test {
 protected:
-    void drain() { QTest::qWait(20); }
+    void drain() { ASSERT_TRUE(waitForQueuedWork()); }
     HTMLWidgetRenderer renderer;
 };
 

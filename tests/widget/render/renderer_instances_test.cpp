@@ -88,7 +88,13 @@ TEST(RendererIdling, AnIdlePageStandsStillAndRunsAgainDuringWork) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return renderer.isIdle(); }, kEventWaitMs));
     EXPECT_FALSE(renderer.webView()->isVisible());
     EXPECT_EQ(renderer.webView()->page()->lifecycleState(), QWebEnginePage::LifecycleState::Frozen);
-    QTest::qWait(600);
+    // The same page kept awake elsewhere counts on meanwhile: by its 30th interval the idle
+    // page would have counted too, however busy the machine.
+    HTMLWidgetRenderer awake;
+    ASSERT_TRUE(runTask(awake.load(writeTestFile(folder.filePath("awake.html"), kCountingPage))));
+    const HTMLWidgetRenderer::AwakeHold hold = awake.keepAwake();
+    const int awakeStart = countIn(awake);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return countIn(awake) - awakeStart >= 30; }, kEventWaitMs));
     const int idle = countIn(renderer);
     EXPECT_LE(idle - before, 3) << before << " then " << idle;
     EXPECT_TRUE(renderer.renderLoaded);
@@ -99,8 +105,7 @@ TEST(RendererIdling, AnIdlePageStandsStillAndRunsAgainDuringWork) {
         EXPECT_FALSE(renderer.isIdle());
         EXPECT_TRUE(renderer.webView()->isVisible());
         EXPECT_EQ(renderer.webView()->page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
-        QTest::qWait(600);
-        EXPECT_GE(countIn(renderer) - idle, 10);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return countIn(renderer) - idle >= 10; }, kEventWaitMs));
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return renderer.isIdle(); }, kEventWaitMs));
 }

@@ -1,6 +1,7 @@
 // The bridge's script calls in the real engine: arguments as literals, answers through the
 // isolated world, and the ways a call fails.
 #include "platform/foundation/cancellation.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/run_task.h"
 #include "tests/support/temporary_container.h"
 #include "tests/widget/render/bridge_support.h"
@@ -104,8 +105,7 @@ TEST_F(ScriptCalls, AWaitingCallFailsWhenThePageGoesOrTimeRunsOut) {
     std::optional<Result<QString>> ended;
     renderer.scripts().call({}, "await new Promise(() => {});", {}, [&](Result<QString> r) { ended = std::move(r); });
     ::kill(renderer.webView()->page()->renderProcessPid(), SIGKILL);
-    for (int i = 0; i < 1000 && !ended; ++i)
-        QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, kEventWaitMs));
     EXPECT_EQ(ended->error().code, "contentProcessTerminated");
 }
 

@@ -121,7 +121,7 @@ TEST(WeatherMark, FetchesOnceForAllMarksAndFallsBackToFreshOnFailure) {
 
     // Loaded: later marks start no fetch.
     auto third = showMarks(&mark, 3);
-    QTest::qWait(60);
+    ASSERT_TRUE(waitForQueuedWork());
     EXPECT_EQ(script.state->calls, 2);
 }
 
@@ -235,7 +235,7 @@ TEST(WeatherAttributionView, SizesLinksAndPictures) {
             auto* row = new WeatherAttributionView(compact, nullptr, &mark);
             layout->addWidget(row);
             card.show();
-            QTest::qWait(30);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
 
             EXPECT_EQ(row->objectName(), QStringLiteral("weather.attribution"));
             EXPECT_EQ(row->markView()->markHeight(), compact ? 11.0 : 13.0);

@@ -1,8 +1,10 @@
 #include "widget/app/service/application_service.h"
 
+#include "platform/foundation/continuous_clock.h"
 #include "platform/foundation/notification_bus.h"
 #include "platform/intents/widget_application.h"
 #include "platform/intents/widget_intents.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/session_bus.h"
 #include "tests/support/temporary_container.h"
 #include "widget/renderstore/refresh_log.h"
@@ -122,12 +124,13 @@ TEST(ApplicationServiceTest, ServiceExitsAfterItsIdleLimit) {
     QDBusMessage activate = applicationCall(QStringLiteral("Activate"));
     activate << QVariantMap();
     ASSERT_EQ(connection.call(activate, QDBus::Block, 60000).type(), QDBusMessage::ReplyMessage);
+    const ContinuousClock::Duration answered = ContinuousClock::now();
     ASSERT_TRUE(nameOwned(connection));
 
-    // Still there well inside the limit, gone after it.
-    QTest::qWait(1000);
-    EXPECT_TRUE(nameOwned(connection));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !nameOwned(connection); }, 15000));
+    // Gone after the limit, which runs from the request (the answer takes far less than half of it
+    // to come back), and not before.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !nameOwned(connection); }, kEventWaitMs));
+    EXPECT_GE(ContinuousClock::now() - answered, std::chrono::seconds(1));
 }
 
 TEST(ApplicationServiceTest, SecondStartHandsOverAndExits) {
@@ -183,7 +186,8 @@ TEST(ApplicationServiceTest, DataChangeNoticeRendersOnce) {
     NotificationBus::instance().post(QStringLiteral("EventStoreChanged"));
     ASSERT_TRUE(QTest::qWaitFor([] { return linesWith(readRefreshLog(), "rendered via data change") == 1; }, 20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.running() == 0; }, 20000));
-    QTest::qWait(200);
+    ASSERT_TRUE(waitForQueuedWork());
+    EXPECT_EQ(service.running(), 0);
     const QStringList log = readRefreshLog();
     EXPECT_EQ(linesWith(log, "rendered via data change"), 1);
     EXPECT_EQ(linesWith(log, "rendered via app"), 1);
@@ -191,7 +195,9 @@ TEST(ApplicationServiceTest, DataChangeNoticeRendersOnce) {
 
     // A name no source declares changes nothing.
     NotificationBus::instance().post(QStringLiteral("NoSourceDeclaresThis"));
-    QTest::qWait(200);
+    ASSERT_TRUE(waitForQueuedWork());
+    // A render would be under way from here until it logs.
+    EXPECT_EQ(service.running(), 0);
     EXPECT_EQ(linesWith(readRefreshLog(), "rendered via"), 2);
 }
 

@@ -1,0 +1,3 @@
+#include "widgethost/host_clock.h"
+
+Instant HostClock::now() const { return Instant::now(); }
