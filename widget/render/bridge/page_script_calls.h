@@ -54,6 +54,8 @@ public:
 
     // Ends every waiting call with the cancellation error (the page's owner is going).
     void cancelAll();
+    // No call is waiting for its answer.
+    bool idle() const { return pending_.isEmpty(); }
 
     // Each waiting call holds what this gives until it is settled (the renderer's page stays
     // awake for it).
