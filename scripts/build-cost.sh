@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Where the last build's time went: reads <build>/.ninja_log (default build/) and prints the summed
+# Where a build's time went: reads <build>/.ninja_log (default build/) and prints the summed
 # seconds of its steps (each step once, however many files it wrote), split into compile units
 # (objects and precompiled headers) and the rest (links, code generators, archives), the sum per
 # 10,000 lines of the tree's C++, and the ten slowest steps. The budget is 300 step-seconds per
@@ -14,21 +14,22 @@ budget=300
 
 lines=$(git ls-files -- '*.cpp' '*.h' '*.hpp' '*.cc' '*.cxx' | tr '\n' '\0' | xargs -0 cat | wc -l)
 
-# Ninja appends one line per output (start ms, end ms, mtime, output, command hash). Within one
-# build the end times only grow, so the last build starts after the last drop in end time; the
-# outputs of one step share its start, end and hash.
+# Ninja writes one line per output (start ms, end ms, mtime, output, command hash); a later line
+# for an output replaces the earlier one, and Ninja may rewrite the log in another order. Each
+# output's last line counts, so after a cold build every step counts once (the outputs of one
+# step share its start, end and hash).
 steps=$(mktemp)
 trap 'rm -f "$steps"' EXIT
 awk -F'\t' '
   /^#/ { next }
-  { if (n > 0 && $2 + 0 < last) n = 0; last = $2 + 0; start[n] = $1; end[n] = $2; out[n] = $4; hash[n] = $5; n++ }
+  { start[$4] = $1; end[$4] = $2; hash[$4] = $5 }
   END {
-    for (i = 0; i < n; i++) {
-      key = start[i] SUBSEP end[i] SUBSEP hash[i]
+    for (out in start) {
+      key = start[out] SUBSEP end[out] SUBSEP hash[out]
       if (key in seen) continue
       seen[key] = 1
-      kind = (out[i] ~ /\.(o|gch|pch)$/) ? "compile" : "other"
-      printf "%.3f\t%s\t%s\n", (end[i] - start[i]) / 1000.0, kind, out[i]
+      kind = (out ~ /\.(o|gch|pch)$/) ? "compile" : "other"
+      printf "%.3f\t%s\t%s\n", (end[out] - start[out]) / 1000.0, kind, out
     }
   }' "$log" | sort -rn > "$steps"
 
