@@ -28,12 +28,9 @@ std::optional<JSONValue> resolveFrom(const QList<Component>& components, qsizety
         case Component::Case::key: {
             const std::optional<JSONValue::Object> members = current.objectValue();
             if (!members) return std::nullopt;
-            auto member = members->constFind(component.keyText);
-            // Keys match as texts: a canonically equivalent key when there is no exact one.
-            for (auto it = members->cbegin(); member == members->cend() && it != members->cend(); ++it)
-                if (textEquals(it.key(), component.keyText)) member = it;
-            if (member == members->cend()) return std::nullopt;
-            current = *member;
+            const std::optional<QString> member = memberKey(*members, component.keyText);
+            if (!member) return std::nullopt;
+            current = members->value(*member);
             break;
         }
         case Component::Case::index: {
@@ -83,6 +80,13 @@ size_t qHash(const ValuePathComponent& component, size_t seed) {
     if (component.kind == Component::Case::key) hasher.combine(textHash(component.keyText));
     if (component.kind == Component::Case::index) hasher.combine(::qHash(component.position));
     return hasher.result();
+}
+
+std::optional<QString> memberKey(const JSONValue::Object& members, const QString& key) {
+    if (members.contains(key)) return key;
+    for (auto it = members.cbegin(); it != members.cend(); ++it)
+        if (textEquals(it.key(), key)) return it.key();
+    return std::nullopt;
 }
 
 size_t qHash(const ValuePath& path, size_t seed) {

@@ -75,4 +75,7 @@ struct ValuePath {
 
 size_t qHash(const ValuePath& path, size_t seed = 0);
 
+// The member a key step reaches: the exact key, else a canonically equivalent one.
+std::optional<QString> memberKey(const JSONValue::Object& members, const QString& key);
+
 }  // namespace web
