@@ -1,5 +1,6 @@
 #include "widget/data/tool/web_commands.h"
 
+#include "WidgetDataWeb/answers/answer_conventions.h"
 #include "WidgetDataWeb/values/relative_date.h"
 #include "WidgetDataWeb/values/value_path.h"
 #include "platform/foundation/json_writer.h"
@@ -34,6 +35,29 @@ int pathCommand(const QStringList& arguments, QIODevice& input, QTextStream& out
     return 0;
 }
 
+// The rows an answer holds: the list the list finder finds, or the object itself.
+QList<JSONValue> answerRows(const JSONValue& answer) {
+    const JSONValue found = web::AnswerConventions::listFinder(answer);
+    if (const std::optional<JSONValue::Array> rows = found.arrayValue()) return *rows;
+    const std::optional<JSONValue::Object> row = found.objectValue();
+    return row && !row->isEmpty() ? QList<JSONValue>{found} : QList<JSONValue>{};
+}
+
+int fieldsCommand(const QString& file, QTextStream& out, QTextStream& err) {
+    const Result<QByteArray> bytes = readFile(file);
+    if (!bytes) return problem(err, bytes.error().message, 1);
+    const Result<JSONValue> answer = JSONValue::fromData(*bytes);
+    if (!answer) return problem(err, QStringLiteral("The JSON couldn't be read: ") + answer.error().message, 1);
+    constexpr qsizetype limit = 40;
+    for (const web::AnswerField& field : web::AnswerConventions::inferFields(answerRows(*answer), {}, limit)) {
+        out << field.key << "  " << field.name << "  " << rawValue(field.kind);
+        if (field.seconds.value_or(false)) out << "  seconds";
+        out << '\n';
+    }
+    out.flush();
+    return 0;
+}
+
 int dateCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     Instant now = Instant::now();
     WidgetCalendar calendar = WidgetCalendar::current();
@@ -64,8 +88,10 @@ int runWebCommand(const QStringList& arguments, QIODevice& input, QTextStream& o
     if (arguments.size() >= 2 && arguments.size() <= 3 && arguments.first() == QLatin1String("path"))
         return pathCommand(arguments.mid(1), input, out, err);
     if (arguments.size() >= 2 && arguments.first() == QLatin1String("date")) return dateCommand(arguments.mid(1), out, err);
+    if (arguments.size() == 2 && arguments.first() == QLatin1String("fields")) return fieldsCommand(arguments.at(1), out, err);
     return problem(err,
                    QStringLiteral("usage: widget-data web path PATH [FILE]\n"
-                                  "       widget-data web date TEXT [--now ISO-DATE] [--tz ZONE]"),
+                                  "       widget-data web date TEXT [--now ISO-DATE] [--tz ZONE]\n"
+                                  "       widget-data web fields FILE"),
                    2);
 }

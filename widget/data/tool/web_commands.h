@@ -2,6 +2,8 @@
 //   web path PATH [FILE]                   JSON from FILE or `input`: the path's text, its coded
 //                                          form and the display text of the value it reaches
 //   web date TEXT [--now ISO] [--tz ZONE]  the day or date-time the text names
+//   web fields FILE                        the fields inferred from the rows of the answer in
+//                                          FILE: key, name, kind and "seconds" when set
 #pragma once
 
 #include <QStringList>

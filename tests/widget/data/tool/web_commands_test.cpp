@@ -54,6 +54,37 @@ TEST(WebCommands, PathPrintsItsTextCodedFormAndValue) {
     }
 }
 
+TEST(WebCommands, FieldsOfTheRowsTheListFinderFinds) {
+    const Outcome fields = run({QStringLiteral("fields"), QStringLiteral(WEB_FIXTURES "/answer_rows.json")});
+    EXPECT_EQ(fields.code, 0);
+    EXPECT_EQ(fields.out, QStringLiteral("avatar_url  Avatar url  image\n"
+                                         "created_at  Created at  time  seconds\n"
+                                         "year  Year  year\n"));
+
+    QTemporaryDir folder;
+    const struct {
+        const char* json;
+        int code;
+        const char* out;
+    } cases[] = {
+        {R"({"title":"One","homepage":"https://example.com/"})", 0, "homepage  Homepage  link\ntitle  Title  text\n"},
+        {R"([1,2])", 0, ""},
+        {R"({"a":[{"x":true}],"b":[{"y":1}]})", 0, "a  A  list\nb  B  list\n"},
+        {R"({"a":)", 1, ""},
+    };
+    for (const auto& c : cases) {
+        const QString file = folder.filePath(QStringLiteral("answer.json"));
+        QFile answer(file);
+        ASSERT_TRUE(answer.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        answer.write(c.json);
+        answer.close();
+        const Outcome found = run({QStringLiteral("fields"), file});
+        EXPECT_EQ(found.code, c.code) << c.json;
+        EXPECT_EQ(found.out, QString::fromUtf8(c.out)) << c.json;
+    }
+    EXPECT_EQ(run({QStringLiteral("fields")}).code, 2);
+}
+
 TEST(WebCommands, DateResolvesInTheGivenZone) {
     const struct {
         QStringList arguments;
