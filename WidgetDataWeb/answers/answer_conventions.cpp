@@ -4,6 +4,7 @@
 #include "WidgetDataWeb/answers/answer_conventions.h"
 
 #include "WidgetDataWeb/answers/unicode_properties.h"
+#include "WidgetDataWeb/values/text_spans.h"
 #include "platform/foundation/text.h"
 
 #include <QRegularExpression>
@@ -44,19 +45,8 @@ QRegularExpression rulePattern(const QString& pattern, QRegularExpression::Patte
 // Every "<!--" up to its first "-->" removed. Once an opener has no closer after it, no later
 // opener has one either.
 QString withoutComments(const QString& text) {
-    QString out;
-    qsizetype from = 0;
-    while (true) {
-        const qsizetype open = text.indexOf(u"<!--", from);
-        if (open < 0) break;
-        const qsizetype close = text.indexOf(u"-->", open + 4);
-        if (close < 0) break;
-        out += QStringView(text).sliced(from, open - from);
-        from = close + 3;
-    }
-    if (from == 0) return text;
-    out += QStringView(text).sliced(from);
-    return out;
+    if (!text.contains(u"<!--")) return text;
+    return replacingSpans(text, u"<!--", u"-->", [](QStringView) { return QString(); });
 }
 
 // The tag name of a line break or a block end right after "<", ignoring case: its length, or 0.

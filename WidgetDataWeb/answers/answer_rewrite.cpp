@@ -6,6 +6,7 @@
 #include "WidgetDataWeb/answers/unicode_properties.h"
 #include "WidgetDataWeb/model/service_parts.h"
 #include "WidgetDataWeb/values/json_value_edits.h"
+#include "WidgetDataWeb/values/text_spans.h"
 #include "WidgetDataWeb/values/value_path.h"
 #include "WidgetDataWeb/values/web_coding.h"
 #include "platform/foundation/numbers.h"
@@ -101,43 +102,22 @@ JSONValue dropPass(const AnswerRewrite& rewrite, JSONValue row) {
     return row;
 }
 
-// Spaces and tabs, not line breaks.
-bool isSpaceOrTab(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
-
-QString trimmedOfSpaces(QStringView text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isSpaceOrTab(text.at(start))) ++start;
-    while (end > start && isSpaceOrTab(text.at(end - 1))) --end;
-    return text.sliced(start, end - start).toString();
-}
-
 struct FilledPart {
     std::optional<QString> text;
     bool heldPlaceholder = false;
     bool gaveValue = false;
 };
 
-// Placeholders are replaced in one scan from the left; inserted text is never scanned again.
 FilledPart fillPart(QStringView part, const JSONValue& row) {
     FilledPart filled;
-    QString out;
-    qsizetype from = 0;
-    while (true) {
-        const qsizetype open = part.indexOf(u'{', from);
-        if (open < 0) break;
-        const qsizetype close = part.indexOf(u'}', open + 1);
-        if (close < 0) break;
-        out += part.sliced(from, open - from);
-        const std::optional<JSONValue> value = ValuePath::lookup(part.sliced(open + 1, close - open - 1), row);
+    const QString out = replacingSpans(part, u"{", u"}", [&](QStringView inside) {
+        const std::optional<JSONValue> value = ValuePath::lookup(inside, row);
         const QString text = (value ? value->scalarText() : std::nullopt).value_or(QString()).trimmed();
         filled.heldPlaceholder = true;
         filled.gaveValue = filled.gaveValue || !text.isEmpty();
-        out += text;
-        from = close + 1;
-    }
-    out += part.sliced(from);
-    if (!filled.heldPlaceholder || filled.gaveValue) filled.text = trimmedOfSpaces(out);
+        return text;
+    });
+    if (!filled.heldPlaceholder || filled.gaveValue) filled.text = trimmedOfBlanks(out);
     return filled;
 }
 

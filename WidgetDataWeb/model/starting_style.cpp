@@ -2,6 +2,7 @@
 #include "WidgetDataWeb/model/starting_style.h"
 
 #include "WidgetDataKit/payload_coding.h"
+#include "WidgetDataWeb/values/text_spans.h"
 #include "WidgetDataWeb/values/web_coding.h"
 
 namespace web {
@@ -19,36 +20,17 @@ QString headingText(const JSONValue& value, bool element = false) {
     return value.scalarText().value_or(QString());
 }
 
-// White space other than line breaks.
-bool isBlank(QChar c) {
-    static const QString breaks = QStringLiteral("\n\r\u000B\u000C\u0085\u2028\u2029");
-    return c.isSpace() && !breaks.contains(c);
-}
-
 }  // namespace
 
 std::optional<QString> StartingStyle::filledHeading(const QMap<QString, JSONValue>& parameterValues) const {
     if (!heading) return std::nullopt;
-    QString text = *heading;
-    qsizetype from = 0;
-    while (true) {
-        const qsizetype open = text.indexOf(QLatin1Char('{'), from);
-        if (open < 0) break;
-        const qsizetype close = text.indexOf(QLatin1Char('}'), open + 1);
-        if (close < 0) break;
-        const QString name = text.mid(open + 1, close - open - 1);
-        const auto found = parameterValues.constFind(name);
-        const QString replacement = found == parameterValues.constEnd() ? QString() : headingText(*found);
-        text.replace(open, close - open + 1, replacement);
-        from = open + replacement.size();
-    }
+    QString text = replacingSpans(*heading, u"{", u"}", [&](QStringView name) {
+        const auto found = parameterValues.constFind(name.toString());
+        return found == parameterValues.constEnd() ? QString() : headingText(*found);
+    });
     // One left-to-right pass: "   " becomes "  ".
     text.replace(QStringLiteral("  "), QStringLiteral(" "));
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text.at(start))) ++start;
-    while (end > start && isBlank(text.at(end - 1))) --end;
-    return text.mid(start, end - start);
+    return trimmedOfBlanks(text);
 }
 
 PAYLOAD_RECORD_CODING(StartingStyle)
