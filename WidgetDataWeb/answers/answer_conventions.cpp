@@ -252,26 +252,25 @@ QString decodeEntities(const QString& text) {
     if (!text.contains(u'&')) return text;
     const QStringView view(text);
     QString out;
-    qsizetype from = 0;
+    qsizetype from = 0;  // start of the text not yet copied
+    qsizetype scan = 0;
     while (true) {
-        const qsizetype amp = text.indexOf(u'&', from);
+        const qsizetype amp = text.indexOf(u'&', scan);
         if (amp < 0) break;
-        out += view.sliced(from, amp - from);
+        scan = amp + 1;
         // Only the first ";" within reach can close a name short enough to be an entity.
         const qsizetype reach = std::min(view.size(), amp + 2 + longestEntityName);
         qsizetype semicolon = -1;
         for (qsizetype at = amp + 1; at < reach && semicolon < 0; ++at)
             if (view.at(at) == u';') semicolon = at;
-        if (semicolon >= 0) {
-            if (const std::optional<QString> character = entityText(view.sliced(amp + 1, semicolon - amp - 1))) {
-                out += *character;
-                from = semicolon + 1;
-                continue;
-            }
-        }
-        out += u'&';
-        from = amp + 1;
+        if (semicolon < 0) continue;
+        const std::optional<QString> character = entityText(view.sliced(amp + 1, semicolon - amp - 1));
+        if (!character) continue;
+        out += view.sliced(from, amp - from);
+        out += *character;
+        from = scan = semicolon + 1;
     }
+    if (from == 0) return text;
     out += view.sliced(from);
     return out;
 }
