@@ -51,6 +51,9 @@ struct AnswerField {
     std::optional<MomentStyle> moment;
     std::optional<bool> inferred;
 
+    // Where fields are listed and told apart, two fields with one key are one entry.
+    const QString& id() const { return key; }
+
     // All fourteen members; `inferred` takes part.
     friend bool operator==(const AnswerField&, const AnswerField&) = default;
 

@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 
+#include <thread>
+#include <vector>
+
 namespace answer_conventions_test {
 
 namespace {
@@ -351,6 +354,26 @@ TEST(AnswerConventions, ListFinder) {
         const JSONValue answer = json(c.answer);
         EXPECT_EQ(rules::listFinder(answer), c.found ? json(c.found) : answer) << c.answer;
     }
+}
+
+// The shared tables and each thread's patterns serve threads that start at the same moment.
+TEST(AnswerConventions, ThreadsAtOnce) {
+    const QString html = QStringLiteral("<p>A&nbsp;&amp; B ,</p><!-- x -->");
+    const QList<JSONValue> days = jsonList(R"(["2024-05-01", "2024-05-02"])");
+    std::vector<std::thread> threads;
+    std::vector<int> good(8, 0);
+    for (std::size_t index = 0; index < good.size(); ++index) {
+        threads.emplace_back([&, index] {
+            for (int round = 0; round < 200; ++round) {
+                const bool same = rules::plainText(html) == u"A & B," &&
+                                  rules::guessKind(QStringLiteral("day"), days) == AnswerFieldKind::date &&
+                                  rules::displayName(QStringLiteral("image.src.url")) == u"Image";
+                good[index] += same ? 1 : 0;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int count : good) EXPECT_EQ(count, 200);
 }
 
 }  // namespace
