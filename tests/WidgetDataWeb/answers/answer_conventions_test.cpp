@@ -41,6 +41,7 @@ TEST(AnswerConventions, PlainText) {
         {u"<div>one</div >two<BR/>three</p\n class=x>four", u"one two three four"},
         {u"a<brx>b<br_>c<br1>d<br-x>e", u"abcd e"},
         {u"a<br\u00E9>b<br\U0001D400>c<br\u0301>d", u"abcd"},
+        {u"a<br\u00B2>b<br\u00B7>c<br\u2160>d<br\u200D>e<br\u0661>f", u"a b cdef"},
         {u"x <b>bold</b> (<i>it</i> )", u"x bold (it)"},
         {u"a<>b", u"a<>b"},
         {u"a<b", u"a<b"},
