@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         RowsCase{"the tallest sets the row", {{40, 10}, {40, 36}, {40, 20}, {40, 5}}, 150,
                  {{{0, 1, 2}, 136, 36, 0}, {{3}, 40, 5, 44}}},
         RowsCase{"narrower than every child", {{50, 10}, {50, 12}}, 30, {{{0}, 50, 10, 0}, {{1}, 50, 12, 18}}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& tested) { return "case" + std::to_string(tested.index); });
 
 TEST(FlowSize, TakesTheOfferedWidthOrOneRow) {
     const QList<QSizeF> sizes{{60, 20}, {30, 40}, {60, 20}};

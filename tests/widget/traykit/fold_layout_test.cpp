@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"fold right of the area", {400, 0, 10, 100}, {0, 0, 300, 200}, {0, 0, 400, 200}, {410, 0, 0, 200}},
         SplitCase{"fold left of the area", {-50, 0, 10, 100}, {0, 0, 300, 200}, {0, 0, 0, 200}, {-40, 0, 340, 200}},
         SplitCase{"fold below the area", {0, 300, 100, 10}, {0, 0, 300, 200}, {0, 0, 300, 300}, {0, 310, 300, 0}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& tested) { return "case" + std::to_string(tested.index); });
 
 TEST(DuoFold, EqualityIsExactAndCountsActivity) {
     const DuoFold fold{{140, 0, 10, 100}, true};

@@ -144,6 +144,15 @@ TEST(LibraryActionLabel, ACompactTileThenTheTitleVerbatim) {
     EXPECT_EQ(label.titleLabel()->x() - label.tile()->geometry().right() - 1, 10);
 }
 
+TEST(LibraryActionLabel, TheTitleFollowsTheAppearance) {
+    Appearance light("light");
+    LibraryActionLabel label(QStringLiteral("Browse"), QStringLiteral("square.grid.2x2"));
+    EXPECT_EQ(label.titleLabel()->palette().color(QPalette::WindowText), hex("#1C1B22"));
+    SystemAppearance::setOverrideForTesting(QStringLiteral("dark"));
+    Q_EMIT SystemAppearance::shared().changed(QStringLiteral("dark"));
+    EXPECT_EQ(label.titleLabel()->palette().color(QPalette::WindowText), hex("#F4F3F8"));
+}
+
 TEST(LibraryStatusBadge, ColoursPerSchemeAndWarning) {
     const struct {
         const char* appearance;

@@ -12,8 +12,9 @@
 
 #include "platform/appearance/system_appearance.h"
 
+#include "tests/widget/traykit/sheet_support.h"
+
 #include <QBrush>
-#include <QDir>
 #include <QGradient>
 #include <QHBoxLayout>
 #include <QImage>
@@ -26,15 +27,7 @@ namespace library_sheet_test {
 
 using namespace traykit;
 
-QWidget* row(const QList<QWidget*>& items, int spacing = 10) {
-    auto* line = new QWidget;
-    auto* layout = new QHBoxLayout(line);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    for (QWidget* item : items) layout->addWidget(item, 0, Qt::AlignVCenter);
-    layout->addStretch(1);
-    return line;
-}
+QWidget* row(const QList<QWidget*>& items) { return traykit_sheets::sheetRow(items, 10); }
 
 // A flow of topic chips in a frame of a fixed width, outlined so the width shows.
 QWidget* chipFlow(int width) {
@@ -102,26 +95,15 @@ QWidget* libraryPanel() {
 
 TEST(LibrarySheet, EveryPieceLightAndDark) {
     const QSize panelSize(420, 1320);
-    QImage sheet(panelSize.width() * 2, panelSize.height(), QImage::Format_ARGB32_Premultiplied);
-    sheet.fill(Qt::transparent);
-    QPainter painter(&sheet);
-    int x = 0;
-    for (bool dark : {false, true}) {
+    const QImage sheet = traykit_sheets::lightAndDark(panelSize, [](bool dark) {
         SystemAppearance::setOverrideForTesting(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-        std::unique_ptr<QWidget> panel(libraryPanel());
-        panel->resize(panelSize);
-        panel->show();
-        painter.drawImage(x, 0, panel->grab().toImage());
-        x += panelSize.width();
-    }
+        return libraryPanel();
+    });
     SystemAppearance::setOverrideForTesting(std::nullopt);
-    painter.end();
     const QPoint plain(panelSize.width() - 1, panelSize.height() / 2 + 100);
     EXPECT_EQ(sheet.pixelColor(plain), LibraryColors::forScheme(false).backdropBase);
     EXPECT_EQ(sheet.pixelColor(plain + QPoint(panelSize.width(), 0)), LibraryColors::forScheme(true).backdropBase);
-    const QString folder = QStringLiteral(WIDGET_TEST_PICTURES_DIR);
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(sheet.save(folder + QStringLiteral("/library-sheet.png")));
+    ASSERT_TRUE(traykit_sheets::saveTestPicture(sheet, QStringLiteral("library-sheet.png")));
 }
 
 }  // namespace library_sheet_test

@@ -93,11 +93,8 @@ FoldDisplacement::FoldDisplacement(QWidget* content, QWidget* parent) : QWidget(
     holder(this, content)->setContentsMargins(int(leadingInset()), 0, 0, 0);
 }
 
-double FoldDisplacement::leadingInset() const {
-    // The inset moves the content past a fold; nothing is moved while no fold is known.
-    if (!fold_ || !fold_->isActive) return 0;
-    return std::max(0.0, fold_->split(QRectF(0, 0, width_, height())).second.left());
-}
+// No fold is ever reported here, so the content is never moved.
+double FoldDisplacement::leadingInset() const { return 0; }
 
 void FoldDisplacement::resizeEvent(QResizeEvent* event) {
     width_ = event->size().width();

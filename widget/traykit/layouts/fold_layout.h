@@ -68,7 +68,7 @@ private:
     std::optional<DuoPose> written_;
 };
 
-// Pads its content on the leading side by the fold's inset: 0 while no fold is known.
+// Would pad its content on the leading side past a fold; with no fold known the inset is 0.
 class FoldDisplacement final : public QWidget {
     Q_OBJECT
 public:

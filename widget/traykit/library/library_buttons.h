@@ -7,7 +7,6 @@
 #include <QBrush>
 #include <QColor>
 #include <QMargins>
-#include <QPainterPath>
 
 namespace traykit {
 
