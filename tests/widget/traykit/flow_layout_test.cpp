@@ -109,6 +109,10 @@ TEST(MacFlowLayout, AWidgetWithTheLayoutGrowsToItsRows) {
     EXPECT_TRUE(host.hasHeightForWidth());
     EXPECT_EQ(host.heightForWidth(196), 20 + 8 + 20);
     EXPECT_EQ(host.heightForWidth(127), 20 * 6 + 8 * 5);
+    EXPECT_EQ(layout->spacing(), 8);
+    layout->setSpacing(4);
+    EXPECT_EQ(layout->flowSpacing(), 4);
+    EXPECT_EQ(host.heightForWidth(127), 20 * 3 + 4 * 2);
 }
 
 }  // namespace flow_layout_test

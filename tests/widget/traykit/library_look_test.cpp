@@ -107,6 +107,18 @@ TEST(LibraryPreviewStage, DrawsItsBaseAndDotsAndClipsItsCorners) {
         EXPECT_EQ(image.pixelColor(base), colors.stageBase) << dark;
         EXPECT_NE(image.pixelColor(dot), colors.stageBase) << dark;
         EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << dark;
+        // Past the vignette's 320 points: the outer colour in full over the base.
+        const QColor outer = colors.vignetteOuter;
+        const QColor corner = image.pixelColor(36, 36);
+        const auto over = [&](int top, int below) {
+            return top * outer.alphaF() + below * (1 - outer.alphaF());
+        };
+        EXPECT_NEAR(corner.red(), over(outer.red(), colors.stageBase.red()), 1.5) << dark;
+        EXPECT_NEAR(corner.blue(), over(outer.blue(), colors.stageBase.blue()), 1.5) << dark;
+        // Inside 80 points the base shows unchanged (checked above); between, partly.
+        const QColor between = image.pixelColor(350 + 200, 340);
+        EXPECT_NE(between, colors.stageBase) << dark;
+        EXPECT_NE(between, corner) << dark;
     }
 }
 

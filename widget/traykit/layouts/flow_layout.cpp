@@ -46,6 +46,8 @@ void MacFlowLayout::setFlowSpacing(double spacing) {
     invalidate();
 }
 
+int MacFlowLayout::spacing() const { return int(std::lround(spacing_)); }
+
 void MacFlowLayout::addItem(QLayoutItem* item) {
     items_.append(item);
     invalidate();

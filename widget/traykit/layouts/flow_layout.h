@@ -39,6 +39,9 @@ public:
     // The gap between neighbours of a row and between rows.
     double flowSpacing() const { return spacing_; }
     void setFlowSpacing(double spacing);
+    // QLayout's spacing is the same gap, in whole points.
+    int spacing() const override;
+    void setSpacing(int spacing) override { setFlowSpacing(spacing); }
 
     void addItem(QLayoutItem* item) override;
     int count() const override { return int(items_.size()); }
