@@ -21,6 +21,8 @@
 
 #include "platform/foundation/color_text.h"
 
+#include "tests/widget/traykit/sheet_support.h"
+
 #include <QDir>
 #include <QHBoxLayout>
 #include <QImage>
@@ -53,15 +55,7 @@ private:
     QWidget* dots_;
 };
 
-QWidget* row(const QList<QWidget*>& items, int spacing = 8) {
-    auto* line = new QWidget;
-    auto* layout = new QHBoxLayout(line);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    for (QWidget* item : items) layout->addWidget(item, 0, Qt::AlignVCenter);
-    layout->addStretch(1);
-    return line;
-}
+QWidget* row(const QList<QWidget*>& items, int spacing = 8) { return traykit_sheets::sheetRow(items, spacing); }
 
 QList<QWidget*> colourSwatches(int count, int on, EditorTheme theme) {
     static const SystemColor colours[] = {SystemColor::red,    SystemColor::orange, SystemColor::yellow,
@@ -207,24 +201,11 @@ SheetPanel* sheetPanel(EditorTheme theme) {
 
 TEST(ControlSheet, EveryControlLightAndDark) {
     const QSize panelSize(420, 1240);
-    QImage sheet(panelSize.width() * 2, panelSize.height(), QImage::Format_ARGB32_Premultiplied);
-    sheet.fill(Qt::transparent);
-    QPainter painter(&sheet);
-    int x = 0;
-    for (bool dark : {false, true}) {
-        std::unique_ptr<SheetPanel> panel(sheetPanel(EditorTheme{dark}));
-        panel->resize(panelSize);
-        panel->show();
-        painter.drawImage(x, 0, panel->grab().toImage());
-        x += panelSize.width();
-    }
-    painter.end();
+    const QImage sheet =
+        traykit_sheets::lightAndDark(panelSize, [](bool dark) { return sheetPanel(EditorTheme{dark}); });
     EXPECT_EQ(sheet.pixelColor(2, panelSize.height() - 2), EditorTheme{false}.backdrop());
     EXPECT_EQ(sheet.pixelColor(panelSize.width() + 2, panelSize.height() - 2), EditorTheme{true}.backdrop());
-    const QString folder = QStringLiteral(WIDGET_TEST_PICTURES_DIR);
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString path = folder + QStringLiteral("/traykit-sheet.png");
-    ASSERT_TRUE(sheet.save(path));
+    ASSERT_TRUE(traykit_sheets::saveTestPicture(sheet, QStringLiteral("traykit-sheet.png")));
 }
 
 }  // namespace control_sheet_test
