@@ -58,6 +58,16 @@ function(widget_speed_up target)
   if(WIDGET_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   endif()
+  # Compiled resources (rcc's qrc_*.cpp) are megabytes of array data: each compiles alone and
+  # without the shared header, so no batch of code waits on one or recompiles it.
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    get_filename_component(name "${source}" NAME)
+    if(name MATCHES "^qrc_.*\\.cpp$")
+      set_source_files_properties("${source}" PROPERTIES
+        SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
 endfunction()
 
 function(widget_set_warnings target)
