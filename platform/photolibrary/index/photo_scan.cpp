@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+#include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -106,25 +107,53 @@ void bindOptional(SqliteStatement& statement, int index, const std::optional<dou
 
 }  // namespace
 
-Result<PhotoScanReport> scanPhotoRoots(PhotoIndex& index, const QStringList& roots) {
+Result<PhotoScanReport> scanPhotoRoots(PhotoIndex& index, const QStringList& roots, const QStringList& scope) {
     PhotoScanReport report;
     SqliteConnection& writer = index.writer();
+
+    // The folders to walk, each with its root; a scoped folder inside another scoped one is walked once.
+    QList<QPair<QString, QString>> walks;
+    if (scope.isEmpty()) {
+        for (const QString& root : roots) walks.append({root, root});
+    } else {
+        for (const QString& folder : scope) {
+            const bool nested = std::any_of(scope.cbegin(), scope.cend(), [&](const QString& other) {
+                return other != folder && folder.startsWith(other + QLatin1Char('/'));
+            });
+            const auto root = std::find_if(roots.cbegin(), roots.cend(), [&](const QString& candidate) {
+                return folder == candidate || folder.startsWith(candidate + QLatin1Char('/'));
+            });
+            if (!nested && root != roots.cend() && !walks.contains(QPair<QString, QString>(*root, folder))) walks.append({*root, folder});
+        }
+    }
+    const auto inScope = [&](const QString& path) {
+        if (scope.isEmpty()) return true;
+        return std::any_of(walks.cbegin(), walks.cend(), [&](const auto& walked) {
+            return path == walked.second || path.startsWith(walked.second + QLatin1Char('/'));
+        });
+    };
 
     QHash<QString, FileStamp> known;
     {
         SqliteStatement statement(writer, "SELECT path, size, mtime, sidecar_mtime FROM files");
         while (statement.step() == SQLITE_ROW)
-            known.insert(statement.textAt(0), {statement.integerAt(1), statement.integerAt(2), statement.integerAt(3)});
+            if (const QString path = statement.textAt(0); inScope(path))
+                known.insert(path, {statement.integerAt(1), statement.integerAt(2), statement.integerAt(3)});
     }
     QSet<QString> knownFolders;
     {
         SqliteStatement statement(writer, "SELECT path FROM folders");
-        while (statement.step() == SQLITE_ROW) knownFolders.insert(statement.textAt(0));
+        while (statement.step() == SQLITE_ROW)
+            if (const QString path = statement.textAt(0); inScope(path)) knownFolders.insert(path);
     }
 
     QList<FoundFile> files;
     QStringList folders;
-    for (const QString& root : roots) walk(root, root, files, folders);
+    for (const auto& [root, folder] : std::as_const(walks)) {
+        // A scoped folder is an album of its own unless it is a root.
+        if (folder != root && QFileInfo(folder).isDir()) folders.append(folder);
+        walk(root, folder, files, folders);
+    }
 
     SqliteStatement upsert(writer,
                            "INSERT OR REPLACE INTO files(path, id, size, mtime, sidecar_mtime, picture, created, modified, added, "
@@ -228,4 +257,30 @@ Result<PhotoScanReport> scanPhotoRoots(PhotoIndex& index, const QStringList& roo
                                          .arg(report.undecodable)
                                          .arg(failures.isEmpty() ? QString() : QStringLiteral(", unreadable: ") + failures.join(QStringLiteral(", ")));
     return report;
+}
+
+QStringList photoFoldersBelow(const QString& folder) {
+    QStringList folders;
+    QStringList pending{folder};
+    while (!pending.isEmpty()) {
+        const QString current = pending.takeFirst();
+        const QByteArray encoded = QFile::encodeName(current);
+        DIR* dir = opendir(encoded.constData());
+        if (!dir) continue;
+        QStringList below;
+        while (const dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.') continue;
+            bool isFolder = entry->d_type == DT_DIR;
+            if (entry->d_type == DT_UNKNOWN) {
+                struct stat info {};
+                isFolder = fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+            }
+            if (isFolder) below.append(current + QLatin1Char('/') + QFile::decodeName(entry->d_name));
+        }
+        closedir(dir);
+        below.sort();
+        folders.append(below);
+        pending.append(below);
+    }
+    return folders;
 }

@@ -23,5 +23,9 @@ struct PhotoScanReport {
 
 inline constexpr int photoScanBatchSize = 300;
 
-// `roots` are canonical folders.
-Result<PhotoScanReport> scanPhotoRoots(PhotoIndex& index, const QStringList& roots);
+// `roots` are canonical folders. A non-empty `scope` (canonical folders at or below the roots)
+// limits the scan to those folders and everything below them: rows elsewhere stay as they are.
+Result<PhotoScanReport> scanPhotoRoots(PhotoIndex& index, const QStringList& roots, const QStringList& scope = {});
+
+// Every folder below `folder` that a scan walks (hidden names and links left out), parents first.
+QStringList photoFoldersBelow(const QString& folder);

@@ -2,6 +2,8 @@
 
 #include "platform/defaults/access_grants.h"
 #include "platform/foundation/worker_pool.h"
+#include "platform/photolibrary/library/photo_folder_watch.h"
+#include "platform/photolibrary/library/photo_image_request.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
@@ -43,8 +45,18 @@ struct PhotoLibrary::State {
     std::optional<QStringList> scannedRoots;
     PhotoLibrary* owner = nullptr;
     std::function<QStringList()> currentRoots;
+    std::optional<ContinuousClock::Duration> lastScan;  // when the last whole scan was started
 
-    Result<PhotoScanReport> scan() {
+    // Whether the last scan began longer than `interval` ago; if so, counts a new one as begun.
+    bool takeStaleScan(std::chrono::milliseconds interval) {
+        const QMutexLocker lock(&mutex);
+        const ContinuousClock::Duration now = ContinuousClock::now();
+        if (lastScan && now - *lastScan < interval) return false;
+        lastScan = now;
+        return true;
+    }
+
+    Result<PhotoScanReport> scan(const QStringList& scope) {
         Result<std::shared_ptr<PhotoIndex>> opened = openIndex();
         if (!opened) return failure(opened.error());
         PhotoIndex& photoIndex = **opened;
@@ -55,7 +67,7 @@ struct PhotoLibrary::State {
             if (!owner) return PhotoScanReport();
             roots = currentRoots();
         }
-        Result<PhotoScanReport> report = scanPhotoRoots(photoIndex, roots);
+        Result<PhotoScanReport> report = scanPhotoRoots(photoIndex, roots, scope);
         if (report && report->changed()) {
             const QMutexLocker lock(&mutex);
             if (owner) QMetaObject::invokeMethod(owner, [target = owner] { Q_EMIT target->changed(); }, Qt::QueuedConnection);
@@ -74,8 +86,12 @@ struct PhotoLibrary::State {
     }
 };
 
-QFuture<Result<PhotoScanReport>> PhotoLibrary::startScan(const std::shared_ptr<State>& state) {
-    return QtConcurrent::run(scanPool(), [state] { return state->scan(); });
+QFuture<Result<PhotoScanReport>> PhotoLibrary::startScan(const std::shared_ptr<State>& state, QStringList scope) {
+    if (scope.isEmpty()) {
+        const QMutexLocker lock(&state->mutex);
+        state->lastScan = ContinuousClock::now();
+    }
+    return QtConcurrent::run(scanPool(), [state, scope = std::move(scope)] { return state->scan(scope); });
 }
 
 PhotoLibrary::PhotoLibrary(Configuration configuration, QObject* parent)
@@ -83,6 +99,12 @@ PhotoLibrary::PhotoLibrary(Configuration configuration, QObject* parent)
     state_->indexPath = configuration_.indexPath;
     state_->owner = this;
     state_->currentRoots = [this] { return roots(); };
+    watch_ = new PhotoFolderWatch({std::chrono::milliseconds(2000), configuration_.rescanInterval, configuration_.watchLimit}, this);
+    connect(watch_, &PhotoFolderWatch::foldersChanged, this, &PhotoLibrary::scanChangedFolders);
+    connect(watch_, &PhotoFolderWatch::rescanDue, this, [this] {
+        updateWatching();
+        if (watch_->isActive()) startScan(state_);
+    });
 }
 
 PhotoLibrary::~PhotoLibrary() {
@@ -149,7 +171,9 @@ bool PhotoLibrary::setAccess(PhotoLibraryAccess state, const QStringList& folder
     if (state == PhotoLibraryAccess::limited &&
         !configuration_.defaults.setValue(QString::fromLatin1(foldersKey), QJsonArray::fromStringList(folders)))
         return false;
-    return AccessGrants(configuration_.defaults).setGrant(QString::fromLatin1(AccessGrants::photosKind), rawText(state));
+    const bool stored = AccessGrants(configuration_.defaults).setGrant(QString::fromLatin1(AccessGrants::photosKind), rawText(state));
+    QMetaObject::invokeMethod(this, &PhotoLibrary::updateWatching, Qt::AutoConnection);
+    return stored;
 }
 
 void PhotoLibrary::setAccessPrompt(AccessPrompt prompt) { prompt_ = std::move(prompt); }
@@ -200,6 +224,10 @@ Result<PhotoFetchResult> PhotoLibrary::fetch(const PhotoFetchOptions& options) {
     Result<std::shared_ptr<PhotoIndex>> opened = index();
     if (!opened) return failure(opened.error());
     scanIfFoldersChanged(current);
+    // A folder watch misses files rewritten in place: an old index gets an incremental rescan in
+    // the background (this fetch answers what was last committed).
+    if (state_->takeStaleScan(configuration_.rescanInterval)) startScan(state_);
+    QMetaObject::invokeMethod(this, &PhotoLibrary::updateWatching, Qt::QueuedConnection);
     const std::shared_ptr<PhotoIndex> photoIndex = *opened;
     const Instant now = configuration_.now();
     const Result<qint64> count = photoIndex->count(options, current, now);
@@ -228,4 +256,54 @@ Result<std::optional<QString>> PhotoLibrary::filePath(const QString& id) {
     Result<std::shared_ptr<PhotoIndex>> opened = index();
     if (!opened) return failure(opened.error());
     return (*opened)->filePath(id, roots());
+}
+
+void PhotoLibrary::addObserver(QObject* observer) {
+    if (!observer || observers_.contains(observer)) return;
+    observers_.insert(observer);
+    connect(observer, &QObject::destroyed, this, [this, observer] { removeObserver(observer); });
+    updateWatching();
+}
+
+void PhotoLibrary::removeObserver(QObject* observer) {
+    if (!observers_.remove(observer)) return;
+    disconnect(observer, &QObject::destroyed, this, nullptr);
+    updateWatching();
+}
+
+bool PhotoLibrary::isWatching() const { return watch_->isActive(); }
+
+bool PhotoLibrary::isWatchFallingBack() const { return watch_->isFallingBack(); }
+
+void PhotoLibrary::updateWatching() {
+    const QStringList current = !observers_.isEmpty() && canRead(access()) ? roots() : QStringList();
+    if (current.isEmpty()) {
+        watch_->stop();
+        return;
+    }
+    if (watch_->isActive() && watch_->roots() == current) return;
+    watch_->start(current);
+    scanIfFoldersChanged(current);
+}
+
+void PhotoLibrary::scanChangedFolders(const QStringList& folders) {
+    updateWatching();
+    if (!watch_->isActive()) return;
+    const QStringList current = watch_->roots();
+    QStringList scope;
+    for (const QString& folder : folders)
+        if (std::any_of(current.cbegin(), current.cend(), [&](const QString& root) {
+                return folder == root || folder.startsWith(root + QLatin1Char('/'));
+            }))
+            scope.append(folder);
+    if (!scope.isEmpty()) startScan(state_, scope);
+}
+
+QCoro::Task<Result<QImage>> PhotoLibrary::requestImage(QString id, QSize target, ContinuousClock::Duration timeout,
+                                                       CancellationToken token) {
+    if (token.isCancelled()) co_return failure(cancellationError());
+    const Result<std::optional<QString>> path = filePath(id);
+    if (!path) co_return failure(path.error());
+    if (!*path) co_return failure(photoimages::unknownPicture());
+    co_return co_await photoimages::decodeInTime(**path, target, timeout, std::move(token));
 }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "platform/defaults/defaults_store.h"
+#include "platform/foundation/cancellation.h"
+#include "platform/foundation/continuous_clock.h"
 #include "platform/foundation/instant.h"
 #include "platform/foundation/result.h"
 #include "platform/photolibrary/index/photo_index.h"
@@ -15,8 +17,12 @@
 
 #include <QCoroTask>
 #include <QFuture>
+#include <QImage>
 #include <QObject>
+#include <QSet>
+#include <QSize>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,6 +39,11 @@ public:
         QString picturesLocation;
         QString indexPath;
         std::function<Instant()> now = [] { return Instant::now(); };
+        // How often the whole library is rescanned when folders cannot be watched; a fetch that
+        // finds the last scan older than this also starts one (edits in place are not reported).
+        std::chrono::milliseconds rescanInterval{60000};
+        // Tests force the fallback with a low watch limit (the kernel's own otherwise).
+        std::optional<int> watchLimit{};
     };
 
     explicit PhotoLibrary(Configuration configuration, QObject* parent = nullptr);
@@ -62,6 +73,20 @@ public:
     // Runs a scan now and waits for it (none without access).
     QCoro::Task<Result<PhotoScanReport>> rescan();
 
+    // Change observers: while at least one is registered (until it is removed or destroyed) and
+    // access allows reading, the folders are watched and every change of the index emits
+    // `changed`. GUI thread only.
+    void addObserver(QObject* observer);
+    void removeObserver(QObject* observer);
+    bool isWatching() const;
+    bool isWatchFallingBack() const;
+
+    // One picture decoded to fit `target` pixels (never enlarged, orientation applied), off the
+    // GUI thread; fails with an unknown or unreadable picture, the time-out, or the token's
+    // cancellation.
+    QCoro::Task<Result<QImage>> requestImage(QString id, QSize target, ContinuousClock::Duration timeout,
+                                             CancellationToken token = {});
+
 Q_SIGNALS:
     // A scan changed the index.
     void changed();
@@ -74,11 +99,16 @@ private:
     // Starts a scan when the folders differ from those of the last one asked for.
     void scanIfFoldersChanged(const QStringList& roots);
     QCoro::Task<> runPrompt();
-    // Runs one scan on the scan pool.
-    static QFuture<Result<PhotoScanReport>> startScan(const std::shared_ptr<State>& state);
+    // Runs one scan on the scan pool, limited to `scope` when it is not empty.
+    static QFuture<Result<PhotoScanReport>> startScan(const std::shared_ptr<State>& state, QStringList scope = {});
+    // Watches while an observer is registered and access allows it; stops otherwise.
+    void updateWatching();
+    void scanChangedFolders(const QStringList& folders);
 
     Configuration configuration_;
     std::shared_ptr<State> state_;
     AccessPrompt prompt_;
     bool promptPending_ = false;
+    class PhotoFolderWatch* watch_ = nullptr;
+    QSet<QObject*> observers_;
 };

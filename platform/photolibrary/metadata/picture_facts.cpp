@@ -35,11 +35,13 @@ bool isUndecodableByName(const QString& fileName) {
     return extensions.contains(fileName.mid(dot + 1).toLower());
 }
 
+bool isLibraryPictureFormat(const QByteArray& format) { return format != "ico" && isReadableImageFormat(format); }
+
 std::optional<PictureHeader> readPictureHeader(const QString& path) {
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     const QByteArray format = reader.format().toLower();
-    if (format == "ico" || !isReadableImageFormat(format)) return std::nullopt;
+    if (!isLibraryPictureFormat(format)) return std::nullopt;
     PictureHeader header{format, reader.size(), 1};
     if (!header.size.isValid()) return std::nullopt;
     if (format == "gif" || format == "webp") header.frameCount = std::max(1, reader.imageCount());

@@ -15,6 +15,9 @@ bool isScreenshot(const QString& relativePath);
 // HEIC and camera RAW files by extension: no decoder for them here.
 bool isUndecodableByName(const QString& fileName);
 
+// The formats the library reads (jpeg, png, gif, webp, tiff, bmp), as QImageReader names them.
+bool isLibraryPictureFormat(const QByteArray& format);
+
 struct PictureHeader {
     QByteArray format;
     QSize size;  // as stored, before orientation
