@@ -2,6 +2,8 @@
 //   web path PATH [FILE]                   JSON from FILE or `input`: the path's text, its coded
 //                                          form and the display text of the value it reaches
 //   web date TEXT [--now ISO] [--tz ZONE]  the day or date-time the text names
+//   web key set|has|delete SERVICE         the service's API key in the keyring: set reads it
+//                                          from standard input, has prints "yes" or "no"
 #pragma once
 
 #include <QStringList>
