@@ -10,6 +10,7 @@ packages=(
   libicu-dev libical-dev libspng-dev libsqlite3-dev libexiv2-dev libecal2.0-dev evolution-data-server tzdata
   libgtest-dev libgmock-dev googletest libbenchmark-dev mold
   dbus-daemon openssl
+  qtkeychain-qt6-dev libsecret-1-0 gnome-keyring
   xvfb xauth libxcb1-dev
 )
 

@@ -1,6 +1,7 @@
 #include "widget/data/tool/web_commands.h"
 
 #include "WidgetDataWeb/answers/answer_conventions.h"
+#include "WidgetDataWeb/requests/web_credentials.h"
 #include "WidgetDataWeb/values/relative_date.h"
 #include "WidgetDataWeb/values/value_path.h"
 #include "platform/foundation/json_writer.h"
@@ -8,6 +9,7 @@
 #include "platform/foundation/widget_calendar.h"
 #include "widget/data/tool/tool_options.h"
 
+#include <QCoroTask>
 #include <QIODevice>
 #include <QTextStream>
 
@@ -82,6 +84,26 @@ int dateCommand(const QStringList& arguments, QTextStream& out, QTextStream& err
     return 0;
 }
 
+// The API key of a service in the keyring; no key is ever printed.
+int keyCommand(const QStringList& arguments, QIODevice& input, QTextStream& out, QTextStream& err) {
+    const QString& verb = arguments.at(0);
+    const QString& service = arguments.at(1);
+    web::WebCredentials& credentials = web::WebCredentials::shared();
+    if (verb == QLatin1String("set")) {
+        const auto saved = QCoro::waitFor(credentials.save(QString::fromUtf8(input.readAll()), service));
+        if (!saved) return problem(err, saved.error().description(), 1);
+        return 0;
+    }
+    if (verb == QLatin1String("has")) {
+        QCoro::waitFor(credentials.refresh({service}));
+        out << (credentials.hasKey(service) ? "yes" : "no") << '\n';
+        return 0;
+    }
+    const auto deleted = QCoro::waitFor(credentials.delete_(service));
+    if (!deleted) return problem(err, deleted.error().description(), 1);
+    return 0;
+}
+
 }  // namespace
 
 int runWebCommand(const QStringList& arguments, QIODevice& input, QTextStream& out, QTextStream& err) {
@@ -89,9 +111,13 @@ int runWebCommand(const QStringList& arguments, QIODevice& input, QTextStream& o
         return pathCommand(arguments.mid(1), input, out, err);
     if (arguments.size() >= 2 && arguments.first() == QLatin1String("date")) return dateCommand(arguments.mid(1), out, err);
     if (arguments.size() == 2 && arguments.first() == QLatin1String("fields")) return fieldsCommand(arguments.at(1), out, err);
+    if (arguments.size() == 3 && arguments.first() == QLatin1String("key") &&
+        QStringList{QStringLiteral("set"), QStringLiteral("has"), QStringLiteral("delete")}.contains(arguments.at(1)))
+        return keyCommand(arguments.mid(1), input, out, err);
     return problem(err,
                    QStringLiteral("usage: widget-data web path PATH [FILE]\n"
                                   "       widget-data web date TEXT [--now ISO-DATE] [--tz ZONE]\n"
-                                  "       widget-data web fields FILE"),
+                                  "       widget-data web fields FILE\n"
+                                  "       widget-data web key set|has|delete SERVICE   (set reads the key from standard input)"),
                    2);
 }

@@ -4,6 +4,8 @@
 //   web date TEXT [--now ISO] [--tz ZONE]  the day or date-time the text names
 //   web fields FILE                        the fields inferred from the rows of the answer in
 //                                          FILE: key, name, kind and "seconds" when set
+//   web key set|has|delete SERVICE         the service's API key in the keyring: set reads it
+//                                          from standard input, has prints "yes" or "no"
 #pragma once
 
 #include <QStringList>
