@@ -32,7 +32,8 @@ void MacWindowHooks::Coordinator::attach(QWidget* window) {
 }
 
 bool MacWindowHooks::Coordinator::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != window_ || !hooks_) return QObject::eventFilter(watched, event);
+    if (watched != window_ || !hooks_ || (anchor_ && anchor_->window() != window_))
+        return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Close:
         if (hooks_->edited && !(hooks_->gate && hooks_->gate->isOpen)) {
@@ -60,6 +61,7 @@ MacWindowHooks::HookView::HookView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("windowHooks"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFixedSize(0, 0);
+    coordinator_.setAnchor(this);
     attachToWindow();
 }
 

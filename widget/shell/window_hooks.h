@@ -43,6 +43,9 @@ public:
     void attach(QWidget* window);
 
     QWidget* window() const { return window_; }
+    // The widget that holds the hooks: while it is out of the attached window (a screen taken
+    // out and waiting for its deletion), the window is left alone.
+    void setAnchor(QWidget* anchor) { anchor_ = anchor; }
     const std::optional<MacWindowHooks>& hooks() const { return hooks_; }
 
 protected:
@@ -51,6 +54,7 @@ protected:
 private:
     std::optional<MacWindowHooks> hooks_;
     QPointer<QWidget> window_;
+    QPointer<QWidget> anchor_;
 };
 
 // An invisible widget placed behind the editor's content: it attaches its coordinator to the

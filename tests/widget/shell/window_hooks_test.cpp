@@ -146,3 +146,21 @@ TEST(WindowHooks, TheHookViewAttachesToTheWindowItMovesTo) {
     first.show();
     EXPECT_TRUE(first.close());
 }
+
+TEST(WindowHooks, HooksTakenOutOfTheWindowAskNothing) {
+    Window window;
+    window.setWindowTitle(titleWithEditedMark(QStringLiteral("Widget")));
+    auto* screen = new QWidget(&window);
+    auto* view = new MacWindowHooks::HookView(screen);
+    int asked = 0;
+    view->coordinator().update({true, std::make_shared<MacCloseGate>(), [&asked] { ++asked; }, {}});
+    window.show();
+    EXPECT_FALSE(window.close());
+
+    // The screen leaves the window before its deletion.
+    screen->setParent(nullptr);
+    EXPECT_TRUE(window.close());
+    ASSERT_TRUE(waitForQueuedWork());
+    EXPECT_EQ(asked, 1);
+    delete screen;
+}
