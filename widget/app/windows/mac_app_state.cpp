@@ -3,6 +3,7 @@
 #include "platform/foundation/uuid.h"
 #include "widget/ai/chat_store.h"
 #include "widget/app/model/app_model.h"
+#include "widget/app/model/replace_changed.h"
 #include "widget/render/fonts/google_font_cache.h"
 #include "widget/specialdays/special_days_model.h"
 
@@ -14,14 +15,6 @@ namespace {
 MacAppState::ChatStoreMaker& chatStoreMaker() {
     static MacAppState::ChatStoreMaker maker;
     return maker;
-}
-
-// Stores a value that differs from the stored one; whether it did.
-template <typename T>
-bool replaceChanged(T& stored, const T& value) {
-    if (stored == value) return false;
-    stored = value;
-    return true;
 }
 
 }  // namespace

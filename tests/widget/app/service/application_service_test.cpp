@@ -121,9 +121,9 @@ TEST(ApplicationServiceTest, ServiceExitsAfterItsIdleLimit) {
     PrivateSessionBus bus(folder.activation());
     ASSERT_TRUE(bus.isRunning());
     QDBusConnection connection = bus.connect(QStringLiteral("idle"));
-    QDBusMessage activate = applicationCall(QStringLiteral("Activate"));
-    activate << QVariantMap();
-    ASSERT_EQ(connection.call(activate, QDBus::Block, 60000).type(), QDBusMessage::ReplyMessage);
+    // A request that opens no window (`Activate` opens the main window, which keeps the process).
+    const QDBusMessage refresh = actionCall(QStringLiteral("bg-refresh"), {});
+    ASSERT_EQ(connection.call(refresh, QDBus::Block, 60000).type(), QDBusMessage::ReplyMessage);
     const ContinuousClock::Duration answered = ContinuousClock::now();
     ASSERT_TRUE(nameOwned(connection));
 
