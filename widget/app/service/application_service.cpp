@@ -170,7 +170,7 @@ void ApplicationService::start() {
     if (qApp)
         qApp->installEventFilter(this);
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        connect(gui, &QGuiApplication::applicationStateChanged, this, [this] { schedulePhaseUpdate(); });
+        connect(gui, &QGuiApplication::applicationStateChanged, this, [this] { updatePhase(); });
     updatePhase();
     observeDataChanges();
     renderInBackground(RenderReason::app);
@@ -222,7 +222,7 @@ bool ApplicationService::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Hide:
     case QEvent::WindowStateChange:
         if (watched->isWindowType())
-            schedulePhaseUpdate();
+            QMetaObject::invokeMethod(this, &ApplicationService::updatePhase, Qt::QueuedConnection);
         break;
     default:
         break;
@@ -234,19 +234,6 @@ ApplicationService::Phase ApplicationService::phaseOf(bool windowShown, Qt::Appl
     if (!windowShown)
         return Phase::background;
     return state == Qt::ApplicationActive ? Phase::active : Phase::inactive;
-}
-
-void ApplicationService::schedulePhaseUpdate() {
-    if (phaseUpdateQueued_)
-        return;
-    phaseUpdateQueued_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            phaseUpdateQueued_ = false;
-            updatePhase();
-        },
-        Qt::QueuedConnection);
 }
 
 void ApplicationService::updatePhase() {

@@ -93,9 +93,6 @@ private:
     void endWork();
     // A request came in: the idle limit counts again from now.
     void noteRequest();
-    // Reads the phase on the next turn, once the events of this one (a focus passing from one
-    // window to another) have settled.
-    void schedulePhaseUpdate();
     void updatePhase();
     void reactToPhase(Phase phase);
     // Starts the idle timer when nothing keeps the process: no window, no running work.
@@ -111,7 +108,6 @@ private:
     bool nameClaimed_ = false;
     bool started_ = false;
     bool quitting_ = false;
-    bool phaseUpdateQueued_ = false;
     bool windowShown_ = false;
     std::optional<Phase> knownPhase_;
     Phase phase_ = Phase::background;
