@@ -83,7 +83,16 @@ int main(int argc, char** argv) {
         ApplicationService::Options options;
         options.service = parser.isSet(serviceOption);
         options.idleLimit = std::chrono::milliseconds(qRound64(seconds * 1000));
-        const auto openMain = [] { AppWindows::shared().openWindow(QLatin1String(AppWindows::mainSceneID)); };
+        // The windows and their shared state are made with the first window; Quit ends the
+        // process as the idle limit does.
+        ApplicationService* running = nullptr;
+        const auto openMain = [&running] {
+            AppWindows& windows = AppWindows::shared();
+            windows.setQuitAction([&running] {
+                if (running) running->quitWhenIdle();
+            });
+            windows.openWindow(QLatin1String(AppWindows::mainSceneID));
+        };
         options.activate = [openMain](const QVariantMap&) { openMain(); };
 
         QDBusConnection bus = QDBusConnection::sessionBus();
@@ -102,7 +111,7 @@ int main(int argc, char** argv) {
             return handed ? 0 : 1;
         }
         watchQuitSignals(service);
-        AppWindows::shared().setQuitAction([&service] { service.quitWhenIdle(); });
+        running = &service;
         // Shown before the start, so the first phase is the window's.
         if (!parser.isSet(serviceOption))
             openMain();

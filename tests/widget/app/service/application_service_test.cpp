@@ -172,6 +172,32 @@ TEST(ApplicationServiceTest, SecondStartHandsOverAndExits) {
     EXPECT_EQ(linesWith(folder.refreshLog(), "rendered via app"), 1);
 }
 
+TEST(ApplicationServiceTest, APlainStartOpensTheMainWindowAndAServiceStartNone) {
+    // Without a window the process starts in the background, which the refresh log records
+    // before the start's render.
+    struct Case {
+        QStringList arguments;
+        qsizetype backgroundLines;
+    };
+    for (const Case& c : {Case{{}, 0}, Case{{QStringLiteral("--service")}, 1}}) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        ServiceFolder folder(60);
+        PrivateSessionBus bus;
+        ASSERT_TRUE(bus.isRunning());
+        QProcessEnvironment environment = folder.environment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QString::fromUtf8(program), c.arguments);
+        ASSERT_TRUE(process.waitForStarted());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return linesWith(folder.refreshLog(), "rendered via app") == 1; }, kEventWaitMs));
+        EXPECT_EQ(linesWith(folder.refreshLog(), ApplicationService::backgroundLogLine), c.backgroundLines);
+        process.terminate();
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), 0);
+    }
+}
+
 TEST(ApplicationServiceTest, DataChangeNoticeRendersOnce) {
     TemporaryContainer container;
     ApplicationService::Options options;
