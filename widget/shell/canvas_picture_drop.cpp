@@ -93,7 +93,9 @@ bool CanvasPictureDrop::accepts(const QMimeData* data) {
 QList<CanvasPictureDrop::Item> CanvasPictureDrop::items(const QMimeData* data) {
     QList<Item> items;
     if (!data) return items;
-    for (const QUrl& url : data->urls()) items.append(url);
+    // A web link gives no file; a page dragged from a browser offers its picture as image data.
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) items.append(url);
     if (items.isEmpty() && data->hasImage()) items.append(qvariant_cast<QImage>(data->imageData()));
     return items;
 }

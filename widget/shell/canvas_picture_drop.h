@@ -67,7 +67,7 @@ public:
 
     // A drag that carries a file link or an image.
     static bool accepts(const QMimeData* data);
-    // The items of a drop, in order: each link, else the image.
+    // The items of a drop, in order: each local file link, else the image data.
     static QList<Item> items(const QMimeData* data);
     // A local file whose extension names an image type (SVG too), else none.
     static std::optional<QString> pictureFile(const QUrl& url);

@@ -130,6 +130,8 @@ TEST(CanvasPictureDrop, ImageDataIsCopiedToThePrivateFolderAndRemovedAfterItsImp
     image.fill(Qt::red);
     auto data = std::make_unique<QMimeData>();
     data->setImageData(image);
+    // As a browser drags a picture: its web link, which gives no file, and the image.
+    data->setUrls({QUrl(QStringLiteral("https://example.invalid/photo.png"))});
     ASSERT_TRUE(stage.dropData(data.get()));
 
     ASSERT_EQ(stage.port->paths.size(), 1);
