@@ -4,6 +4,7 @@
 #include "widget/app/windows/editor_screen.h"
 #include "widget/app/windows/mac_app_state.h"
 #include "widget/shell/window_hooks.h"
+#include "widget/traykit/style/editor_theme.h"
 
 #include <QFile>
 #include <QPointer>
@@ -37,7 +38,7 @@ MacEditorWindow::MacEditorWindow(std::optional<EditorWindowTarget> target, MacAp
     resize(defaultWidth, defaultHeight);
     setMinimumSize(minimumWidth, minimumHeight);
     QPalette tinted = palette();
-    tinted.setColor(QPalette::Highlight, QColor(0xFF, 0x3D, 0x7F));
+    tinted.setColor(QPalette::Highlight, traykit::EditorTheme::accentPink());
     setPalette(tinted);
     showScreen(nullptr);
     arrived_ = target_.has_value();
