@@ -55,6 +55,8 @@ TEST(ScenePhase, ServiceGivenAWindowByActivateStaysWhileItIsShown) {
     QSignalSpy phases(&service, &ApplicationService::phaseChanged);
     service.start();
     EXPECT_EQ(service.phase(), Phase::background);
+    // The idle exit counts once the start's render has ended.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.running() == 0; }, kEventWaitMs));
     EXPECT_TRUE(service.idleExitPending());
 
     QDBusConnection peer = bus.connect(QStringLiteral("peer"));
@@ -86,6 +88,7 @@ TEST(ScenePhase, ServiceGivenAWindowByActivateStaysWhileItIsShown) {
     EXPECT_FALSE(service.idleExitPending());
     windows.mainWindow()->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.phase() == Phase::background; }, kEventWaitMs));
-    EXPECT_TRUE(service.idleExitPending());
+    // Once the font tidy of the active phase has ended.
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.running() == 0; }, kEventWaitMs));
+    EXPECT_TRUE(service.idleExitPending());
 }
