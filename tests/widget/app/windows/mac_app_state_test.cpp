@@ -33,7 +33,14 @@ TEST(MacAppState, StartsFromTheDefaults) {
     EXPECT_EQ(s.state.chats(), nullptr);
 }
 
-TEST(MacAppState, SharedIsOneInstance) { EXPECT_EQ(&MacAppState::shared(), &MacAppState::shared()); }
+TEST(MacAppState, SharedIsOneInstance) {
+    TemporaryContainer container;
+    MacAppState& first = MacAppState::shared();
+    first.setRequest(MacAppState::Request::zindle);
+    EXPECT_EQ(&MacAppState::shared(), &first);
+    EXPECT_EQ(MacAppState::shared().request(), MacAppState::Request::zindle);
+    first.setRequest(std::nullopt);
+}
 
 TEST(MacAppState, WritesNotifyOnlyOnChangeExceptDraftIds) {
     State s;
