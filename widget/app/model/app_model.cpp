@@ -1,5 +1,6 @@
 #include "widget/app/model/app_model.h"
 
+#include "widget/app/model/replace_changed.h"
 #include "widget/pages/page_store.h"
 #include "widget/render/bridge/html_widget_renderer.h"
 #include "widget/render/bridge/page_script_calls.h"
@@ -9,18 +10,6 @@
 #include "widget/renderstore/refresh_log.h"
 
 #include <QPointer>
-
-namespace {
-
-// Stores a value that differs from the stored one; whether it did.
-template <typename T>
-bool replaceChanged(T& stored, const T& value) {
-    if (stored == value) return false;
-    stored = value;
-    return true;
-}
-
-}  // namespace
 
 AppModel::AppModel(SpecialDaysModel& specialDays, GoogleFontCache& fonts, QObject* parent)
     : QObject(parent),

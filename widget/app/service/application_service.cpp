@@ -174,8 +174,7 @@ void ApplicationService::start() {
     updatePhase();
     observeDataChanges();
     renderInBackground(RenderReason::app);
-    if (options_.service && running_ == 0)
-        idleTimer_.start();
+    countIdle();
 }
 
 void ApplicationService::quitWhenIdle() {
@@ -206,12 +205,14 @@ void ApplicationService::endWork() {
         return;
     if (quitting_)
         finishIfIdle();
-    else if (options_.service)
-        idleTimer_.start();
+    else
+        countIdle();
 }
 
-void ApplicationService::noteRequest() {
-    if (options_.service && running_ == 0 && !quitting_)
+void ApplicationService::noteRequest() { countIdle(); }
+
+void ApplicationService::countIdle() {
+    if (started_ && !windowShown_ && running_ == 0 && !quitting_)
         idleTimer_.start();
 }
 
@@ -229,27 +230,38 @@ bool ApplicationService::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+ApplicationService::Phase ApplicationService::phaseOf(bool windowShown, Qt::ApplicationState state) {
+    if (!windowShown)
+        return Phase::background;
+    return state == Qt::ApplicationActive ? Phase::active : Phase::inactive;
+}
+
 void ApplicationService::updatePhase() {
-    Phase next = Phase::background;
-    if (!options_.service) {
-        bool shown = false;
-        for (QWindow* window : QGuiApplication::topLevelWindows()) {
-            if (window->isVisible() && window->visibility() != QWindow::Minimized) {
-                shown = true;
-                break;
-            }
+    bool shown = false;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->isVisible() && window->visibility() != QWindow::Minimized) {
+            shown = true;
+            break;
         }
-        if (shown)
-            next = QGuiApplication::applicationState() == Qt::ApplicationActive ? Phase::active : Phase::inactive;
     }
+    // A shown window keeps the process; from the last one's close the idle exit counts.
+    if (shown != windowShown_) {
+        windowShown_ = shown;
+        if (shown)
+            idleTimer_.stop();
+        else
+            countIdle();
+    }
+    const Phase next = phaseOf(shown, QGuiApplication::applicationState());
     if (knownPhase_ == next)
         return;
     knownPhase_ = next;
     phase_ = next;
-    phaseChanged(next);
+    reactToPhase(next);
+    Q_EMIT phaseChanged(next);
 }
 
-void ApplicationService::phaseChanged(Phase phase) {
+void ApplicationService::reactToPhase(Phase phase) {
     switch (phase) {
     case Phase::active:
         tidyFonts();

@@ -1,7 +1,7 @@
 // The application process before its windows: the bus object at "/com/pellavin/widget" with the
 // configuration intent and `org.freedesktop.Application`, the scene-phase reactions, the render
 // at start, on "bg-refresh" and on every data change the hub's sources declare, and the idle
-// exit of the service form. Nothing polls: between requests the process sleeps.
+// exit while no window is shown. Nothing polls: between requests the process sleeps.
 #pragma once
 
 #include "platform/foundation/result.h"
@@ -26,17 +26,18 @@ class ApplicationService : public QObject {
     Q_OBJECT
 
 public:
-    // The combined phase of the application's windows; with no window shown, or in the service
-    // form, the application is in the background.
+    // The combined phase of the application's windows; with no window shown the application is
+    // in the background.
     enum class Phase { active, inactive, background };
 
     struct Options {
-        // Started by the bus without a window; exits after `idleLimit` without a request.
+        // Started by the bus without a window. In either form, while no window is shown the
+        // process exits after `idleLimit` without a request.
         bool service = false;
         std::chrono::milliseconds idleLimit = std::chrono::minutes(2);
         // The photo-library watcher, started once at launch; none until the photo source exists.
         std::function<void()> startPhotoWatcher;
-        // Links and files from `Activate` and `Open`; none until the windows exist.
+        // Links and files from `Activate` and `Open`.
         std::function<void(const QVariantMap& platformData)> activate;
         std::function<void(const QStringList& uris, const QVariantMap& platformData)> open;
     };
@@ -58,7 +59,7 @@ public:
 
     // The launch: the photo watcher, the phase reaction for the phase the application starts
     // in, the data-change subscriptions, one render of every installed widget with reason
-    // "app", and in the service form the idle timer.
+    // "app", and the idle timer while no window is shown.
     void start();
 
     // Ends the process once no request is running: the name is given up first, so that new
@@ -66,6 +67,10 @@ public:
     void quitWhenIdle();
 
     Phase phase() const { return phase_; }
+    // The phase of windows: background when none is shown, else from the application's state.
+    static Phase phaseOf(bool windowShown, Qt::ApplicationState state);
+    // The idle exit is counting: no window is shown and no request is running.
+    bool idleExitPending() const { return idleTimer_.isActive(); }
     // Requests and renders running now.
     int running() const { return running_; }
 
@@ -74,6 +79,7 @@ public:
 
 Q_SIGNALS:
     void idleExpired();
+    void phaseChanged(ApplicationService::Phase phase);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -88,7 +94,9 @@ private:
     // A request came in: the idle limit counts again from now.
     void noteRequest();
     void updatePhase();
-    void phaseChanged(Phase phase);
+    void reactToPhase(Phase phase);
+    // Starts the idle timer when nothing keeps the process: no window, no running work.
+    void countIdle();
     void observeDataChanges();
     void renderInBackground(RenderReason reason);
     QCoro::Task<void> tidyFonts();
@@ -100,6 +108,7 @@ private:
     bool nameClaimed_ = false;
     bool started_ = false;
     bool quitting_ = false;
+    bool windowShown_ = false;
     std::optional<Phase> knownPhase_;
     Phase phase_ = Phase::background;
     int running_ = 0;

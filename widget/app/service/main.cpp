@@ -1,7 +1,9 @@
 // widget-designer: the application process. Everything the web engine reads at start-up is set
 // before the application object; the bus object is exported before the name is claimed, so that
-// no call finds the name without its object; the renderers go before the application object.
+// no call finds the name without its object; the renderers go before the application object. A
+// plain start opens the main window, a `--service` start none; `Activate` opens or raises it.
 #include "widget/app/service/application_service.h"
+#include "widget/app/windows/app_windows.h"
 #include "widget/render/bridge/html_widget_renderer.h"
 
 #include <QApplication>
@@ -81,6 +83,17 @@ int main(int argc, char** argv) {
         ApplicationService::Options options;
         options.service = parser.isSet(serviceOption);
         options.idleLimit = std::chrono::milliseconds(qRound64(seconds * 1000));
+        // The windows and their shared state are made with the first window; Quit ends the
+        // process as the idle limit does.
+        ApplicationService* running = nullptr;
+        const auto openMain = [&running] {
+            AppWindows& windows = AppWindows::shared();
+            windows.setQuitAction([&running] {
+                if (running) running->quitWhenIdle();
+            });
+            windows.openWindow(QLatin1String(AppWindows::mainSceneID));
+        };
+        options.activate = [openMain](const QVariantMap&) { openMain(); };
 
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected()) {
@@ -98,6 +111,10 @@ int main(int argc, char** argv) {
             return handed ? 0 : 1;
         }
         watchQuitSignals(service);
+        running = &service;
+        // Shown before the start, so the first phase is the window's.
+        if (!parser.isSet(serviceOption))
+            openMain();
         service.start();
         code = app.exec();
         // aboutToQuit released them already; this is for a loop that ended another way.

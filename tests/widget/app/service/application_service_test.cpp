@@ -121,9 +121,9 @@ TEST(ApplicationServiceTest, ServiceExitsAfterItsIdleLimit) {
     PrivateSessionBus bus(folder.activation());
     ASSERT_TRUE(bus.isRunning());
     QDBusConnection connection = bus.connect(QStringLiteral("idle"));
-    QDBusMessage activate = applicationCall(QStringLiteral("Activate"));
-    activate << QVariantMap();
-    ASSERT_EQ(connection.call(activate, QDBus::Block, 60000).type(), QDBusMessage::ReplyMessage);
+    // A request that opens no window (`Activate` opens the main window, which keeps the process).
+    const QDBusMessage refresh = actionCall(QStringLiteral("bg-refresh"), {});
+    ASSERT_EQ(connection.call(refresh, QDBus::Block, 60000).type(), QDBusMessage::ReplyMessage);
     const ContinuousClock::Duration answered = ContinuousClock::now();
     ASSERT_TRUE(nameOwned(connection));
 
@@ -170,6 +170,32 @@ TEST(ApplicationServiceTest, SecondStartHandsOverAndExits) {
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_FALSE(nameOwned(connection));
     EXPECT_EQ(linesWith(folder.refreshLog(), "rendered via app"), 1);
+}
+
+TEST(ApplicationServiceTest, APlainStartOpensTheMainWindowAndAServiceStartNone) {
+    // Without a window the process starts in the background, which the refresh log records
+    // before the start's render.
+    struct Case {
+        QStringList arguments;
+        qsizetype backgroundLines;
+    };
+    for (const Case& c : {Case{{}, 0}, Case{{QStringLiteral("--service")}, 1}}) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        ServiceFolder folder(60);
+        PrivateSessionBus bus;
+        ASSERT_TRUE(bus.isRunning());
+        QProcessEnvironment environment = folder.environment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QString::fromUtf8(program), c.arguments);
+        ASSERT_TRUE(process.waitForStarted());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return linesWith(folder.refreshLog(), "rendered via app") == 1; }, kEventWaitMs));
+        EXPECT_EQ(linesWith(folder.refreshLog(), ApplicationService::backgroundLogLine), c.backgroundLines);
+        process.terminate();
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), 0);
+    }
 }
 
 TEST(ApplicationServiceTest, DataChangeNoticeRendersOnce) {
