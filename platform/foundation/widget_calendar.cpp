@@ -136,6 +136,40 @@ Instant WidgetCalendar::startOfDay(Instant instant) const {
     return date(parts).value_or(instant);
 }
 
+std::optional<Instant> WidgetCalendar::startOfHour(Instant instant) const {
+    const DateComponents parts = components(instant);
+    if (!parts.minute || !parts.second) return std::nullopt;
+    // Counted back from the instant rather than rebuilt from the wall time, which would take the
+    // first of two repeated hours.
+    return Instant{std::floor(instant.secondsSince1970) - double(*parts.minute * 60 + *parts.second)};
+}
+
+std::optional<Instant> WidgetCalendar::startOfMonth(Instant instant) const {
+    const DateComponents parts = components(instant);
+    if (!parts.year || !parts.month) return std::nullopt;
+    DateComponents first;
+    first.year = parts.year;
+    first.month = parts.month;
+    first.day = 1;
+    return date(first);
+}
+
+std::optional<Instant> WidgetCalendar::startOfYear(Instant instant) const {
+    const DateComponents parts = components(instant);
+    if (!parts.year) return std::nullopt;
+    DateComponents first;
+    first.year = parts.year;
+    first.month = 1;
+    first.day = 1;
+    return date(first);
+}
+
+std::optional<Instant> WidgetCalendar::addingHours(Instant instant, qint64 hours) const {
+    const Instant moved{instant.secondsSince1970 + double(hours) * 3600.0};
+    if (!moved.wholeMillisecondsSince1970()) return std::nullopt;
+    return moved;
+}
+
 std::optional<Instant> WidgetCalendar::addingDays(Instant instant, int days) const {
     DateComponents parts = components(instant);
     if (!parts.day || qAddOverflow(*parts.day, days, &*parts.day)) return std::nullopt;
@@ -156,6 +190,12 @@ std::optional<Instant> WidgetCalendar::addingMonths(Instant instant, int months)
     parts.day = std::min(*parts.day, system_.daysInMonth(month, int(year)));
     parts.weekday.reset();
     return date(parts);
+}
+
+std::optional<Instant> WidgetCalendar::addingYears(Instant instant, int years) const {
+    int months = 0;
+    if (qMulOverflow(years, 12, &months)) return std::nullopt;
+    return addingMonths(instant, months);
 }
 
 bool WidgetCalendar::isSameDay(Instant a, Instant b) const {
