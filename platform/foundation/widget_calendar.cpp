@@ -198,6 +198,19 @@ std::optional<Instant> WidgetCalendar::addingYears(Instant instant, int years) c
     return addingMonths(instant, months);
 }
 
+std::optional<qint64> WidgetCalendar::wholeDaysBetween(Instant from, Instant to) const {
+    const std::optional<qint64> first = eraDayOrdinal(from);
+    const std::optional<qint64> last = eraDayOrdinal(to);
+    if (!first || !last) return std::nullopt;
+    qint64 days = *last - *first;
+    if (days < std::numeric_limits<int>::min() || days > std::numeric_limits<int>::max()) return days;
+    // A clock time later in the day than the end's leaves the last day incomplete.
+    const std::optional<Instant> reached = addingDays(from, int(days));
+    if (reached && days > 0 && *reached > to) --days;
+    if (reached && days < 0 && *reached < to) ++days;
+    return days;
+}
+
 bool WidgetCalendar::isSameDay(Instant a, Instant b) const {
     const DateComponents x = components(a);
     const DateComponents y = components(b);

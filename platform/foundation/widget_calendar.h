@@ -65,6 +65,9 @@ public:
     // (31 January plus one month is the last day of February).
     std::optional<Instant> addingMonths(Instant instant, int months) const;
     std::optional<Instant> addingYears(Instant instant, int years) const;
+    // Whole calendar days from `from` to `to`: the most days that can be added to `from` without
+    // passing `to` (negative when `to` is earlier). None outside the representable range.
+    std::optional<qint64> wholeDaysBetween(Instant from, Instant to) const;
     bool isSameDay(Instant a, Instant b) const;
     // The start of the week that holds the instant, the week beginning on the first weekday;
     // none when the calendar cannot step back to it.

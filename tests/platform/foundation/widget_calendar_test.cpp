@@ -129,6 +129,24 @@ TEST(WidgetCalendar, AddingHoursIsElapsedTimeAndYearsKeepTheDay) {
     EXPECT_FALSE(berlin.addingYears(utc(2026, 7, 1), std::numeric_limits<int>::max() / 2));
 }
 
+TEST(WidgetCalendar, WholeDaysBetweenCountCalendarDays) {
+    const WidgetCalendar berlin = calendarIn("Europe/Berlin");
+    struct Case {
+        Instant from, to;
+        qint64 expected;
+    } cases[] = {
+        {utc(2026, 3, 27, 23), utc(2026, 3, 29, 22), 2},  // midnight to midnight over the 23-hour day
+        {utc(2026, 10, 24, 22), utc(2026, 10, 25, 23), 1},  // the 25-hour day is one day
+        {utc(2026, 6, 1, 10), utc(2026, 6, 3, 9), 1},       // the second day is not complete
+        {utc(2026, 6, 1, 10), utc(2026, 6, 3, 10), 2},
+        {utc(2026, 6, 3, 9), utc(2026, 6, 1, 10), -1},
+        {utc(2026, 6, 1, 10), utc(2026, 6, 1, 10), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(berlin.wholeDaysBetween(c.from, c.to), c.expected) << c.from.secondsSince1970 << " " << c.to.secondsSince1970;
+    EXPECT_FALSE(berlin.wholeDaysBetween(utc(2026, 6, 1), Instant{std::numeric_limits<double>::infinity()}));
+}
+
 TEST(WidgetCalendar, WeekdayConversionsAndEraDays) {
     struct {
         int qt;
