@@ -20,6 +20,13 @@ HealthBucket bucketOf(HealthPeriod period) {
     return HealthBucket::day;
 }
 
+// The start of the period `count` periods after the one starting at `periodStart`. Steps keep
+// the clock time, so a period that began after midnight (a clock change at midnight) would
+// otherwise carry that time into the next one.
+Instant periodEnd(HealthBucket bucket, Instant periodStart, qint64 count, const WidgetCalendar& calendar) {
+    return start(bucket, addingOrKeeping(calendar, periodStart, span(bucket, count)), calendar);
+}
+
 const QString periodSeparator = QStringLiteral(" \u2013 ");
 
 }  // namespace
@@ -46,7 +53,7 @@ HealthRange::Resolved HealthRange::resolve(const WidgetDataContext& context,
         const qint64 periodCount = count.value_or(1);
         rangeStart = addingOrKeeping(calendar, periodStart, span(periodBucket, periodOffset - (periodCount - 1)));
         lastPeriodStart = addingOrKeeping(calendar, periodStart, span(periodBucket, periodOffset));
-        end = addingOrKeeping(calendar, periodStart, span(periodBucket, periodOffset + 1));
+        end = periodEnd(periodBucket, periodStart, periodOffset + 1, calendar);
         anchor = addingOrKeeping(calendar, now, span(periodBucket, periodOffset));
         length = span(periodBucket, periodCount);
     } else if (hours) {
@@ -61,7 +68,8 @@ HealthRange::Resolved HealthRange::resolve(const WidgetDataContext& context,
     } else if (fromDate) {
         rangeStart = *fromDate;
         const std::optional<Instant> toDay = to ? dayDate(*to, context) : std::nullopt;
-        end = toDay ? addingOrKeeping(calendar, *toDay, {Unit::day, 1}) : endOfToday;
+        // The start of the next day, also when the named day began after midnight.
+        end = toDay ? calendar.startOfDay(addingOrKeeping(calendar, *toDay, {Unit::day, 1})) : endOfToday;
         const qint64 wholeDays = calendar.wholeDaysBetween(rangeStart, std::max(end, rangeStart)).value_or(0);
         length = {Unit::day, std::max<qint64>(wholeDays, 1)};
     } else {
@@ -88,7 +96,7 @@ HealthRange::Resolved HealthRange::resolve(const WidgetDataContext& context,
         const HealthBucket periodBucket = bucketOf(*period);
         rangeStart = start(periodBucket, rangeStart, calendar);
         lastPeriodStart = start(periodBucket, *lastPeriodStart, calendar);
-        end = addingOrKeeping(calendar, *lastPeriodStart, span(periodBucket, 1));
+        end = periodEnd(periodBucket, *lastPeriodStart, 1, calendar);
     }
 
     if (toDate == true && anchor < end) end = anchor;

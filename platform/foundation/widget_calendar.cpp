@@ -219,7 +219,10 @@ bool WidgetCalendar::isSameDay(Instant a, Instant b) const {
 
 std::optional<Instant> WidgetCalendar::startOfWeek(Instant instant) const {
     const int daysIntoWeek = (weekday(instant) - firstWeekday_ + 7) % 7;
-    return addingDays(startOfDay(instant), -daysIntoWeek);
+    // Today may start after midnight (a clock change at midnight); the week's first day does not.
+    const std::optional<Instant> firstDay = addingDays(startOfDay(instant), -daysIntoWeek);
+    if (!firstDay) return std::nullopt;
+    return startOfDay(*firstDay);
 }
 
 int WidgetCalendar::weekday(Instant instant) const { return components(instant).weekday.value_or(1); }

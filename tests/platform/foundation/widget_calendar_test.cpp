@@ -112,6 +112,10 @@ TEST(WidgetCalendar, StartsOfHoursMonthsAndYears) {
                                                                : calendar.startOfYear(c.instant);
         EXPECT_EQ(start, c.expected) << c.zone << " " << int(c.unit) << " " << c.instant.secondsSince1970;
     }
+    // Sunday 4 November 2018 began at 01:00 in Sao Paulo; its Monday-first week began at midnight
+    // of 29 October, its Sunday-first week at 01:00 of the 4th.
+    EXPECT_EQ(calendarIn("America/Sao_Paulo", 2).startOfWeek(utc(2018, 11, 4, 12)), utc(2018, 10, 29, 3));
+    EXPECT_EQ(calendarIn("America/Sao_Paulo", 1).startOfWeek(utc(2018, 11, 4, 12)), utc(2018, 11, 4, 3));
     const Instant beyond{std::numeric_limits<double>::infinity()};
     EXPECT_FALSE(calendarIn("UTC").startOfHour(beyond));
     EXPECT_FALSE(calendarIn("UTC").startOfMonth(beyond));
