@@ -69,7 +69,7 @@ CalendarSpan span(HealthBucket bucket, qint64 count) {
     case HealthBucket::month: return {Unit::month, count};
     case HealthBucket::quarter: {
         qint64 months = 0;
-        const bool overflow = qMulOverflow(count, qint64(3), &months);
+        [[maybe_unused]] const bool overflow = qMulOverflow(count, qint64(3), &months);
         Q_ASSERT_X(!overflow, "span", "quarter count overflows");
         return {Unit::month, months};
     }

@@ -109,29 +109,24 @@ QString localizedDateIntervalText(Instant from, Instant to, const QString& skele
 
 namespace {
 
-// The names ICU lists from `first` on, skipping the empty slot it keeps before Sunday.
-QStringList namesFrom(const icu::UnicodeString* names, int32_t count, int32_t first) {
-    QStringList list;
-    for (int32_t i = first; i < count; ++i) list.append(qStringFrom(names[i]));
-    return list;
+using SymbolNames = const icu::UnicodeString* (icu::DateFormatSymbols::*)(int32_t&) const;
+
+// The format-context names of one kind from `first` on (ICU keeps an empty slot before Sunday).
+QStringList symbolNames(const QString& tag, SymbolNames names, int32_t first) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::DateFormatSymbols symbols(gregorianLocale(tag), status);
+    if (U_FAILURE(status)) return {};
+    int32_t count = 0;
+    const icu::UnicodeString* list = (symbols.*names)(count);
+    QStringList texts;
+    for (int32_t i = first; i < count; ++i) texts.append(qStringFrom(list[i]));
+    return texts;
 }
 
 }  // namespace
 
 QStringList shortWeekdayNames(const QString& tag) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::DateFormatSymbols symbols(gregorianLocale(tag), status);
-    if (U_FAILURE(status)) return {};
-    int32_t count = 0;
-    const icu::UnicodeString* names = symbols.getShortWeekdays(count);
-    return namesFrom(names, count, UCAL_SUNDAY);
+    return symbolNames(tag, &icu::DateFormatSymbols::getShortWeekdays, UCAL_SUNDAY);
 }
 
-QStringList shortMonthNames(const QString& tag) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::DateFormatSymbols symbols(gregorianLocale(tag), status);
-    if (U_FAILURE(status)) return {};
-    int32_t count = 0;
-    const icu::UnicodeString* names = symbols.getShortMonths(count);
-    return namesFrom(names, count, 0);
-}
+QStringList shortMonthNames(const QString& tag) { return symbolNames(tag, &icu::DateFormatSymbols::getShortMonths, 0); }
