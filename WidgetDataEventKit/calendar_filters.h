@@ -2,7 +2,7 @@
 // with its sentences, and the overlap rule for events.
 #pragma once
 
-#include "platform/foundation/instant.h"
+#include "platform/foundation/date_interval.h"
 
 #include <QSet>
 #include <QString>
@@ -10,14 +10,6 @@
 #include <optional>
 
 struct CalendarEvent;
-
-// Start inclusive, end exclusive.
-struct DateInterval {
-    Instant start;
-    Instant end;
-
-    friend bool operator==(const DateInterval&, const DateInterval&) = default;
-};
 
 // The option's sentence, when `calendars` is present and empty or holds an entry that is empty
 // once spaces and tabs are trimmed.

@@ -6,8 +6,10 @@ QString dayText(int year, int month, int day) {
 
 QString clockText(int hour, int minute) { return QString::asprintf("%02d:%02d", hour, minute); }
 
-QString dayKey(const WidgetDataContext& context, Instant date) {
-    const DateComponents components = context.calendar.components(date);
+QString dayKey(const WidgetDataContext& context, Instant date) { return dayKey(context.calendar, date); }
+
+QString dayKey(const WidgetCalendar& calendar, Instant date) {
+    const DateComponents components = calendar.components(date);
     return dayText(components.year.value_or(0), components.month.value_or(0), components.day.value_or(0));
 }
 

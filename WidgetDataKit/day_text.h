@@ -14,6 +14,7 @@
 // The day text of the instant in the context's calendar; a component the calendar does not
 // give is written as 0.
 QString dayKey(const WidgetDataContext& context, Instant date);
+QString dayKey(const WidgetCalendar& calendar, Instant date);
 
 // The start of the day `day` days after the context's today plus hour x 3600 + minute x 60
 // seconds, added as plain seconds (so on a day the clocks change the clock time is off by the

@@ -20,7 +20,8 @@ struct WidgetDataContext {
     // The calendar's start of the day that contains now.
     Instant startOfToday() const;
     // The start of the day `days` days after today (negative for earlier days), by calendar
-    // day arithmetic; today's start plus days x 86400 s when the calendar has no such date.
+    // day arithmetic, also when today began after midnight; today's start plus days x 86400 s
+    // when the calendar has no such date.
     Instant startOfDay(int days) const;
 
     friend bool operator==(const WidgetDataContext&, const WidgetDataContext&) = default;

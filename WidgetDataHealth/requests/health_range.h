@@ -4,6 +4,7 @@
 #pragma once
 
 #include "WidgetDataKit/schema.h"
+#include "platform/foundation/date_interval.h"
 #include "platform/foundation/instant.h"
 #include "platform/foundation/raw_text.h"
 
@@ -14,6 +15,9 @@
 #include <array>
 #include <optional>
 #include <string_view>
+
+struct WidgetDataContext;
+enum class HealthComparisonKind;
 
 enum class HealthPeriod { day, week, month, quarter, year };
 constexpr auto rawTable(HealthPeriod) {
@@ -78,6 +82,37 @@ struct HealthRange {
     static std::optional<HealthRange> fromJson(const QJsonObject& object);
     // Adds the keys of the present fields to the query object.
     void writeJson(QJsonObject& object) const;
+
+    // Resolution into fixed dates for one draw, and the day dates and labels it uses; these are
+    // defined with the bucket grid in time/.
+    struct Resolved {
+        // From the start of the bucket that holds `start` to the range's end.
+        DateInterval interval;
+        Instant start;
+        QString label;
+        // Calendar days covered up to now, today counted when the range reaches it.
+        qint64 days = 0;
+
+        friend bool operator==(const Resolved&, const Resolved&) = default;
+    };
+    // The range in the context's calendar, or with a comparison kind the range just before it or
+    // a year earlier. The context should already carry the range's week start (`context`).
+    Resolved resolve(const WidgetDataContext& context,
+                     std::optional<HealthComparisonKind> comparison = std::nullopt) const;
+    DateInterval interval(const WidgetDataContext& context) const;
+    // The context whose calendar's first weekday is `weekStart` (Sunday 1 ... Saturday 7).
+    WidgetDataContext context(const WidgetDataContext& context) const;
+
+    // The start of the day that a "yyyy-MM-dd" text names in the context's calendar, read
+    // leniently: pieces between "-" (empty ones dropped) that are integers, exactly three of
+    // them, an impossible day rolling over. None otherwise.
+    static std::optional<Instant> dayDate(const QString& text, const WidgetDataContext& context);
+    // The label of the period that begins at the date: "Jun 5, 2026", "Week of Jun 1, 2026",
+    // "June 2026", "Q2 2026", "2026" in English.
+    static QString periodLabel(Instant start, HealthPeriod period, const WidgetDataContext& context);
+    // The label of a span: whole days end one second before `end` (never before `start`), timed
+    // spans at `end` with hours and minutes.
+    static QString spanLabel(Instant start, Instant end, bool timed, const WidgetDataContext& context);
 
     friend bool operator==(const HealthRange&, const HealthRange&) = default;
 };

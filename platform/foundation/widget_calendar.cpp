@@ -136,6 +136,40 @@ Instant WidgetCalendar::startOfDay(Instant instant) const {
     return date(parts).value_or(instant);
 }
 
+std::optional<Instant> WidgetCalendar::startOfHour(Instant instant) const {
+    const DateComponents parts = components(instant);
+    if (!parts.minute || !parts.second) return std::nullopt;
+    // Counted back from the instant rather than rebuilt from the wall time, which would take the
+    // first of two repeated hours.
+    return Instant{std::floor(instant.secondsSince1970) - double(*parts.minute * 60 + *parts.second)};
+}
+
+std::optional<Instant> WidgetCalendar::startOfMonth(Instant instant) const {
+    const DateComponents parts = components(instant);
+    if (!parts.year || !parts.month) return std::nullopt;
+    DateComponents first;
+    first.year = parts.year;
+    first.month = parts.month;
+    first.day = 1;
+    return date(first);
+}
+
+std::optional<Instant> WidgetCalendar::startOfYear(Instant instant) const {
+    const DateComponents parts = components(instant);
+    if (!parts.year) return std::nullopt;
+    DateComponents first;
+    first.year = parts.year;
+    first.month = 1;
+    first.day = 1;
+    return date(first);
+}
+
+std::optional<Instant> WidgetCalendar::addingHours(Instant instant, qint64 hours) const {
+    const Instant moved{instant.secondsSince1970 + double(hours) * 3600.0};
+    if (!moved.wholeMillisecondsSince1970()) return std::nullopt;
+    return moved;
+}
+
 std::optional<Instant> WidgetCalendar::addingDays(Instant instant, int days) const {
     DateComponents parts = components(instant);
     if (!parts.day || qAddOverflow(*parts.day, days, &*parts.day)) return std::nullopt;
@@ -158,6 +192,25 @@ std::optional<Instant> WidgetCalendar::addingMonths(Instant instant, int months)
     return date(parts);
 }
 
+std::optional<Instant> WidgetCalendar::addingYears(Instant instant, int years) const {
+    int months = 0;
+    if (qMulOverflow(years, 12, &months)) return std::nullopt;
+    return addingMonths(instant, months);
+}
+
+std::optional<qint64> WidgetCalendar::wholeDaysBetween(Instant from, Instant to) const {
+    const std::optional<qint64> first = eraDayOrdinal(from);
+    const std::optional<qint64> last = eraDayOrdinal(to);
+    if (!first || !last) return std::nullopt;
+    qint64 days = *last - *first;
+    if (days < std::numeric_limits<int>::min() || days > std::numeric_limits<int>::max()) return days;
+    // A clock time later in the day than the end's leaves the last day incomplete.
+    const std::optional<Instant> reached = addingDays(from, int(days));
+    if (reached && days > 0 && *reached > to) --days;
+    if (reached && days < 0 && *reached < to) ++days;
+    return days;
+}
+
 bool WidgetCalendar::isSameDay(Instant a, Instant b) const {
     const DateComponents x = components(a);
     const DateComponents y = components(b);
@@ -166,7 +219,10 @@ bool WidgetCalendar::isSameDay(Instant a, Instant b) const {
 
 std::optional<Instant> WidgetCalendar::startOfWeek(Instant instant) const {
     const int daysIntoWeek = (weekday(instant) - firstWeekday_ + 7) % 7;
-    return addingDays(startOfDay(instant), -daysIntoWeek);
+    // Today may start after midnight (a clock change at midnight); the week's first day does not.
+    const std::optional<Instant> firstDay = addingDays(startOfDay(instant), -daysIntoWeek);
+    if (!firstDay) return std::nullopt;
+    return startOfDay(*firstDay);
 }
 
 int WidgetCalendar::weekday(Instant instant) const { return components(instant).weekday.value_or(1); }

@@ -50,9 +50,24 @@ public:
     std::optional<Instant> date(const DateComponents& components) const;
 
     Instant startOfDay(Instant instant) const;
+    // The start of the local hour, month or year that holds the instant. An hour repeated when the
+    // clocks go back starts at its own occurrence; a month or year whose first midnight falls in
+    // a gap starts where the gap ends. None when the calendar cannot name the instant's day.
+    std::optional<Instant> startOfHour(Instant instant) const;
+    std::optional<Instant> startOfMonth(Instant instant) const;
+    std::optional<Instant> startOfYear(Instant instant) const;
+    // Hours are elapsed time (3600 s each, whatever the clocks do); none beyond the range of
+    // Instant::wholeMillisecondsSince1970.
+    std::optional<Instant> addingHours(Instant instant, qint64 hours) const;
     // Adds whole calendar days keeping the wall-clock time (gap rule as for `date`).
     std::optional<Instant> addingDays(Instant instant, int days) const;
+    // Months and years keep the day of the month where the month has it, else take its last day
+    // (31 January plus one month is the last day of February).
     std::optional<Instant> addingMonths(Instant instant, int months) const;
+    std::optional<Instant> addingYears(Instant instant, int years) const;
+    // Whole calendar days from `from` to `to`: the most days that can be added to `from` without
+    // passing `to` (negative when `to` is earlier). None outside the representable range.
+    std::optional<qint64> wholeDaysBetween(Instant from, Instant to) const;
     bool isSameDay(Instant a, Instant b) const;
     // The start of the week that holds the instant, the week beginning on the first weekday;
     // none when the calendar cannot step back to it.

@@ -168,6 +168,18 @@ TEST(WidgetDataContext, DaysFollowTheCalendarAcrossClockChanges) {
     EXPECT_EQ(local(context.startOfDay(-7)), QDateTime(QDate(2026, 2, 28), QTime(0, 0), zone));
 }
 
+TEST(WidgetDataContext, DaysAroundAMissingMidnightStartAtMidnight) {
+    // Midnight of 4 November 2018 did not exist in Sao Paulo: that day starts at 01:00, the
+    // days around it at midnight.
+    const WidgetDataContext context =
+        contextIn("America/Sao_Paulo", QDateTime(QDate(2018, 11, 4), QTime(10, 15)));
+    const QTimeZone zone = context.calendar.timeZone();
+    const auto local = [&](Instant instant) { return instant.toDateTime().toTimeZone(zone); };
+    EXPECT_EQ(local(context.startOfToday()), QDateTime(QDate(2018, 11, 4), QTime(1, 0), zone));
+    EXPECT_EQ(local(context.startOfDay(1)), QDateTime(QDate(2018, 11, 5), QTime(0, 0), zone));
+    EXPECT_EQ(local(context.startOfDay(-6)), QDateTime(QDate(2018, 10, 29), QTime(0, 0), zone));
+}
+
 }  // namespace
 
 }  // namespace widget_data_types_test

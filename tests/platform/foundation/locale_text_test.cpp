@@ -1,5 +1,8 @@
 #include "platform/foundation/locale_text.h"
 
+#include "platform/foundation/instant.h"
+#include "platform/foundation/widget_calendar.h"
+
 #include <gtest/gtest.h>
 
 namespace locale_text_test {
@@ -27,6 +30,84 @@ TEST(LocaleText, NumbersInTheLocalesDefaultFormat) {
     for (const auto& c : cases)
         EXPECT_EQ(localizedNumberText(c.value, QString::fromLatin1(c.tag)), QString::fromUtf8(c.expected))
             << c.value << " " << c.tag;
+}
+
+namespace {
+
+WidgetCalendar calendarIn(const char* zone) {
+    return WidgetCalendar(QCalendar(QCalendar::System::Gregorian), QTimeZone(QByteArray(zone)), 1);
+}
+
+Instant utc(int y, int mo, int d, int h = 0, int mi = 0) {
+    return Instant::fromDateTime(QDateTime(QDate(y, mo, d), QTime(h, mi), QTimeZone::utc()));
+}
+
+}  // namespace
+
+// Expected texts are ICU 72's, spaces included (U+2009 around interval dashes, U+202F before
+// AM and PM), compared code point by code point.
+TEST(LocaleText, DatesBySkeletonInTheCalendarsZone) {
+    struct Case {
+        Instant instant;
+        const char* skeleton;
+        const char* zone;
+        const char* tag;
+        const char16_t* expected;
+    } cases[] = {
+        {utc(2026, 6, 9, 12), "yMMMd", "UTC", "en-US", u"Jun 9, 2026"},
+        {utc(2026, 6, 9, 12), "yMMMd", "UTC", "de-DE", u"9. Juni 2026"},
+        {utc(2026, 6, 9, 12), "yMMMM", "UTC", "de-DE", u"Juni 2026"},
+        {utc(2026, 6, 9, 12), "y", "UTC", "C", u"2026"},
+        // The zone decides the day: 23:30 UTC is already the next day in Berlin.
+        {utc(2026, 6, 30, 23, 30), "yMMMd", "Europe/Berlin", "en-US", u"Jul 1, 2026"},
+        {utc(2026, 6, 30, 23, 30), "yMMMd", "UTC", "en-US", u"Jun 30, 2026"},
+        {utc(2026, 6, 15, 8, 30), "MMMdjm", "UTC", "en-US", u"Jun 15, 8:30\u202fAM"},
+        {utc(2026, 6, 15, 8, 30), "MMMdjm", "UTC", "de-DE", u"15. Juni, 08:30"},
+        {utc(2026, 6, 15, 3), "j", "Asia/Kolkata", "en-US", u"8\u202fAM"},
+        {utc(2026, 6, 15, 3), "yMMMd", "UTC+02:00", "en-US", u"Jun 15, 2026"},
+    };
+    for (const Case& c : cases) {
+        const QString text = localizedDateText(c.instant, QString::fromLatin1(c.skeleton), calendarIn(c.zone),
+                                               QString::fromLatin1(c.tag));
+        EXPECT_EQ(text, QString::fromUtf16(c.expected)) << c.skeleton << " " << c.zone << " " << c.tag;
+    }
+}
+
+TEST(LocaleText, DateIntervalsShareTheirCommonFields) {
+    struct Case {
+        Instant from, to;
+        const char* skeleton;
+        const char* tag;
+        const char16_t* expected;
+    } cases[] = {
+        {utc(2026, 6, 9), utc(2026, 6, 15), "yMMMd", "en-US", u"Jun 9\u2009\u2013\u200915, 2026"},
+        {utc(2026, 6, 9), utc(2026, 6, 15), "yMMMd", "de-DE", u"9.\u201315. Juni 2026"},
+        {utc(2026, 5, 28), utc(2026, 6, 3), "yMMMd", "en-US", u"May 28\u2009\u2013\u2009Jun 3, 2026"},
+        {utc(2025, 12, 28), utc(2026, 1, 3), "yMMMd", "en-US", u"Dec 28, 2025\u2009\u2013\u2009Jan 3, 2026"},
+        {utc(2026, 6, 9), utc(2026, 6, 9), "yMMMd", "en-US", u"Jun 9, 2026"},
+        {utc(2026, 6, 15, 8, 30), utc(2026, 6, 15, 10), "MMMdjm", "en-US",
+         u"Jun 15, 8:30\u2009\u2013\u200910:00\u202fAM"},
+        {utc(2026, 6, 15, 9), utc(2026, 6, 15, 15), "MMMdjm", "en-US",
+         u"Jun 15, 9:00\u202fAM\u2009\u2013\u20093:00\u202fPM"},
+    };
+    for (const Case& c : cases) {
+        const QString text = localizedDateIntervalText(c.from, c.to, QString::fromLatin1(c.skeleton), calendarIn("UTC"),
+                                                       QString::fromLatin1(c.tag));
+        EXPECT_EQ(text, QString::fromUtf16(c.expected)) << c.skeleton << " " << c.tag;
+    }
+}
+
+TEST(LocaleText, ShortNamesAreThoseUsedInsideDates) {
+    const QStringList englishDays = shortWeekdayNames(QStringLiteral("en-US"));
+    EXPECT_EQ(englishDays, QStringList({"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}));
+    const QStringList germanDays = shortWeekdayNames(QStringLiteral("de-DE"));
+    EXPECT_EQ(germanDays, QStringList({"So.", "Mo.", "Di.", "Mi.", "Do.", "Fr.", "Sa."}));
+    const QStringList germanMonths = shortMonthNames(QStringLiteral("de-DE"));
+    ASSERT_EQ(germanMonths.size(), 12);
+    EXPECT_EQ(germanMonths.at(0), QStringLiteral("Jan."));
+    EXPECT_EQ(germanMonths.at(2), QString::fromUtf8("März"));
+    EXPECT_EQ(germanMonths.at(5), QStringLiteral("Juni"));
+    EXPECT_EQ(shortMonthNames(QStringLiteral("C")).at(11), QStringLiteral("Dec"));
 }
 
 }  // namespace locale_text_test

@@ -87,6 +87,70 @@ TEST(WidgetCalendar, AddingMonthsKeepsTheDayOrTheMonthsLast) {
     EXPECT_EQ(zurich.addingMonths(utc(2026, 3, 15), -3), utc(2025, 12, 15));
 }
 
+TEST(WidgetCalendar, StartsOfHoursMonthsAndYears) {
+    enum Unit { hour, month, year };
+    struct Case {
+        const char* zone;
+        Unit unit;
+        Instant instant;
+        Instant expected;
+    } cases[] = {
+        // 02:30 CEST and 02:30 CET on the fall-back night each start their own hour.
+        {"Europe/Berlin", hour, utc(2026, 10, 25, 0, 30), utc(2026, 10, 25, 0, 0)},
+        {"Europe/Berlin", hour, utc(2026, 10, 25, 1, 30, 15), utc(2026, 10, 25, 1, 0)},
+        // Half-hour offset: 10:15 local starts at 10:00 local.
+        {"Asia/Kolkata", hour, utc(2026, 6, 15, 4, 45), utc(2026, 6, 15, 4, 30)},
+        {"Europe/Berlin", month, utc(2026, 3, 31, 12), utc(2026, 2, 28, 23)},
+        {"Europe/Berlin", month, utc(2026, 10, 31, 23, 30), utc(2026, 10, 31, 23)},  // 1 November local
+        {"Asia/Kolkata", year, utc(2026, 6, 15), utc(2025, 12, 31, 18, 30)},
+        {"America/Sao_Paulo", year, utc(2018, 11, 4, 12), utc(2018, 1, 1, 2)},  // summer time, -02:00
+    };
+    for (const Case& c : cases) {
+        const WidgetCalendar calendar = calendarIn(c.zone);
+        const std::optional<Instant> start = c.unit == hour    ? calendar.startOfHour(c.instant)
+                                             : c.unit == month ? calendar.startOfMonth(c.instant)
+                                                               : calendar.startOfYear(c.instant);
+        EXPECT_EQ(start, c.expected) << c.zone << " " << int(c.unit) << " " << c.instant.secondsSince1970;
+    }
+    // Sunday 4 November 2018 began at 01:00 in Sao Paulo; its Monday-first week began at midnight
+    // of 29 October, its Sunday-first week at 01:00 of the 4th.
+    EXPECT_EQ(calendarIn("America/Sao_Paulo", 2).startOfWeek(utc(2018, 11, 4, 12)), utc(2018, 10, 29, 3));
+    EXPECT_EQ(calendarIn("America/Sao_Paulo", 1).startOfWeek(utc(2018, 11, 4, 12)), utc(2018, 11, 4, 3));
+    const Instant beyond{std::numeric_limits<double>::infinity()};
+    EXPECT_FALSE(calendarIn("UTC").startOfHour(beyond));
+    EXPECT_FALSE(calendarIn("UTC").startOfMonth(beyond));
+    EXPECT_FALSE(calendarIn("UTC").startOfYear(beyond));
+}
+
+TEST(WidgetCalendar, AddingHoursIsElapsedTimeAndYearsKeepTheDay) {
+    const WidgetCalendar berlin = calendarIn("Europe/Berlin");
+    // 01:30 CET plus one hour is 03:30 CEST on the spring-forward night.
+    EXPECT_EQ(berlin.addingHours(utc(2026, 3, 29, 0, 30), 1), utc(2026, 3, 29, 1, 30));
+    EXPECT_EQ(berlin.addingHours(utc(2026, 3, 29, 0, 30), -25), utc(2026, 3, 27, 23, 30));
+    EXPECT_FALSE(berlin.addingHours(utc(2026, 3, 29), std::numeric_limits<qint64>::max() / 4));
+    EXPECT_EQ(berlin.addingYears(utc(2024, 2, 29, 11), 1), utc(2025, 2, 28, 11));
+    EXPECT_EQ(berlin.addingYears(utc(2026, 7, 1, 10), -2), utc(2024, 7, 1, 10));
+    EXPECT_FALSE(berlin.addingYears(utc(2026, 7, 1), std::numeric_limits<int>::max() / 2));
+}
+
+TEST(WidgetCalendar, WholeDaysBetweenCountCalendarDays) {
+    const WidgetCalendar berlin = calendarIn("Europe/Berlin");
+    struct Case {
+        Instant from, to;
+        qint64 expected;
+    } cases[] = {
+        {utc(2026, 3, 27, 23), utc(2026, 3, 29, 22), 2},  // midnight to midnight over the 23-hour day
+        {utc(2026, 10, 24, 22), utc(2026, 10, 25, 23), 1},  // the 25-hour day is one day
+        {utc(2026, 6, 1, 10), utc(2026, 6, 3, 9), 1},       // the second day is not complete
+        {utc(2026, 6, 1, 10), utc(2026, 6, 3, 10), 2},
+        {utc(2026, 6, 3, 9), utc(2026, 6, 1, 10), -1},
+        {utc(2026, 6, 1, 10), utc(2026, 6, 1, 10), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(berlin.wholeDaysBetween(c.from, c.to), c.expected) << c.from.secondsSince1970 << " " << c.to.secondsSince1970;
+    EXPECT_FALSE(berlin.wholeDaysBetween(utc(2026, 6, 1), Instant{std::numeric_limits<double>::infinity()}));
+}
+
 TEST(WidgetCalendar, WeekdayConversionsAndEraDays) {
     struct {
         int qt;
