@@ -1,6 +1,5 @@
 #include "tests/support/web_page_harness.h"
 
-#include "tests/support/event_wait.h"
 #include "tests/support/run_task.h"
 #include "widget/render/bridge/page_script_calls.h"
 #include "widget/render/bridge/stamped_grabs.h"
@@ -138,11 +137,6 @@ Result<QString> WebPageHarness::grab(const QString& name) {
     const Result<QImage> picture = runTask(grabs_->grab(grabs));
     if (!picture)
         return failure(picture.error());
-    // The grab does not await the strip's removal nor a placement still waiting for its frames:
-    // their answers come first, so that none reaches a page the test loads next (the page's
-    // channel would meet an answer it never asked for).
-    if (!waitUntil([this] { return calls_->idle(); }, kEventWaitMs))
-        return failure(QStringLiteral("The frame stamp's scripts did not answer in time."));
     const QString folder = QStringLiteral(WIDGET_TEST_PICTURES_DIR);
     if (!QDir().mkpath(folder))
         return failure(QStringLiteral("The picture folder could not be made."));

@@ -2,6 +2,7 @@
 // switch, and pictures of exactly the asked pixel size.
 #include "platform/foundation/cancellation.h"
 #include "tests/support/event_wait.h"
+#include "tests/support/log_lines.h"
 #include "tests/support/run_task.h"
 #include "tests/support/temporary_container.h"
 #include "tests/widget/render/bridge_support.h"
@@ -279,6 +280,24 @@ TEST_F(PageLoading, AStampThatNeverShowsFailsTheSnapshotInsteadOfGivingAnOldPict
     EXPECT_EQ(picture.error().code, "snapshotFailed");
     EXPECT_EQ(picture.error().message, "The page's picture couldn't be taken.");
     EXPECT_EQ(evaluateInPage(renderer, "document.documentElement.children.length"), QString("2"));
+}
+
+// A snapshot ends once every script of the strip has answered: an answer still on its way when
+// the next page loads would reach that page's channel, which never asked for it.
+TEST_F(PageLoading, ASnapshotLeavesNoScriptOfTheStripForTheNextPage) {
+    const LogLines consoleErrors("js", QtCriticalMsg);
+    const QUrl first = page("first.html", kOpaquePage);
+    const QUrl second = page("second.html", kSeeThroughPage);
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(runTask(renderer.load(first)));
+        ASSERT_TRUE(runTask(renderer.snapshot(100, 60, 2)));
+        EXPECT_TRUE(renderer.scripts().idle());
+        ASSERT_TRUE(runTask(renderer.load(second)));
+    }
+    // Answers sent to the old page have arrived once a call to the new one comes back.
+    ASSERT_TRUE(evaluateInPage(renderer, "new Promise((resolve) => requestAnimationFrame(() => resolve(true)))"));
+    EXPECT_EQ(consoleErrors.lines(), QStringList());
 }
 
 }  // namespace page_loading_test

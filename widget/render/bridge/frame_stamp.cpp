@@ -149,30 +149,44 @@ return true;
 )JS");
 }
 
+// A wait ends after two animation frames, or when the strip is removed, whichever comes first.
 QString frameBody() {
-    return QStringLiteral("const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));"
-                          " await frame(); await frame(); return true;");
+    return QStringLiteral(R"JS(
+const waits = window.__veFrameWaits || (window.__veFrameWaits = new Set());
+await new Promise((resolve) => {
+  const done = () => { waits.delete(done); resolve(); };
+  waits.add(done);
+  requestAnimationFrame(() => requestAnimationFrame(done));
+});
+return true;
+)JS");
 }
 
+// Ends the frame waits still running too, so that every script of the strip has answered once
+// this one has.
 QString removeBody() {
-    return QStringLiteral("const stamp = window.__veFrameStamp;"
-                          " if (stamp) { ++stamp.placing; stamp.host.remove(); } return true;");
+    return QStringLiteral(R"JS(
+const stamp = window.__veFrameStamp;
+if (stamp) { ++stamp.placing; stamp.host.remove(); }
+for (const done of [...(window.__veFrameWaits || [])]) done();
+return true;
+)JS");
 }
 
-QImage composite(QImage second, const QImage& first, const Layout& layout, Corner secondCorner) {
-    const QRect patch = layout.patch(second.size(), secondCorner);
-    // Pixel coordinates: the painter would otherwise work in points of the pictures' scale.
-    const qreal ratio = second.devicePixelRatio();
-    second.setDevicePixelRatio(1);
-    QImage piece = first.copy(patch);
+QImage composite(QImage picture, const QImage& patch, const Layout& layout, Corner corner) {
+    const QPoint at = layout.patch(picture.size(), corner).topLeft();
+    // Pixel coordinates: the painter would otherwise work in points of the picture's scale.
+    const qreal ratio = picture.devicePixelRatio();
+    picture.setDevicePixelRatio(1);
+    QImage piece = patch;
     piece.setDevicePixelRatio(1);
     {
-        QPainter painter(&second);
+        QPainter painter(&picture);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(patch.topLeft(), piece);
+        painter.drawImage(at, piece);
     }
-    second.setDevicePixelRatio(ratio);
-    return second;
+    picture.setDevicePixelRatio(ratio);
+    return picture;
 }
 
 }  // namespace frame_stamp

@@ -53,8 +53,8 @@ std::optional<Layout> layoutFor(QSize picture);
 // area of the page could show.
 std::uint32_t nextCode(std::uint32_t code);
 
-// The code the strip in that corner of the grab shows; none when the pixels there are not a
-// strip (any cell middle not opaque or a channel between the two levels).
+// The code the strip in that corner of the grab (or of its patch there) shows; none when the
+// pixels there are not a strip (any cell middle not opaque or a channel between the two levels).
 std::optional<std::uint32_t> readCode(const QImage& grab, const Layout& layout, Corner corner);
 
 // The body of the isolated-world script that puts the strip in the first stage's corner with its
@@ -65,10 +65,11 @@ QJsonArray placeArguments(const Layout& layout, const QList<std::pair<Corner, st
 QString placeBody();
 // Waits two animation frames: by then the frame drawn after the first one has been handed on.
 QString frameBody();
-// Takes the strip out of the page.
+// Takes the strip out of the page and ends the frame waits still running.
 QString removeBody();
 
-// The second grab with its strip's patch taken from the first grab.
-QImage composite(QImage second, const QImage& first, const Layout& layout, Corner secondCorner);
+// The picture with its strip's patch in that corner replaced by `patch`, the same pixels of a
+// picture that has them clean.
+QImage composite(QImage picture, const QImage& patch, const Layout& layout, Corner corner);
 
 }  // namespace frame_stamp

@@ -5,6 +5,7 @@
 #include "widget/render/bridge/page_script_calls.h"
 #include "widget/render/bridge/pending_load.h"
 
+#include <QCoroSignal>
 #include <QPointer>
 #include <QQuickWidget>
 #include <QQuickWindow>
@@ -14,30 +15,53 @@
 #include <cmath>
 #include <memory>
 
+using frame_stamp::Corner;
+
 namespace {
 
-using frame_stamp::Corner;
+// The device pixels `area` of what the view shows now. The scene's last drawn frame is painted
+// straight into a picture of that area; without a scene at whole pixels, the widget is grabbed.
+QImage shownPixels(QWebEngineView& view, const QRect& area) {
+    QQuickWidget* scene = view.findChild<QQuickWidget*>();
+    if (!scene || view.devicePixelRatioF() != 1)
+        return view.grab().toImage().copy(area);
+    QImage pixels(area.size(), QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(Qt::transparent);
+    scene->render(&pixels, QPoint(), QRegion(area), QWidget::RenderFlags());
+    return pixels;
+}
+
+}  // namespace
 
 // Where the newest placement of the strip stands. Scripts run in the order they were sent, so
 // placements are not awaited: an answer is noted for the next look.
-struct Placing {
+struct StampedGrabs::Placing {
     bool answered = false;
     std::optional<Error> failed;
 };
 
-void place(PageScriptCalls& scripts, QJsonArray arguments, const std::shared_ptr<Placing>& placing) {
-    placing->answered = false;
-    scripts.call(
-        frame_stamp::placeNames(), frame_stamp::placeBody(), arguments,
-        [placing](Result<QString> placed) {
-            placing->answered = true;
-            if (!placed)
-                placing->failed = placed.error();
+void StampedGrabs::send(const QStringList& names, const QString& body, const QJsonArray& arguments,
+                        std::function<void(Result<QString>)> done) {
+    ++waiting_;
+    const QPointer<StampedGrabs> self(this);
+    scripts_->call(
+        names, body, arguments,
+        [self, done = std::move(done)](Result<QString> answer) {
+            if (self && --self->waiting_ == 0)
+                Q_EMIT self->answered();
+            done(std::move(answer));
         },
         PageScriptCalls::defaultTimeoutMs, PageScriptCalls::World::isolated);
 }
 
-}  // namespace
+void StampedGrabs::place(const QJsonArray& arguments, const std::shared_ptr<Placing>& placing) {
+    placing->answered = false;
+    send(frame_stamp::placeNames(), frame_stamp::placeBody(), arguments, [placing](Result<QString> placed) {
+        placing->answered = true;
+        if (!placed)
+            placing->failed = placed.error();
+    });
+}
 
 StampedGrabs::StampedGrabs(QWebEngineView* view, PageScriptCalls* scripts, QObject* parent)
     : QObject(parent), view_(view), scripts_(scripts) {}
@@ -66,14 +90,20 @@ QCoro::Task<Result<QImage>> StampedGrabs::grab(int& grabs) {
     auto placing = std::make_shared<Placing>();
     std::uint32_t topLeftCode = code_ = frame_stamp::nextCode(code_);
     const std::uint32_t bottomRightCode = code_ = frame_stamp::nextCode(code_);
-    place(*scripts_,
-          frame_stamp::placeArguments(*layout, {{Corner::topLeft, topLeftCode}, {Corner::bottomRight, bottomRightCode}},
+    place(frame_stamp::placeArguments(*layout, {{Corner::topLeft, topLeftCode}, {Corner::bottomRight, bottomRightCode}},
                                       scale),
           placing);
 
-    std::optional<QImage> topLeft;
+    // The view is read only when its scene drew a frame it has not been read at; then first
+    // only at the corners, and in whole once the bottom right one proves the frame.
+    std::uint64_t rendersRead = watchRenders();
+    const bool counted = watched_;
+    const QRect whole(QPoint(0, 0), pixels);
     std::optional<QImage> bottomRight;
+    // The bottom right patch of the frame proven by the top left strip: clean there.
+    std::optional<QImage> cleanCorner;
     bool placedAgain = false;
+    bool answering = true;
     Result<QImage> picture = failure(failed());
     for (int frame = 0; frame < maximumFrames; ++frame) {
         QCoro::Task<Result<void>> waiting = nextFrame();
@@ -86,20 +116,25 @@ QCoro::Task<Result<QImage>> StampedGrabs::grab(int& grabs) {
         }
         if (!waited) {
             picture = failure(waited.error());
+            answering = false;
             break;
         }
         // The strip is drawn in a frame after its placement answered: a frame before that is not
-        // worth a grab.
-        if (!placing->answered)
+        // worth a look.
+        if (!placing->answered || (counted && renders_ == rendersRead))
             continue;
+        rendersRead = renders_;
         ++grabs;
-        QImage shown = view_->grab().toImage();
-        if (!bottomRight && frame_stamp::readCode(shown, *layout, Corner::bottomRight) == bottomRightCode)
-            bottomRight = std::move(shown);
-        else if (!topLeft && frame_stamp::readCode(shown, *layout, Corner::topLeft) == topLeftCode)
-            topLeft = std::move(shown);
-        if (topLeft && bottomRight) {
-            picture = frame_stamp::composite(std::move(*bottomRight), *topLeft, *layout, Corner::bottomRight);
+        const QImage bottomRightPatch = shownPixels(*view_, layout->patch(pixels, Corner::bottomRight));
+        if (!bottomRight && frame_stamp::readCode(bottomRightPatch, *layout, Corner::bottomRight) == bottomRightCode) {
+            bottomRight = shownPixels(*view_, whole);
+        } else if (!cleanCorner) {
+            const QImage topLeftPatch = shownPixels(*view_, layout->patch(pixels, Corner::topLeft));
+            if (frame_stamp::readCode(topLeftPatch, *layout, Corner::topLeft) == topLeftCode)
+                cleanCorner = bottomRightPatch;
+        }
+        if (cleanCorner && bottomRight) {
+            picture = frame_stamp::composite(std::move(*bottomRight), *cleanCorner, *layout, Corner::bottomRight);
             break;
         }
         if (bottomRight && !placedAgain) {
@@ -107,13 +142,33 @@ QCoro::Task<Result<QImage>> StampedGrabs::grab(int& grabs) {
             // back to the first corner, with a fresh code.
             placedAgain = true;
             topLeftCode = code_ = frame_stamp::nextCode(code_);
-            place(*scripts_, frame_stamp::placeArguments(*layout, {{Corner::topLeft, topLeftCode}}, scale), placing);
+            place(frame_stamp::placeArguments(*layout, {{Corner::topLeft, topLeftCode}}, scale), placing);
         }
     }
-    // Later scripts run after this one, so nothing after the grab sees the strip.
-    scripts_->call({}, frame_stamp::removeBody(), {}, [](Result<QString>) {}, PageScriptCalls::defaultTimeoutMs,
-                   PageScriptCalls::World::isolated);
+    // Later scripts run after this one, so nothing after the grab sees the strip. Its answer and
+    // those of the frame waits it ends are awaited (one round trip): an answer still on its way
+    // when the page changes would reach the next page's channel, which never asked for it. A
+    // page that stopped answering is not waited for.
+    send({}, frame_stamp::removeBody(), {}, [](Result<QString>) {});
+    if (answering && waiting_ > 0) {
+        co_await qCoro(this, &StampedGrabs::answered);
+        if (!self)
+            co_return failure(cancellationError());
+    }
     co_return picture;
+}
+
+std::uint64_t StampedGrabs::watchRenders() {
+    QQuickWidget* scene = view_->findChild<QQuickWidget*>();
+    QQuickWindow* window = scene ? scene->quickWindow() : nullptr;
+    if (window != watched_) {
+        disconnect(rendered_);
+        watched_ = window;
+        if (window)
+            rendered_ = connect(window, &QQuickWindow::afterRendering, this, [this] { ++renders_; },
+                                Qt::DirectConnection);
+    }
+    return renders_;
 }
 
 QCoro::Task<Result<void>> StampedGrabs::nextFrame() {
@@ -123,14 +178,12 @@ QCoro::Task<Result<void>> StampedGrabs::nextFrame() {
     if (const auto* scene = view_->findChild<QQuickWidget*>())
         rendered = connect(scene->quickWindow(), &QQuickWindow::afterRendering, wait.get(),
                            [shown = wait.get()] { shown->settle({}); }, Qt::QueuedConnection);
-    scripts_->call({}, frame_stamp::frameBody(), {},
-                   [wait](Result<QString> result) {
-                       if (result)
-                           wait->settle({});
-                       else
-                           wait->settle(failure(result.error()));
-                   },
-                   PageScriptCalls::defaultTimeoutMs, PageScriptCalls::World::isolated);
+    send({}, frame_stamp::frameBody(), {}, [wait](Result<QString> result) {
+        if (result)
+            wait->settle({});
+        else
+            wait->settle(failure(result.error()));
+    });
     Result<void> outcome = co_await awaitSettled(wait);
     disconnect(rendered);
     co_return outcome;
