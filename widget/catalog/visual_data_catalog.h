@@ -16,9 +16,6 @@
 
 struct HealthMetric;
 
-namespace catalog {
-class FieldPageEntries;
-}
 namespace document {
 struct DataFieldFacts;
 }
@@ -89,9 +86,6 @@ void finishSearchText(VisualDataField& field);
 
 // The facts the document's readings ask of a field; none for an unknown id.
 std::optional<document::DataFieldFacts> dataFieldFacts(const QString& id);
-
-// The catalog as the page compiler and the page runtime script ask it.
-const catalog::FieldPageEntries& pageEntries();
 
 }  // namespace VisualDataCatalog
 
