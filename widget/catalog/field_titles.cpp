@@ -17,7 +17,11 @@ bool hasHealthKind(const VisualDataField& field, const char* kind) {
 // Symbol name and the field ids that show it.
 const QHash<QString, QString>& fieldSymbols() {
     static const QHash<QString, QString> table = [] {
-        const std::pair<const char*, std::initializer_list<const char*>> rows[] = {
+        struct Row {
+            const char* symbol;
+            std::initializer_list<const char*> ids;
+        };
+        const Row rows[] = {
             {"figure.walk", {"health.stepCount", "health.walkingSpeed", "health.walkingHeartRateAverage"}},
             {"figure.walk.motion", {"health.distanceWalkingRunning"}},
             {"ruler", {"health.walkingStepLength", "health.height", "health.waistCircumference"}},
@@ -76,9 +80,9 @@ const QHash<QString, QString>& fieldSymbols() {
             {"globe", {"web"}},
         };
         QHash<QString, QString> byID;
-        for (const auto& [symbol, ids] : rows) {
-            for (const char* id : ids)
-                byID.insert(QString::fromUtf8(id), QString::fromUtf8(symbol));
+        for (const Row& row : rows) {
+            for (const char* id : row.ids)
+                byID.insert(QString::fromUtf8(id), QString::fromUtf8(row.symbol));
         }
         return byID;
     }();
