@@ -81,7 +81,7 @@ TEST_F(WebPageTest, DateAndTimeTexts) {
         EXPECT_EQ(texts(page, drawAt(c.renderedAt)), c.texts) << c.moment;
     }
     // The day's value stays within 0 to 100 on the long day.
-    ASSERT_TRUE(page.load(textsPage({})));
+    ASSERT_TRUE(page.load(textsPage({binding("time.dayProgress")})));
     const Result<QJsonValue> value = page.probe(
         QStringLiteral("(window.texts({}), veProgress({field: 'time.dayProgress'}, {renderedAt: 1792967400000}))"));
     ASSERT_TRUE(value) << value.error().message.toStdString();
@@ -157,12 +157,13 @@ TEST_F(WebPageTest, WheelchairFalseAndAbsent) {
     EXPECT_EQ(texts(page, drawAt(0, QStringLiteral("{health: {status: 'ok'}}"))), QStringList{QStringLiteral("–")});
 }
 
+// A pick without a set gives the runtime's reason; a text without a pick gives "—".
 TEST_F(WebPageTest, PhotoTextWithoutAPhotoSet) {
     DataBinding taken = binding("photos.taken");
     taken.photo = document::PhotoPick{};
     ASSERT_TRUE(page.load(textsPage({taken, binding("photos.count")})));
     EXPECT_EQ(texts(page, drawAt(1772611200000, QStringLiteral("{photos: {status: 'ok', lists: {}}}"))),
-              (QStringList{"—", "—"}));
+              (QStringList{"No photo set", "—"}));
 }
 
 TEST_F(WebPageTest, NoBindingsGiveAnEmptyList) {
@@ -199,6 +200,7 @@ TEST_F(WebPageTest, CompiledPageCarriesTheFieldsAndDrawsThem) {
         document::Layer text = document::makeLayer(document::LayerKind::text);
         text.id = QStringLiteral("text-%1").arg(i);
         text.binding = bindings.at(i);
+        text.placement = document::Placement{8, 8 + 28.0 * static_cast<double>(i), 84, 22};
         document.layers.append(text);
     }
     const QString html = pages::pageHTML(document, QStringLiteral("Fields"), std::nullopt, pages::PageContributors{});
