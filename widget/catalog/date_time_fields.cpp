@@ -54,13 +54,14 @@ const QList<VisualDataField>& dateTimeFields() {
     static const QList<VisualDataField> fields = [] {
         QList<VisualDataField> list;
         for (const DateTimeRow& row : rows) {
-            VisualDataField field;
-            field.id = QString::fromUtf8(row.id);
-            field.category = QStringLiteral("Date & Time");
-            field.group = field.id.startsWith(QLatin1String("time.")) ? QStringLiteral("Time") : QStringLiteral("Date");
-            field.title = QString::fromUtf8(row.title);
+            const QString id = QString::fromUtf8(row.id);
+            QStringList keywords;
             for (const char* keyword : row.keywords)
-                field.keywords << QString::fromUtf8(keyword);
+                keywords << QString::fromUtf8(keyword);
+            VisualDataField field = makeField(
+                id, QStringLiteral("Date & Time"),
+                id.startsWith(QLatin1String("time.")) ? QStringLiteral("Time") : QStringLiteral("Date"),
+                QString::fromUtf8(row.title), keywords, std::nullopt);
             field.example = QString::fromUtf8(row.example);
             field.isPercent = field.id == QLatin1String("time.yearProgress") || field.id == QLatin1String("time.dayProgress");
             field.textJS = QString::fromUtf8(row.text);

@@ -102,6 +102,18 @@ QString healthSampleText(const VisualDataField::Health& health) {
 
 namespace VisualDataCatalog {
 
+VisualDataField makeField(QString id, QString category, QString group, QString title, QStringList keywords,
+                          std::optional<QString> source) {
+    VisualDataField field;
+    field.id = std::move(id);
+    field.category = std::move(category);
+    field.group = std::move(group);
+    field.title = std::move(title);
+    field.keywords = std::move(keywords);
+    field.source = std::move(source);
+    return field;
+}
+
 void finishSearchText(VisualDataField& field) {
     QStringList parts{field.title, field.group, field.category, field.id};
     parts << field.keywords;
@@ -126,13 +138,7 @@ VisualDataField pathField(const QString& id, const QString& title, const QString
         textTail = QStringLiteral("return veFin(v) ? veUnit(veNum(v, W, o, ") % QString::number(decimals) %
                    QStringLiteral("), ") % catalog::jsString(unit) % QStringLiteral(", o) : '–';");
 
-    VisualDataField field;
-    field.id = id;
-    field.category = category;
-    field.group = group;
-    field.title = title;
-    field.keywords = {id, group, source};
-    field.source = source;
+    VisualDataField field = makeField(id, category, group, title, {id, group, source}, source);
     field.supportsUnit = !unit.isEmpty();
     if (kind == QLatin1String("number"))
         field.decimals = decimals;
@@ -176,16 +182,11 @@ VisualDataField healthField(const HealthMetric& metric) {
     static const QRegularExpression wordStart(QStringLiteral("([a-z])([A-Z])"));
     const bool quantity = metric.kind == HealthMetric::Kind::sum || metric.kind == HealthMetric::Kind::average;
 
-    VisualDataField field;
-    field.id = QStringLiteral("health.") + metric.key;
-    field.category = QStringLiteral("Health");
-    field.group = groupTitle;
-    field.title = title;
-    if (curated)
-        field.keywords = curated->keywords;
-    field.keywords << metric.title << metric.key << QString(metric.key).replace(wordStart, QStringLiteral("\\1 \\2"))
-                   << QStringLiteral("health");
-    field.source = QStringLiteral("health");
+    QStringList keywords = curated ? curated->keywords : QStringList();
+    keywords << metric.title << metric.key << QString(metric.key).replace(wordStart, QStringLiteral("\\1 \\2"))
+             << QStringLiteral("health");
+    VisualDataField field = makeField(QStringLiteral("health.") + metric.key, QStringLiteral("Health"), groupTitle,
+                                      title, keywords, QStringLiteral("health"));
     field.ranges = healthRanges(metric.kind);
     field.supportsUnit = quantity;
     field.supportsTime = metric.kind == HealthMetric::Kind::average || metric.kind == HealthMetric::Kind::sleep;
@@ -204,13 +205,10 @@ VisualDataField healthField(const HealthMetric& metric) {
 
 const QList<VisualDataField>& webFields() {
     static const QList<VisualDataField> fields = [] {
-        VisualDataField field;
-        field.id = QStringLiteral("web");
-        field.category = QStringLiteral("Web");
-        field.group = QStringLiteral("Web data");
-        field.title = QStringLiteral("Web data");
-        field.keywords = {QStringLiteral("web"), QStringLiteral("internet"), QStringLiteral("api")};
-        field.source = QStringLiteral("web");
+        VisualDataField field = makeField(QStringLiteral("web"), QStringLiteral("Web"), QStringLiteral("Web data"),
+                                          QStringLiteral("Web data"),
+                                          {QStringLiteral("web"), QStringLiteral("internet"), QStringLiteral("api")},
+                                          QStringLiteral("web"));
         field.supportsUnit = true;
         field.example = QStringLiteral("0.8918 EUR");
         field.help = QStringLiteral("A value from a web service, such as an exchange rate.");

@@ -153,12 +153,14 @@ const QList<std::pair<QString, QString>>& categorySources() {
     return rows;
 }
 
-QString lookUp(const QList<std::pair<QString, QString>>& rows, const QString& key) {
-    for (const auto& [from, to] : rows) {
-        if (from == key)
-            return to;
+// The other side of the row whose first (or, backwards, second) text is the key.
+std::optional<QString> lookUp(const QList<std::pair<QString, QString>>& rows, const QString& key,
+                              bool backwards = false) {
+    for (const auto& [first, second] : rows) {
+        if ((backwards ? second : first) == key)
+            return backwards ? first : second;
     }
-    return defaultSymbol;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -209,18 +211,12 @@ QString fieldSymbol(const VisualDataField& field) {
 }
 
 std::optional<QString> categorySourceKey(const QString& categoryTitle) {
-    for (const auto& [title, key] : categorySources()) {
-        if (title == categoryTitle)
-            return key;
-    }
-    return std::nullopt;
+    return lookUp(categorySources(), categoryTitle);
 }
 
 QString dataSourceTitle(const QString& sourceKey) {
-    for (const auto& [title, key] : categorySources()) {
-        if (key == sourceKey)
-            return title;
-    }
+    if (std::optional<QString> title = lookUp(categorySources(), sourceKey, true))
+        return *title;
     QString text = sourceKey.toLower();
     bool wordStart = true;
     for (QChar& character : text) {
@@ -233,9 +229,11 @@ QString dataSourceTitle(const QString& sourceKey) {
 
 namespace VisualDataCatalog {
 
-QString groupSymbol(const QString& groupTitle) { return lookUp(groupSymbolRows(), groupTitle); }
+QString groupSymbol(const QString& groupTitle) { return lookUp(groupSymbolRows(), groupTitle).value_or(defaultSymbol); }
 
-QString categorySymbol(const QString& categoryTitle) { return lookUp(categorySymbolRows(), categoryTitle); }
+QString categorySymbol(const QString& categoryTitle) {
+    return lookUp(categorySymbolRows(), categoryTitle).value_or(defaultSymbol);
+}
 
 QStringList groups(const QString& categoryTitle) {
     QStringList titles;

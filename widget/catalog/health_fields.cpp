@@ -79,14 +79,11 @@ VisualDataField ringField(const RingRow& row) {
     const QString ring = QString::fromUtf8(row.ring);
     const QString read = QStringLiteral("const r = (veOk(W, 'health') && W.data.health.rings && W.data.health.rings.") %
                          ring % QStringLiteral("); ");
-    VisualDataField field;
-    field.id = QStringLiteral("health.") % ring % QStringLiteral("Ring");
-    field.category = QStringLiteral("Health");
-    field.group = QStringLiteral("Activity rings");
-    field.title = QString::fromUtf8(row.title);
-    field.keywords = {QString::fromUtf8(row.firstKeyword), QStringLiteral("activity"), QStringLiteral("ring"),
-                      QStringLiteral("goal")};
-    field.source = QStringLiteral("health");
+    VisualDataField field = makeField(QStringLiteral("health.") % ring % QStringLiteral("Ring"), QStringLiteral("Health"),
+                                      QStringLiteral("Activity rings"), QString::fromUtf8(row.title),
+                                      {QString::fromUtf8(row.firstKeyword), QStringLiteral("activity"),
+                                       QStringLiteral("ring"), QStringLiteral("goal")},
+                                      QStringLiteral("health"));
     field.supportsUnit = true;
     field.example = QString::fromUtf8(row.example);
     field.goal = VisualDataField::Goal::data(read + QStringLiteral("return r ? r.goal : null;"));
@@ -100,13 +97,10 @@ VisualDataField ringField(const RingRow& row) {
 }
 
 VisualDataField workoutsField() {
-    VisualDataField field;
-    field.id = QStringLiteral("health.workouts");
-    field.category = QStringLiteral("Health");
-    field.group = QStringLiteral("Workouts");
-    field.title = QStringLiteral("Workouts this week");
-    field.keywords = {QStringLiteral("exercise"), QStringLiteral("training"), QStringLiteral("sessions")};
-    field.source = QStringLiteral("health");
+    VisualDataField field = makeField(
+        QStringLiteral("health.workouts"), QStringLiteral("Health"), QStringLiteral("Workouts"),
+        QStringLiteral("Workouts this week"),
+        {QStringLiteral("exercise"), QStringLiteral("training"), QStringLiteral("sessions")}, QStringLiteral("health"));
     field.supportsUnit = true;
     field.example = QStringLiteral("2 workouts");
     field.goal = VisualDataField::Goal::fixed(5);

@@ -6,45 +6,27 @@
 #include <QStringBuilder>
 
 const QList<PhotoTextRow>& photoTextFields() {
-    static const QList<PhotoTextRow> rows = [] {
-        struct Row {
-            const char* id;
-            const char* section;
-            const char* title;
-            const char* example;
-        };
-        const Row table[] = {
-            {"photos.taken", "When", "Date taken", "12 Oct 2023"},
-            {"photos.ago", "When", "How long ago", "3 years ago"},
-            {"photos.season", "When", "Season", "Summer 2023"},
-            {"photos.month", "When", "Month", "October 2023"},
-            {"photos.year", "When", "Year", "2023"},
-            {"photos.day", "When", "Day", "12 October"},
-            {"photos.weekday", "When", "Weekday", "Saturday"},
-            {"photos.time", "When", "Time", "6:40 PM"},
-            {"photos.place", "Where", "Town", "Tbilisi"},
-            {"photos.country", "Where", "Country", "Georgia"},
-            {"photos.caption", "The photo", "Caption", "Old town from Narikala"},
-            {"photos.set", "The set", "Set name", "Trip in China"},
-            {"photos.count", "The set", "Number of photos", "64 photos"},
-        };
-        QList<PhotoTextRow> list;
-        for (const Row& row : table)
-            list.append({QString::fromUtf8(row.id), QString::fromUtf8(row.section), QString::fromUtf8(row.title),
-                         QString::fromUtf8(row.example)});
-        return list;
-    }();
+    static const QList<PhotoTextRow> rows{
+        {QStringLiteral("photos.taken"), QStringLiteral("When"), QStringLiteral("Date taken"), QStringLiteral("12 Oct 2023")},
+        {QStringLiteral("photos.ago"), QStringLiteral("When"), QStringLiteral("How long ago"), QStringLiteral("3 years ago")},
+        {QStringLiteral("photos.season"), QStringLiteral("When"), QStringLiteral("Season"), QStringLiteral("Summer 2023")},
+        {QStringLiteral("photos.month"), QStringLiteral("When"), QStringLiteral("Month"), QStringLiteral("October 2023")},
+        {QStringLiteral("photos.year"), QStringLiteral("When"), QStringLiteral("Year"), QStringLiteral("2023")},
+        {QStringLiteral("photos.day"), QStringLiteral("When"), QStringLiteral("Day"), QStringLiteral("12 October")},
+        {QStringLiteral("photos.weekday"), QStringLiteral("When"), QStringLiteral("Weekday"), QStringLiteral("Saturday")},
+        {QStringLiteral("photos.time"), QStringLiteral("When"), QStringLiteral("Time"), QStringLiteral("6:40 PM")},
+        {QStringLiteral("photos.place"), QStringLiteral("Where"), QStringLiteral("Town"), QStringLiteral("Tbilisi")},
+        {QStringLiteral("photos.country"), QStringLiteral("Where"), QStringLiteral("Country"), QStringLiteral("Georgia")},
+        {QStringLiteral("photos.caption"), QStringLiteral("The photo"), QStringLiteral("Caption"), QStringLiteral("Old town from Narikala")},
+        {QStringLiteral("photos.set"), QStringLiteral("The set"), QStringLiteral("Set name"), QStringLiteral("Trip in China")},
+        {QStringLiteral("photos.count"), QStringLiteral("The set"), QStringLiteral("Number of photos"), QStringLiteral("64 photos")},
+    };
     return rows;
 }
 
 VisualDataField makePhotoTextEntry(const PhotoTextRow& row) {
-    VisualDataField field;
-    field.id = row.id;
-    field.category = QStringLiteral("Photos");
-    field.group = QStringLiteral("This photo");
-    field.title = row.title;
-    field.keywords = {QStringLiteral("photo")};
-    field.source = QStringLiteral("photos");
+    VisualDataField field = VisualDataCatalog::makeField(row.id, QStringLiteral("Photos"), QStringLiteral("This photo"), row.title,
+                                      {QStringLiteral("photo")}, QStringLiteral("photos"));
     field.supportsUnit = row.id == QLatin1String("photos.count");
     field.example = row.example;
     field.textJS = QStringLiteral("return vePhotoText(W, o, ") % catalog::jsString(row.id.mid(7)) % QStringLiteral(");");

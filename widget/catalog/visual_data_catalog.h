@@ -81,6 +81,9 @@ VisualDataField pathField(const QString& id, const QString& title, const QString
                           const QString& source, const QString& path, const QString& example, const QString& unit,
                           const QString& kind, int decimals, const std::optional<QString>& help);
 VisualDataField healthField(const HealthMetric& metric);
+// A field with its words and source; the rest is left at its defaults, the search text unset.
+VisualDataField makeField(QString id, QString category, QString group, QString title, QStringList keywords,
+                          std::optional<QString> source);
 // Sets the search text from the title, group, category, id and keywords.
 void finishSearchText(VisualDataField& field);
 
