@@ -96,7 +96,7 @@ TEST_F(WebPageTest, HealthTexts) {
         " restingHeartRate: 58, restingHeartRateAt: %1, workouts: [{}, {}],"
         " rings: {move: {value: 342, goal: 500, unit: 'kcal'}, exercise: {value: 24, goal: 30, unit: 'min'}},"
         " series: {ve_stepCount_yesterday: {unit: 'count', total: 8000, points: [{start: %2, value: 8000}]},"
-        "  ve_heartRate_latest: {unit: 'count/min', latest: {start: %3, value: 71}},"
+        "  ve_heartRate_latest: {unit: 'bpm', latest: {start: %3, value: 71}},"
         "  ve_heartRate_today: {points: []}},"
         " profile: {age: 32, bloodType: '', wheelchairUse: true, biologicalSex: 'female'}}}")
                            .arg(at - 8 * 24 * 3600000LL)
@@ -114,7 +114,7 @@ TEST_F(WebPageTest, HealthTexts) {
         {binding("health.stepCount", DataRange::thisWeek), "No steps yet", "Allow Health access"},
         {binding("health.distanceWalkingRunning", DataRange::today), "4.6 km", "Allow Health access"},
         {binding("health.restingHeartRate", DataRange::latest), "No recent resting heart rate", "Allow Health access"},
-        {binding("health.heartRate", DataRange::latest), "71 count/min", "Allow Health access"},
+        {binding("health.heartRate", DataRange::latest), "71 bpm", "Allow Health access"},
         {binding("health.heartRate", DataRange::today), "No heart rate today", "Allow Health access"},
         {binding("health.moveRing"), "342/500 kcal", "Allow Health access"},
         {binding("health.exerciseRing", std::nullopt, false), "24/30", "Allow Health access"},
