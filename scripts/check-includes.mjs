@@ -15,12 +15,13 @@ const LEVELS = [
   ['platform/foundation'],
   ['platform/symbols', 'platform/defaults', 'platform/sqlite', 'platform/appearance', 'platform/hoststats', 'platform/location',
    'widget/document'],
-  ['platform/weather', 'platform/eventstore', 'platform/healthstore', 'platform/photolibrary', 'widget/fonts', 'widget/catalog', 'widget/renderstore',
+  ['platform/weather', 'platform/eventstore', 'platform/healthstore', 'platform/photolibrary', 'widget/fonts', 'widget/renderstore',
    'WidgetDataKit'],
   ['platform/widgetcenter', 'platform/intents', 'WidgetDataEventKit', 'WidgetDataDevice', 'WidgetDataWeather',
    'WidgetDataWeb', 'WidgetDataHealth', 'widget/traykit'],
-  // The application's composition of the data modules.
-  ['widget/data'],
+  // The application's composition of the data modules; the data field catalog (it reads the
+  // health metric catalog).
+  ['widget/data', 'widget/catalog'],
   ['widget/pages'],
   ['widget/render'],
   // Models and seams below the editor and every screen library.

@@ -28,3 +28,8 @@ public:
 };
 
 }  // namespace catalog
+
+namespace VisualDataCatalog {
+// The catalog as the page compiler and the page runtime script ask it.
+const catalog::FieldPageEntries& pageEntries();
+}  // namespace VisualDataCatalog

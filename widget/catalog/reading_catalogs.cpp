@@ -1,5 +1,7 @@
 #include "widget/catalog/reading_catalogs.h"
 
+#include "widget/catalog/visual_data_catalog.h"
+
 #include "widget/document/looks/reading_kinds.h"
 
 #include <QMutex>
@@ -8,10 +10,13 @@
 namespace catalog {
 namespace {
 
-class EmptyReadingCatalogs final : public document::ReadingCatalogs {
+// The data field catalog; no item fields and no answer fields until their catalogs register.
+class DefaultReadingCatalogs final : public document::ReadingCatalogs {
 public:
     std::optional<document::ItemFieldFacts> itemField(const QString&) const override { return std::nullopt; }
-    std::optional<document::DataFieldFacts> dataField(const QString&) const override { return std::nullopt; }
+    std::optional<document::DataFieldFacts> dataField(const QString& id) const override {
+        return VisualDataCatalog::dataFieldFacts(id);
+    }
     std::optional<QString> answerFieldKind(const document::WebPick&) const override { return std::nullopt; }
 };
 
@@ -25,9 +30,9 @@ Registration& registration() {
     return registered;
 }
 
-const std::shared_ptr<const document::ReadingCatalogs>& emptyCatalogs() {
-    static const std::shared_ptr<const document::ReadingCatalogs> empty = std::make_shared<EmptyReadingCatalogs>();
-    return empty;
+const std::shared_ptr<const document::ReadingCatalogs>& defaultCatalogs() {
+    static const std::shared_ptr<const document::ReadingCatalogs> catalogs = std::make_shared<DefaultReadingCatalogs>();
+    return catalogs;
 }
 
 }  // namespace
@@ -35,7 +40,7 @@ const std::shared_ptr<const document::ReadingCatalogs>& emptyCatalogs() {
 std::shared_ptr<const document::ReadingCatalogs> readingCatalogs() {
     Registration& registered = registration();
     QMutexLocker locker(&registered.mutex);
-    return registered.catalogs ? registered.catalogs : emptyCatalogs();
+    return registered.catalogs ? registered.catalogs : defaultCatalogs();
 }
 
 void setReadingCatalogs(std::shared_ptr<const document::ReadingCatalogs> catalogs) {

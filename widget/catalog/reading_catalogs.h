@@ -10,9 +10,9 @@ class ReadingCatalogs;
 
 namespace catalog {
 
-// The registered catalogs; until some are registered, an empty catalog that knows no field.
+// The registered catalogs; until some are registered, the data field catalog alone.
 std::shared_ptr<const document::ReadingCatalogs> readingCatalogs();
-// Registers the catalogs; none puts the empty catalog back.
+// Registers the catalogs; none puts the data field catalog alone back.
 void setReadingCatalogs(std::shared_ptr<const document::ReadingCatalogs> catalogs);
 
 }  // namespace catalog

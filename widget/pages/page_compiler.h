@@ -7,6 +7,7 @@
 #pragma once
 
 #include "widget/catalog/data_needs.h"
+#include "widget/catalog/field_page_entries.h"
 #include "widget/document/model/layer.h"
 #include "widget/pages/editor_runtime.h"
 #include "widget/pages/page_manifest_merge.h"
@@ -21,9 +22,6 @@
 
 struct VisualWidgetDocument;
 
-namespace catalog {
-class FieldPageEntries;
-}
 namespace document {
 class SymbolSources;
 struct PhotoSet;
@@ -74,7 +72,8 @@ public:
 
 // Everything the compiler asks others. Null pointers and an empty editor runtime are absent.
 struct PageContributors {
-    const catalog::FieldPageEntries* fields = nullptr;
+    // The data field catalog unless a caller wants none.
+    const catalog::FieldPageEntries* fields = &VisualDataCatalog::pageEntries();
     const ListPageParts* lists = nullptr;
     const CalendarPageParts* calendars = nullptr;
     const ChartPageParts* charts = nullptr;

@@ -1,7 +1,13 @@
-// jsString: the literal every text goes into a page script as.
+// jsString, jsNumber and scriptJSON: how texts, numbers and JSON go into page scripts.
 #include "widget/catalog/script_quoting.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 namespace script_quoting_test {
 
@@ -21,6 +27,43 @@ TEST(ScriptQuoting, JsStringWritesSafeLiterals) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(catalog::jsString(c.text), c.literal) << c.literal.toStdString();
+}
+
+TEST(ScriptQuoting, JsNumberWritesWholeNumbersAsDigitsAndOthersShortest) {
+    const std::pair<double, const char*> cases[] = {
+        {10000, "10000"},
+        {4.6, "4.6"},
+        {-0.5, "-0.5"},
+        {0, "0"},
+        {-0.0, "0"},
+        {-42, "-42"},
+        {999999999999999, "999999999999999"},
+        {1e15, "1e+15"},
+        {-1e15, "-1e+15"},
+        {1e16, "1e+16"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {2880, "2880"},
+        {1e-7, "1e-07"},
+    };
+    for (const auto& [number, text] : cases)
+        EXPECT_EQ(catalog::jsNumber(number), QLatin1String(text)) << text;
+}
+
+TEST(ScriptQuoting, ScriptJSONSortsKeysAndKeepsScriptsClosed) {
+    struct Case {
+        QJsonValue value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {QJsonObject{{"b", 1}, {"a", "x/y"}}, R"({"a":"x/y","b":1})"},
+        {QJsonArray{"</script>", 2.5}, R"(["\u003c/script>",2.5])"},
+        {QJsonObject{{"n", std::numeric_limits<double>::infinity()}}, "{}"},
+        {QJsonValue(QStringLiteral("bare")), "{}"},
+        {QJsonValue(3), "{}"},
+        {QJsonObject{}, "{}"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(catalog::scriptJSON(c.value), QLatin1String(c.text)) << c.text;
 }
 
 }  // namespace script_quoting_test

@@ -45,7 +45,8 @@ QByteArray compiledFixture(const QString& name) {
 
 QByteArray compiledPage(const VisualWidgetDocument& document) {
     static const StandInLists lists;
-    pages::PageContributors contributors;
+    // The fixtures show their own texts for bound layers: no field catalog.
+    pages::PageContributors contributors{.fields = nullptr};
     contributors.lists = &lists;
     return pages::pageHTML(document, QStringLiteral("Layers"), std::nullopt, contributors).toUtf8();
 }

@@ -11,9 +11,9 @@ struct VisualWidgetDocument;
 
 namespace editor_page_probes {
 
-// The page of fixtures/editor/<name>, compiled with the stand-in list script.
+// The page of fixtures/editor/<name>, compiled with the stand-in list script and no field catalog.
 QByteArray compiledFixture(const QString& name);
-// The page of a document, compiled with the stand-in list script.
+// The page of a document, compiled with the stand-in list script and no field catalog.
 QByteArray compiledPage(const VisualWidgetDocument& document);
 
 // A probe expression that draws with W (a JavaScript object literal), then runs the body with

@@ -229,7 +229,7 @@ TEST(PageCompiler, DocumentsReadBack) {
 
 TEST(PageCompiler, AbsentContributorsAddNothing) {
     const VisualWidgetDocument document = everyPart();
-    const QString page = pages::pageHTML(document, QStringLiteral("x"), std::nullopt, pages::PageContributors{});
+    const QString page = pages::pageHTML(document, QStringLiteral("x"), std::nullopt, pages::PageContributors{.fields = nullptr});
     const auto manifest = findWidgetManifest(page);
     ASSERT_TRUE(manifest);
     EXPECT_EQ(manifest->json(page).toString(), QStringLiteral("{\"sources\":[]}"));

@@ -16,6 +16,7 @@
 #include "platform/foundation/json_writer.h"
 #include "platform/foundation/shared_container.h"
 
+#include "widget/data/tool/fields_command.h"
 #include "widget/data/tool/health_command.h"
 #include "widget/data/tool/library_command.h"
 #include "platform/defaults/access_grants.h"
@@ -42,6 +43,7 @@ const char usage[] =
     "       widget-data web date TEXT [--now ISO-DATE] [--tz ZONE]\n"
     "       widget-data web fields FILE\n"
     "       widget-data library --pictures DIR [--index FILE]\n"
+    "       widget-data fields [ID]\n"
     "\n"
     "catalog          writes the reference document of W.data\n"
     "render TEMPLATE  writes TEMPLATE with its widget-data markers and includes filled\n"
@@ -58,6 +60,8 @@ const char usage[] =
     "library --pictures DIR  scans DIR with full access for this run (the index in a temporary\n"
     "                 file unless --index FILE) and prints one JSON line per picture, then how\n"
     "                 many files it opened\n"
+    "fields [ID]      prints each family of the data field catalog with its count, or the\n"
+    "                 field's page entry and what it needs at its first range\n"
     "\n"
     "options of every command:\n"
     "  --health FILE         the health store's database file (default: the application's)\n"
@@ -330,6 +334,7 @@ int runWidgetDataTool(const QStringList& givenArguments, const WidgetDataHub& hu
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("health"))
         return runHealthCommand(arguments, healthstore::HealthStore::shared(), out, err);
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("library")) return runLibraryCommand(arguments, out, err);
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("fields")) return runFieldsCommand(arguments, out, err);
     const WidgetDataCatalog catalog(hub, WidgetDataCatalog::referenceContext());
     if (arguments == QStringList{QStringLiteral("catalog")}) {
         out << catalog.markdown();
