@@ -1,6 +1,7 @@
 #include "widget/traykit/controls/swatch_strip.h"
 
 #include "widget/traykit/controls/swatch.h"
+#include "widget/traykit/scrolling/scroll_tracking.h"
 #include "widget/traykit/style/spring_animation.h"
 
 #include <QHBoxLayout>
@@ -45,7 +46,12 @@ SwatchStrip::SwatchStrip(int count, bool start, std::optional<int> scrollTo, con
         // way), so only the top and bottom keep it here.
         layout->setContentsMargins(0, 4, 0, 4);
         layout->setSpacing(10);
-        for (QWidget* swatch : swatches_) layout->addWidget(swatch, 0, Qt::AlignTop);
+        for (int i = 0; i < swatches_.size(); ++i) {
+            layout->addWidget(swatches_[i], 0, Qt::AlignTop);
+            // Each swatch is known to the area by its index.
+            setScrollIdentity(swatches_[i], i);
+            new ScrolledAwayHider(swatches_[i]);
+        }
         scrollArea_ = new QScrollArea(this);
         scrollArea_->setFrameShape(QFrame::NoFrame);
         scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -54,6 +60,7 @@ SwatchStrip::SwatchStrip(int count, bool start, std::optional<int> scrollTo, con
         scrollArea_->setWidget(row);
         row->adjustSize();
         scrollArea_->setFixedHeight(row->sizeHint().height());
+        new ScrollViewportTracker(scrollArea_);
         scrollSpring_ = new SpringAnimation(0.5, 0.85, this);
         connect(scrollSpring_, &QVariantAnimation::valueChanged, this,
                 [this](const QVariant& value) { scrollArea_->horizontalScrollBar()->setValue(int(value.toDouble())); });

@@ -49,10 +49,10 @@ void VisualScrollReveal::reveal(const QVariant& identity, bool animated) const {
     const auto found = std::find_if(candidates.begin(), candidates.end(),
                                     [&](const QWidget* w) { return scrollIdentity(w) == identity; });
     if (found == candidates.end()) return;
-    const QPoint middle = (*found)->mapTo(content, (*found)->rect().center());
+    const QPointF middle = (*found)->mapTo(content, QPointF((*found)->width() / 2.0, (*found)->height() / 2.0));
     const QWidget* viewport = proxy->viewport();
-    scrollTo(proxy->horizontalScrollBar(), middle.x() - viewport->width() / 2, animated);
-    scrollTo(proxy->verticalScrollBar(), middle.y() - viewport->height() / 2, animated);
+    scrollTo(proxy->horizontalScrollBar(), qRound(middle.x() - viewport->width() / 2.0), animated);
+    scrollTo(proxy->verticalScrollBar(), qRound(middle.y() - viewport->height() / 2.0), animated);
 }
 
 ScrollViewport visualScrollViewport(const QWidget* widget) {

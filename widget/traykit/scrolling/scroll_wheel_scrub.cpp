@@ -42,12 +42,14 @@ WheelScrubStep wheelScrubStep(double dx, double dy, bool precise) {
         return {std::nullopt, false};
     }
     if (std::abs(dy) < std::abs(dx)) return {pointsPerLine * dx, true};
-    return {-pointsPerLine * dy, true};
+    // + 0.0: no line gives 0, not −0.
+    return {-pointsPerLine * dy + 0.0, true};
 }
 
 WheelScrubStep wheelScrubStep(const QWheelEvent& event) {
+    // A trackpad's events carry pixels or a phase (its begin and end events carry no pixels).
     const QPoint pixels = event.pixelDelta();
-    if (!pixels.isNull()) return wheelScrubStep(pixels.x(), pixels.y(), true);
+    if (!pixels.isNull() || event.phase() != Qt::NoScrollPhase) return wheelScrubStep(pixels.x(), pixels.y(), true);
     const QPoint angle = event.angleDelta();
     return wheelScrubStep(angle.x() / angleUnitsPerLine, angle.y() / angleUnitsPerLine, false);
 }

@@ -24,8 +24,8 @@ struct WheelScrubStep {
 // Precise (pixel) deltas scrub only when mostly horizontal, strictly, and pass on otherwise.
 // Wheel lines are worth 12 points: 12 × dx when |dy| < |dx|, else −12 × dy, always swallowed.
 WheelScrubStep wheelScrubStep(double dx, double dy, bool precise);
-// The deltas the step reads from a Qt event: its pixel delta when it has one (precise), else its
-// angle delta in lines (120 to a line), signs as Qt gives them: a wheel turned away from the user
+// The deltas the step reads from a Qt event: its pixel delta when it has pixels or a scroll phase
+// (precise), else its angle delta in lines (120 to a line), signs as Qt gives them: a wheel turned away from the user
 // has dy > 0.
 WheelScrubStep wheelScrubStep(const QWheelEvent& event);
 
