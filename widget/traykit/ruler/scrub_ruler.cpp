@@ -302,6 +302,12 @@ void ScrubRuler::setValue(double value) {
     refreshAccessibility();
 }
 
+void ScrubRuler::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(roundedPath(QRectF(rect()), 22), theme_.well());
+}
+
 void ScrubRuler::refreshAccessibility() {
     Accessibility a = accessible(inputs_.label, {}, QStringLiteral("Swipe up or down to change"),
                                  inputs_.format(inputs_.value));

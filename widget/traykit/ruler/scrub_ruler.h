@@ -82,6 +82,9 @@ public:
     // The wheel handler: `distance` points of scrolling in the running gesture.
     void scrub(double distance);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     friend class RulerStrip;
     void drag(double translation);

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -126,6 +127,17 @@ EditorTray::EditorTray(EditorTrayInputs inputs, const QList<QWidget*>& parts, Ed
         scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         scrollArea_->setWidgetResizable(true);
         scrollArea_->viewport()->setAutoFillBackground(false);
+        // A thin indicator in the ink's faint colour rather than the style's full scroll bar.
+        const QColor thumb = theme_.faintInk();
+        scrollArea_->verticalScrollBar()->setStyleSheet(
+            QStringLiteral("QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+                           "QScrollBar::handle:vertical { background: rgba(%1, %2, %3, %4); border-radius: 3px; min-height: 24px; }"
+                           "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+                           "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+                .arg(thumb.red())
+                .arg(thumb.green())
+                .arg(thumb.blue())
+                .arg(thumb.alpha()));
         column_->setAutoFillBackground(false);
         scrollArea_->setWidget(column_);
         new ScrollViewportTracker(scrollArea_);
