@@ -2,14 +2,11 @@
 
 #include "widget/traykit/controls/swatch.h"
 #include "widget/traykit/scrolling/scroll_tracking.h"
-#include "widget/traykit/style/spring_animation.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 
-#include <algorithm>
 
 namespace traykit {
 
@@ -61,9 +58,6 @@ SwatchStrip::SwatchStrip(int count, bool start, std::optional<int> scrollTo, con
         row->adjustSize();
         scrollArea_->setFixedHeight(row->sizeHint().height());
         new ScrollViewportTracker(scrollArea_);
-        scrollSpring_ = new SpringAnimation(0.5, 0.85, this);
-        connect(scrollSpring_, &QVariantAnimation::valueChanged, this,
-                [this](const QVariant& value) { scrollArea_->horizontalScrollBar()->setValue(int(value.toDouble())); });
         outer->addWidget(scrollArea_);
         break;
     }
@@ -104,13 +98,9 @@ void SwatchStrip::setScrollTo(std::optional<int> index) {
 void SwatchStrip::centre(int index, bool animated) {
     if (!scrollArea_ || index < 0 || index >= swatches_.size()) return;
     if (QLayout* l = layout()) l->activate();
-    QScrollBar* bar = scrollArea_->horizontalScrollBar();
-    const int middle = swatches_[index]->geometry().center().x();
-    const int target = std::clamp(middle - scrollArea_->viewport()->width() / 2, bar->minimum(), bar->maximum());
-    if (animated)
-        scrollSpring_->animate(double(bar->value()), double(target));
-    else
-        bar->setValue(target);
+    // The swatches carry their index as scroll identity, so the area's reveal handle finds them.
+    if (const std::optional<VisualScrollReveal> reveal = visualScrollReveal(swatches_[index]))
+        reveal->reveal(index, animated);
     Q_EMIT scrolledTo(index);
 }
 

@@ -33,6 +33,11 @@ void scrollTo(QScrollBar* bar, int target, bool animated) {
         bar->setValue(target);
         return;
     }
+    // One spring per bar: a new reveal takes over from a running one.
+    if (auto* running = bar->findChild<SpringAnimation*>(QString(), Qt::FindDirectChildrenOnly)) {
+        running->stop();
+        delete running;
+    }
     auto* spring = new SpringAnimation(0.5, 0.85, bar);
     QObject::connect(spring, &QVariantAnimation::valueChanged, bar,
                      [bar](const QVariant& value) { bar->setValue(qRound(value.toDouble())); });
