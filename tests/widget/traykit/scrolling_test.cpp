@@ -2,6 +2,8 @@
 // intersect), part ends from a real column, and hiders inside a real scroll area read through the
 // tray kit's accessibility function, with the focus reveal.
 #include "tests/support/event_wait.h"
+#include "widget/traykit/controls/swatch.h"
+#include "widget/traykit/controls/swatch_strip.h"
 #include "widget/traykit/scrolling/environment.h"
 #include "widget/traykit/scrolling/scroll_tracking.h"
 #include "widget/traykit/style/accessibility.h"
@@ -246,6 +248,28 @@ TEST(ScrollViewportTracker, NestedAreasIntersectAndRevealComparesByIdentity) {
     EXPECT_EQ(reveal->scrollView, tracker->id());
     EXPECT_TRUE((*reveal == traykit::VisualScrollReveal{tracker->id(), nullptr}));
     EXPECT_FALSE((*reveal == traykit::VisualScrollReveal{QUuid::createUuid(), inner}));
+}
+
+TEST(SwatchStrip, ScrollingFormHidesSwatchesOutOfSight) {
+    QList<QWidget*> swatches;
+    for (int i = 0; i < 9; ++i)
+        swatches << new traykit::Swatch(QStringLiteral("Choice %1").arg(i), false, QStringLiteral("choice.%1").arg(i),
+                                        std::nullopt, std::nullopt, nullptr, nullptr, traykit::EditorTheme{false});
+    traykit::SwatchStrip strip(9, false, std::nullopt, swatches);
+    strip.resize(300, strip.sizeHint().height());
+    strip.show();
+    ASSERT_TRUE(waitForQueuedWork());
+    // Tiles 66 wide, 10 apart: the fifth starts at 304, past the 300-point strip.
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(traykit::scrollIdentity(swatches[i]), QVariant(i));
+        EXPECT_EQ(traykit::isHiddenFromAccessibility(swatches[i]), i >= 4) << i;
+        EXPECT_EQ(swatches[i]->testAttribute(Qt::WA_TransparentForMouseEvents), i >= 4) << i;
+    }
+    // Scrolled 40 along, the first swatch shows 26 of 66: a glimpse, hidden yet clickable.
+    strip.scrollArea()->horizontalScrollBar()->setValue(40);
+    EXPECT_EQ(swatches[0]->findChild<traykit::ScrolledAwayHider*>()->measured(), ScrolledPlace::glimpse);
+    EXPECT_TRUE(traykit::isHiddenFromAccessibility(swatches[0]));
+    EXPECT_FALSE(swatches[0]->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
 }  // namespace scrolling_test
