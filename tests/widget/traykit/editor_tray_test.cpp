@@ -223,6 +223,38 @@ TEST(EditorTray, TitleRoomAddsABoxOnlyWhenPositive) {
     }
 }
 
+TEST(EditorTray, FillsAndFillsRoomTakeTheOfferedHeight) {
+    {
+        // fills: no scroll area, no ends; the card stretches in its host.
+        QWidget host;
+        auto* layout = new QVBoxLayout(&host);
+        traykit::EditorTrayInputs inputs;
+        inputs.title = QStringLiteral("Fill");
+        inputs.id = QStringLiteral("fill");
+        inputs.fills = true;
+        auto* tray = new EditorTray(inputs, {block(60, QStringLiteral("Part"), EditorTheme{false})}, EditorTheme{false});
+        layout->addWidget(tray);
+        host.resize(360, 600);
+        host.show();
+        ASSERT_TRUE(waitForQueuedWork());
+        EXPECT_EQ(tray->scrollArea(), nullptr);
+        EXPECT_TRUE(tray->partEnds().isEmpty());
+        EXPECT_GT(tray->height(), 500);
+    }
+    {
+        // fillsRoom: the scroll area has no fixed height and grows with the card.
+        Tray t(300, {100, 88, 130});
+        traykit::setTrayFillsRoom(&t.host, true);
+        static_cast<QVBoxLayout*>(t.host.layout())->setStretch(0, 1);
+        static_cast<QVBoxLayout*>(t.host.layout())->setStretch(1, 0);
+        t.host.layout()->setAlignment(t.tray, Qt::Alignment());
+        t.host.resize(360, 600);
+        const bool grew = QTest::qWaitFor([&] { return t.tray->scrollArea()->height() > 300; }, kEventWaitMs);
+        ASSERT_TRUE(grew) << t.tray->height() << " " << t.tray->scrollArea()->height();
+        EXPECT_EQ(t.tray->scrollArea()->maximumHeight(), QWIDGETSIZE_MAX);
+    }
+}
+
 TEST(EditorTray, Picture) {
     for (const bool dark : {false, true}) {
         const EditorTheme theme{dark};

@@ -15,7 +15,6 @@
 
 #include <optional>
 
-class QAbstractScrollArea;
 class QScrollArea;
 class QWidget;
 

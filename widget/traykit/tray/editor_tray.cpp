@@ -212,11 +212,17 @@ void EditorTray::followEnvironment() {
 
 void EditorTray::applyHeights() {
     if (!scrollArea_) return;
-    if (trayFillsRoom(this)) {
+    const bool fillsRoom = trayFillsRoom(this);
+    // The card's last item is the stretch below the area: it takes the spare height unless the
+    // area grows into it.
+    auto* card = static_cast<QBoxLayout*>(layout());
+    card->setStretch(card->indexOf(scrollArea_), fillsRoom ? 1 : 0);
+    card->setStretch(card->count() - 1, fillsRoom ? 0 : 1);
+    card->setAlignment(scrollArea_, fillsRoom ? Qt::Alignment() : Qt::AlignTop);
+    if (fillsRoom) {
         scrollArea_->setMinimumHeight(0);
         scrollArea_->setMaximumHeight(QWIDGETSIZE_MAX);
         scrollArea_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-        if (QLayout* card = layout()) card->setAlignment(scrollArea_, Qt::Alignment());
     } else {
         const int height = int(std::round(scrollHeight()));
         if (scrollArea_->minimumHeight() != height || scrollArea_->maximumHeight() != height)
