@@ -1,6 +1,7 @@
 #include "tests/widget/traykit/sheet_support.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QWidget>
@@ -36,7 +37,8 @@ QImage lightAndDark(QSize panelSize, const std::function<QWidget*(bool dark)>& m
 
 bool saveTestPicture(const QImage& image, const QString& fileName) {
     const QString folder = QStringLiteral(WIDGET_TEST_PICTURES_DIR);
-    return QDir().mkpath(folder) && image.save(folder + QLatin1Char('/') + fileName);
+    const QString path = folder + QLatin1Char('/') + fileName;
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && image.save(path);
 }
 
 }  // namespace traykit_sheets

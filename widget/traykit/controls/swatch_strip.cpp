@@ -1,14 +1,12 @@
 #include "widget/traykit/controls/swatch_strip.h"
 
 #include "widget/traykit/controls/swatch.h"
-#include "widget/traykit/style/spring_animation.h"
+#include "widget/traykit/scrolling/scroll_tracking.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 
-#include <algorithm>
 
 namespace traykit {
 
@@ -45,7 +43,12 @@ SwatchStrip::SwatchStrip(int count, bool start, std::optional<int> scrollTo, con
         // way), so only the top and bottom keep it here.
         layout->setContentsMargins(0, 4, 0, 4);
         layout->setSpacing(10);
-        for (QWidget* swatch : swatches_) layout->addWidget(swatch, 0, Qt::AlignTop);
+        for (int i = 0; i < swatches_.size(); ++i) {
+            layout->addWidget(swatches_[i], 0, Qt::AlignTop);
+            // Each swatch is known to the area by its index.
+            setScrollIdentity(swatches_[i], i);
+            new ScrolledAwayHider(swatches_[i]);
+        }
         scrollArea_ = new QScrollArea(this);
         scrollArea_->setFrameShape(QFrame::NoFrame);
         scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -54,9 +57,7 @@ SwatchStrip::SwatchStrip(int count, bool start, std::optional<int> scrollTo, con
         scrollArea_->setWidget(row);
         row->adjustSize();
         scrollArea_->setFixedHeight(row->sizeHint().height());
-        scrollSpring_ = new SpringAnimation(0.5, 0.85, this);
-        connect(scrollSpring_, &QVariantAnimation::valueChanged, this,
-                [this](const QVariant& value) { scrollArea_->horizontalScrollBar()->setValue(int(value.toDouble())); });
+        new ScrollViewportTracker(scrollArea_);
         outer->addWidget(scrollArea_);
         break;
     }
@@ -97,13 +98,9 @@ void SwatchStrip::setScrollTo(std::optional<int> index) {
 void SwatchStrip::centre(int index, bool animated) {
     if (!scrollArea_ || index < 0 || index >= swatches_.size()) return;
     if (QLayout* l = layout()) l->activate();
-    QScrollBar* bar = scrollArea_->horizontalScrollBar();
-    const int middle = swatches_[index]->geometry().center().x();
-    const int target = std::clamp(middle - scrollArea_->viewport()->width() / 2, bar->minimum(), bar->maximum());
-    if (animated)
-        scrollSpring_->animate(double(bar->value()), double(target));
-    else
-        bar->setValue(target);
+    // The swatches carry their index as scroll identity, so the area's reveal handle finds them.
+    if (const std::optional<VisualScrollReveal> reveal = visualScrollReveal(swatches_[index]))
+        reveal->reveal(index, animated);
     Q_EMIT scrolledTo(index);
 }
 

@@ -12,8 +12,6 @@ class QScrollArea;
 
 namespace traykit {
 
-class SpringAnimation;
-
 class SwatchStrip final : public QWidget {
     Q_OBJECT
 public:
@@ -51,7 +49,6 @@ private:
     Form form_;
     QList<QWidget*> swatches_;
     QScrollArea* scrollArea_ = nullptr;
-    SpringAnimation* scrollSpring_ = nullptr;
     bool shown_ = false;
 };
 

@@ -28,6 +28,10 @@ AccessibilityRecord* recordOf(const QWidget* widget) {
     return nullptr;
 }
 
+const char* const hiddenProperty = "traykit.hiddenFromAccessibility";
+
+bool hiddenByProperty(const QWidget* widget) { return widget && widget->property(hiddenProperty).toBool(); }
+
 class TrayAccessible final : public QAccessibleWidget {
 public:
     explicit TrayAccessible(QWidget* widget) : QAccessibleWidget(widget) {}
@@ -47,7 +51,7 @@ public:
         QAccessible::State s = QAccessibleWidget::state();
         const Accessibility* a = info();
         if (!a) return s;
-        if (a->hidden) s.invisible = true;
+        if (a->hidden || hiddenByProperty(widget())) s.invisible = true;
         if (a->traits.testFlag(AccessibilityTrait::selected)) {
             s.selectable = true;
             s.selected = true;
@@ -102,10 +106,27 @@ public:
     }
 };
 
+// A widget without a record that can be hidden: the toolkit's own element, children included.
+class HideableAccessible final : public QAccessibleWidget {
+public:
+    explicit HideableAccessible(QWidget* widget) : QAccessibleWidget(widget) {}
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (hiddenByProperty(widget())) s.invisible = true;
+        return s;
+    }
+};
+
 QAccessibleInterface* trayFactory(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget && recordOf(widget)) return new TrayAccessible(widget);
+    if (widget && widget->property(hiddenProperty).isValid()) return new HideableAccessible(widget);
     return nullptr;
+}
+
+void installTrayFactory() {
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(trayFactory); });
 }
 
 QWidget* announcementWindow() {
@@ -135,8 +156,7 @@ Accessibility accessibilityHidden() {
 
 void setAccessibility(QWidget* widget, Accessibility accessibility) {
     if (!widget) return;
-    static std::once_flag installed;
-    std::call_once(installed, [] { QAccessible::installFactory(trayFactory); });
+    installTrayFactory();
     AccessibilityRecord* record = recordOf(widget);
     const bool fresh = record == nullptr;
     if (fresh) record = new AccessibilityRecord(widget);
@@ -166,6 +186,31 @@ void setAccessibility(QWidget* widget, Accessibility accessibility) {
 const Accessibility* accessibilityOf(const QWidget* widget) {
     const AccessibilityRecord* record = recordOf(widget);
     return record ? &record->value : nullptr;
+}
+
+void setHiddenFromAccessibility(QWidget* widget, bool hidden) {
+    if (!widget) return;
+    installTrayFactory();
+    const bool fresh = !widget->property(hiddenProperty).isValid();
+    const bool was = hiddenByProperty(widget);
+    widget->setProperty(hiddenProperty, hidden);
+    if (fresh && !recordOf(widget)) {
+        // The toolkit's interface may be cached already; the next query makes one that can hide.
+        QAccessibleInterface* existing = QAccessible::queryAccessibleInterface(widget);
+        if (existing && !dynamic_cast<HideableAccessible*>(existing))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
+    }
+    if (was != hidden && QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.invisible = true;
+        QAccessibleStateChangeEvent event(widget, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+bool isHiddenFromAccessibility(const QWidget* widget) {
+    const Accessibility* a = accessibilityOf(widget);
+    return (a && a->hidden) || hiddenByProperty(widget);
 }
 
 AccessibilityAnnouncements& AccessibilityAnnouncements::shared() {

@@ -51,6 +51,12 @@ void setAccessibility(QWidget* widget, Accessibility accessibility);
 // What was set on the widget, or null.
 const Accessibility* accessibilityOf(const QWidget* widget);
 
+// Hides the widget and what is inside it from assistive technologies while `hidden`, whatever its
+// record says (parts scrolled out of sight); a widget without a record keeps its children.
+void setHiddenFromAccessibility(QWidget* widget, bool hidden);
+// Whether assistive technologies skip the widget: its record says hidden, or it was hidden above.
+bool isHiddenFromAccessibility(const QWidget* widget);
+
 // Speaks the message through the active window, else the first visible main window; nothing
 // without a window. Each announcement is also signalled for whoever listens in the process.
 void announceForAccessibility(const QString& message);
