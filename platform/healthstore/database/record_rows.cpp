@@ -151,6 +151,17 @@ Result<void> eachRow(SqliteStatement& statement, Row row) {
     return {};
 }
 
+// The records of the rows a statement with one text parameter selects.
+template <typename Record, typename Make>
+Result<QList<Record>> rowsOf(const SqliteConnection& connection, const char* sql, const QString& key, Make make) {
+    SqliteStatement statement(connection, sql);
+    statement.bind(1, key);
+    QList<Record> records;
+    const Result<void> read = eachRow(statement, [&](const SqliteStatement& row) { records.append(make(row)); });
+    if (!read) return failure(read.error());
+    return records;
+}
+
 Result<void> readWorkoutDetails(const SqliteConnection& connection, qint64 id, Workout& workout) {
     SqliteStatement metadata(connection, "SELECT key, kind, number, text, unit FROM workout_metadata WHERE workout_id = ?");
     metadata.bind(1, id);
@@ -311,31 +322,23 @@ Result<QList<WorkoutListing>> readWorkoutListing(const SqliteConnection& connect
 }
 
 Result<QList<RouteSample>> readRouteSamples(const SqliteConnection& connection, const QString& workoutUUID) {
-    SqliteStatement statement(connection,
-                              "SELECT uuid, workout_uuid, start_time, end_time FROM workout_routes WHERE workout_uuid = ?"
-                              " ORDER BY start_time, id");
-    statement.bind(1, workoutUUID.toUpper());
-    QList<RouteSample> samples;
-    const Result<void> read = eachRow(statement, [&](const SqliteStatement& row) {
-        samples.append(RouteSample{row.textAt(0), row.textAt(1), Instant{row.doubleAt(2)}, Instant{row.doubleAt(3)}});
-    });
-    if (!read) return failure(read.error());
-    return samples;
+    return rowsOf<RouteSample>(connection,
+                               "SELECT uuid, workout_uuid, start_time, end_time FROM workout_routes WHERE workout_uuid = ?"
+                               " ORDER BY start_time, id",
+                               workoutUUID.toUpper(), [](const SqliteStatement& row) {
+                                   return RouteSample{row.textAt(0), row.textAt(1), Instant{row.doubleAt(2)}, Instant{row.doubleAt(3)}};
+                               });
 }
 
 Result<QList<RouteLocation>> readRouteLocations(const SqliteConnection& connection, const QString& routeUUID) {
-    SqliteStatement statement(connection,
-                              "SELECT l.latitude, l.longitude, l.altitude, l.time FROM route_locations l"
-                              " JOIN workout_routes r ON r.id = l.route_id WHERE r.uuid = ? ORDER BY l.position");
-    statement.bind(1, routeUUID.toUpper());
-    QList<RouteLocation> locations;
-    const Result<void> read = eachRow(statement, [&](const SqliteStatement& row) {
-        const std::optional<double> time = optionalAt(row, 3);
-        locations.append(RouteLocation{row.doubleAt(0), row.doubleAt(1), optionalAt(row, 2),
-                                       time ? std::optional<Instant>(Instant{*time}) : std::nullopt});
-    });
-    if (!read) return failure(read.error());
-    return locations;
+    return rowsOf<RouteLocation>(connection,
+                                 "SELECT l.latitude, l.longitude, l.altitude, l.time FROM route_locations l"
+                                 " JOIN workout_routes r ON r.id = l.route_id WHERE r.uuid = ? ORDER BY l.position",
+                                 routeUUID.toUpper(), [](const SqliteStatement& row) {
+                                     const std::optional<double> time = optionalAt(row, 3);
+                                     return RouteLocation{row.doubleAt(0), row.doubleAt(1), optionalAt(row, 2),
+                                                          time ? std::optional<Instant>(Instant{*time}) : std::nullopt};
+                                 });
 }
 
 Result<QList<ActivitySummary>> readActivitySummaries(const SqliteConnection& connection, DayComponents first,
