@@ -15,9 +15,12 @@
 
 namespace healthstore {
 
+// By start, then by type (the store answers one type at a time); each type's own order stays.
 template <typename Sample>
 void sortByStart(QList<Sample>& samples) {
-    std::stable_sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.start < b.start; });
+    std::stable_sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) {
+        return a.start < b.start || (a.start == b.start && a.type < b.type);
+    });
 }
 
 // The batch as the store should give it back: samples and workouts by start, routes by start.
@@ -25,7 +28,7 @@ inline Batch expectedBack(Batch batch, const QString& origin) {
     for (Workout& each : batch.workouts) each.origin = origin;
     sortByStart(batch.quantitySamples);
     sortByStart(batch.categorySamples);
-    sortByStart(batch.workouts);
+    std::stable_sort(batch.workouts.begin(), batch.workouts.end(), [](const Workout& a, const Workout& b) { return a.start < b.start; });
     std::stable_sort(batch.routes.begin(), batch.routes.end(),
                      [](const WorkoutRoute& a, const WorkoutRoute& b) { return a.sample.start < b.sample.start; });
     std::sort(batch.activitySummaries.begin(), batch.activitySummaries.end(),
