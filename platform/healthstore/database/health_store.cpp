@@ -1,6 +1,8 @@
 #include "platform/healthstore/database/health_store.h"
 
 #include "platform/foundation/worker_pool.h"
+#include "platform/healthstore/database/change_watch.h"
+#include "platform/healthstore/database/record_rows.h"
 #include "platform/healthstore/database/sqlite_connection.h"
 #include "platform/healthstore/database/statistics_pass.h"
 #include "platform/healthstore/database/store_file.h"
@@ -9,6 +11,7 @@
 #include <QCoroFuture>
 #include <QDir>
 #include <QMutex>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QThread>
 #include <QThreadPool>
@@ -72,14 +75,6 @@ private:
     std::shared_ptr<Target> target_;
     CancellationRegistration registration_;
 };
-
-QString predicateSql(const SamplePredicate& predicate) {
-    QString sql;
-    if (predicate.start)
-        sql += predicate.strictStartDate ? QStringLiteral(" AND start_time >= :from") : QStringLiteral(" AND end_time >= :from");
-    if (predicate.end) sql += QStringLiteral(" AND start_time < :to");
-    return sql;
-}
 
 }  // namespace
 
@@ -279,11 +274,21 @@ private:
     QString kind_;
 };
 
-HealthStore::HealthStore(const QString& path) : core_(std::make_shared<Core>()) {
+HealthStore::HealthStore(const QString& path, QObject* parent) : QObject(parent), core_(std::make_shared<Core>()) {
     core_->path = QDir(path).absolutePath();
     StoreFile file = StoreFile::prepare(core_->path);
     core_->state = file.state;
     core_->writer = std::move(file.writer);
+    if (core_->state != StoreFile::State::ready) return;
+    // No job has the writer yet, so the counters are read on it here, before anything can commit.
+    const Result<ChangeWatch::Counters> known = readCounters(core_->writer);
+    watch_ = new ChangeWatch(core_->path, known.value_or(ChangeWatch::Counters()),
+                             [core = core_] {
+                                 return onReader<ChangeWatch::Counters>(
+                                     core, CancellationToken(), [](const SqliteConnection& connection) { return readCounters(connection); });
+                             },
+                             this);
+    connect(watch_, &ChangeWatch::changed, this, &HealthStore::changed);
 }
 
 HealthStore::~HealthStore() = default;
@@ -476,6 +481,104 @@ QCoro::Task<Result<QHash<QString, Unit>>> HealthStore::preferredUnits(QList<Obje
     co_return co_await answer;
 }
 
+QCoro::Task<Result<QList<Workout>>> HealthStore::workouts(WorkoutQuery query, CancellationToken token) {
+    const std::shared_ptr<Core> core = core_;
+    const AnswerCount counted(core, QStringLiteral("workouts"));
+    if (auto limit = checkLimit(query.limit); !limit) co_return failure(limit.error());
+    const Result<bool> gate = core->readGate(QLatin1String(ObjectType::workoutIdentifier));
+    if (!gate) co_return failure(gate.error());
+    if (!*gate || (query.activityTypes && query.activityTypes->isEmpty())) co_return QList<Workout>();
+    auto answer = onReader<QList<Workout>>(core, token, [query](const SqliteConnection& connection) {
+        return readWorkouts(connection, WorkoutFilter{query.predicate, query.activityTypes}, query.sort.key == SampleSort::Key::end,
+                            query.sort.ascending, query.limit);
+    });
+    co_return co_await answer;
+}
+
+QCoro::Task<Result<QList<WorkoutListing>>> HealthStore::workoutListing(WorkoutListingQuery query, CancellationToken token) {
+    const std::shared_ptr<Core> core = core_;
+    const AnswerCount counted(core, QStringLiteral("workouts"));
+    for (auto it = query.sums.begin(); it != query.sums.end(); ++it)
+        if (auto unit = checkUnit(it.value(), it.key()); !unit) co_return failure(unit.error());
+    const Result<bool> gate = core->readGate(QLatin1String(ObjectType::workoutIdentifier));
+    if (!gate) co_return failure(gate.error());
+    if (!*gate || (query.activityTypes && query.activityTypes->isEmpty())) co_return QList<WorkoutListing>();
+    auto answer = onReader<QList<WorkoutListing>>(core, token, [query](const SqliteConnection& connection) {
+        return readWorkoutListing(connection, WorkoutFilter{query.predicate, query.activityTypes}, query.sums);
+    });
+    co_return co_await answer;
+}
+
+QCoro::Task<Result<QList<RouteSample>>> HealthStore::routeSamples(QString workoutUUID, CancellationToken token) {
+    const std::shared_ptr<Core> core = core_;
+    const AnswerCount counted(core, QStringLiteral("routes"));
+    const Result<bool> gate = core->readGate(QLatin1String(ObjectType::workoutRouteIdentifier));
+    if (!gate) co_return failure(gate.error());
+    if (!*gate) co_return QList<RouteSample>();
+    auto answer = onReader<QList<RouteSample>>(core, token, [workoutUUID](const SqliteConnection& connection) {
+        return readRouteSamples(connection, workoutUUID);
+    });
+    co_return co_await answer;
+}
+
+QCoro::Task<Result<QList<RouteLocation>>> HealthStore::routeLocations(QString routeUUID, CancellationToken token) {
+    const std::shared_ptr<Core> core = core_;
+    const AnswerCount counted(core, QStringLiteral("routes"));
+    const Result<bool> gate = core->readGate(QLatin1String(ObjectType::workoutRouteIdentifier));
+    if (!gate) co_return failure(gate.error());
+    if (!*gate) co_return QList<RouteLocation>();
+    auto answer = onReader<QList<RouteLocation>>(core, token, [routeUUID](const SqliteConnection& connection) {
+        return readRouteLocations(connection, routeUUID);
+    });
+    co_return co_await answer;
+}
+
+QCoro::Task<Result<QList<ActivitySummary>>> HealthStore::activitySummaries(DayComponents first, DayComponents last,
+                                                                           CancellationToken token) {
+    const std::shared_ptr<Core> core = core_;
+    const AnswerCount counted(core, QStringLiteral("activitySummaries"));
+    if (!first.isValid() || !last.isValid())
+        co_return failure(errors::invalidArgument(QStringLiteral("Activity summaries are asked between two valid days.")));
+    const Result<bool> gate = core->readGate(QLatin1String(ObjectType::activitySummaryIdentifier));
+    if (!gate) co_return failure(gate.error());
+    if (!*gate) co_return QList<ActivitySummary>();
+    auto answer = onReader<QList<ActivitySummary>>(core, token, [first, last](const SqliteConnection& connection) {
+        return readActivitySummaries(connection, first, last);
+    });
+    co_return co_await answer;
+}
+
+namespace {
+
+// The stored row of a characteristic through the gate; none when not set or not to be read.
+Result<std::optional<CharacteristicRow>> characteristicRow(HealthStore::Core& core, const QString& type) {
+    core.countAnswer(QStringLiteral("characteristics"));
+    const Result<bool> gate = core.readGate(type);
+    if (!gate) return failure(gate.error());
+    if (!*gate) return std::optional<CharacteristicRow>();
+    Result<SqliteConnection> reader = core.takeReader();
+    if (!reader) return failure(reader.error());
+    Result<std::optional<CharacteristicRow>> row = readCharacteristic(*reader, type);
+    core.giveBack(std::move(*reader));
+    return row;
+}
+
+}  // namespace
+
+Result<std::optional<DayComponents>> HealthStore::dateOfBirth() const {
+    const Result<std::optional<CharacteristicRow>> row = characteristicRow(*core_, QLatin1String(characteristic::dateOfBirth));
+    if (!row) return failure(row.error());
+    return *row ? (*row)->day : std::nullopt;
+}
+
+Result<qint64> HealthStore::characteristicCode(const QString& identifier) const {
+    if (!characteristic::isCoded(identifier))
+        return failure(errors::invalidArgument(QStringLiteral("Unknown characteristic “%1”.").arg(identifier)));
+    const Result<std::optional<CharacteristicRow>> row = characteristicRow(*core_, identifier);
+    if (!row) return failure(row.error());
+    return *row && (*row)->code ? *(*row)->code : characteristic::notSet;
+}
+
 namespace {
 
 Result<void> checkBatch(const Batch& batch) {
@@ -488,6 +591,17 @@ Result<void> checkBatch(const Batch& batch) {
         if (!unit) return failure(errors::invalidArgument(QStringLiteral("Unknown unit “%1”.").arg(it.value())));
         if (auto fits = checkUnit(unit, it.key()); !fits) return fits;
     }
+    for (const Workout& workout : batch.workouts)
+        if (auto checked = checkWorkout(workout); !checked) return checked;
+    for (const WorkoutRoute& route : batch.routes)
+        if (auto checked = checkRoute(route); !checked) return checked;
+    for (const ActivitySummary& summary : batch.activitySummaries)
+        if (!summary.day.isValid()) return failure(errors::invalidArgument(QStringLiteral("An activity summary needs a valid day.")));
+    if (batch.characteristics.dateOfBirth && !batch.characteristics.dateOfBirth->isValid())
+        return failure(errors::invalidArgument(QStringLiteral("The date of birth isn't a valid day.")));
+    for (auto it = batch.characteristics.codes.begin(); it != batch.characteristics.codes.end(); ++it)
+        if (!characteristic::isCoded(it.key()))
+            return failure(errors::invalidArgument(QStringLiteral("Unknown characteristic “%1”.").arg(it.key())));
     return {};
 }
 
@@ -516,6 +630,13 @@ Result<SaveCounts> writeBatch(const SqliteConnection& writer, const Batch& batch
         return failure(errors::fromSqlite(code));
     };
     if (const int code = writer.execute("BEGIN IMMEDIATE"); code != SQLITE_OK) return failure(errors::fromSqlite(code));
+    // Both what the origin held and what it brings change.
+    Result<QSet<QString>> changed = typesWrittenBy(writer, origin);
+    if (!changed) {
+        writer.execute("ROLLBACK");
+        return failure(changed.error());
+    }
+    changed->unite(typesOf(batch));
     for (const char* sql : {"DELETE FROM quantity_samples WHERE origin = ?", "DELETE FROM category_samples WHERE origin = ?",
                             "DELETE FROM preferred_units WHERE origin = ?"}) {
         SqliteStatement remove(writer, sql);
@@ -536,8 +657,17 @@ Result<SaveCounts> writeBatch(const SqliteConnection& writer, const Batch& batch
             if (const int code = insert.step(); code != SQLITE_DONE) return fail(code);
         }
     }
+    if (const int code = replaceRecords(writer, batch, origin); code != SQLITE_DONE) return fail(code);
+    if (const int code = raiseCounters(writer, *changed); code != SQLITE_DONE) return fail(code);
     if (const int code = writer.execute("COMMIT"); code != SQLITE_OK) return fail(code);
-    return SaveCounts{batch.quantitySamples.size(), batch.categorySamples.size(), batch.preferredUnits.size()};
+    const Characteristics& characteristics = batch.characteristics;
+    return SaveCounts{batch.quantitySamples.size(),
+                      batch.categorySamples.size(),
+                      batch.preferredUnits.size(),
+                      batch.workouts.size(),
+                      batch.routes.size(),
+                      batch.activitySummaries.size(),
+                      characteristics.codes.size() + (characteristics.dateOfBirth ? 1 : 0)};
 }
 
 }  // namespace
@@ -549,7 +679,10 @@ QCoro::Task<Result<SaveCounts>> HealthStore::save(Batch batch, QString origin) {
     auto future = QtConcurrent::run(&writerPool(), [core, batch = std::move(batch), origin = std::move(origin)] {
         return writeBatch(core->writer, batch, origin);
     });
-    co_return co_await future;
+    const QPointer<ChangeWatch> watch = watch_;
+    Result<SaveCounts> saved = co_await future;
+    if (saved && watch) watch->check();
+    co_return saved;
 }
 
 void HealthStore::setForcedErrorForTesting(std::optional<ForcedError> error, std::optional<QString> type) {

@@ -4,6 +4,9 @@
 //
 // Quantity values are stored in their type's canonical unit and answered in the unit a query
 // names (the canonical one when it names none).
+//
+// Every write raises per-type change counters in its transaction; the store watches its file for
+// commits of its own and of other processes and announces the changed types on its thread.
 #pragma once
 
 #include "platform/foundation/cancellation.h"
@@ -11,16 +14,21 @@
 #include "platform/foundation/result.h"
 #include "platform/foundation/widget_calendar.h"
 #include "platform/healthstore/database/health_grants.h"
+#include "platform/healthstore/model/activity_summary.h"
 #include "platform/healthstore/model/batch.h"
 #include "platform/healthstore/model/object_type.h"
 #include "platform/healthstore/model/sample_predicate.h"
 #include "platform/healthstore/model/samples.h"
 #include "platform/healthstore/model/statistics.h"
 #include "platform/healthstore/model/unit.h"
+#include "platform/healthstore/model/workout.h"
+#include "platform/healthstore/model/workout_route.h"
 
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
+#include <QObject>
+#include <QSet>
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -57,10 +65,31 @@ struct CollectionQuery {
     WidgetCalendar calendar;
 };
 
+// Workouts matching the predicate and, when given, any of the activity types (an empty set
+// matches none).
+struct WorkoutQuery {
+    SamplePredicate predicate;
+    std::optional<QSet<qint64>> activityTypes;
+    SampleSort sort{SampleSort::Key::end, false};
+    std::optional<int> limit;  // none: every matching workout; otherwise above 0
+};
+
+// Every matching workout, newest end first, with the sums of the named quantity types in the
+// units named.
+struct WorkoutListingQuery {
+    SamplePredicate predicate;
+    std::optional<QSet<qint64>> activityTypes;
+    QHash<QString, Unit> sums;
+};
+
 struct SaveCounts {
     qsizetype quantitySamples = 0;
     qsizetype categorySamples = 0;
     qsizetype preferredUnits = 0;
+    qsizetype workouts = 0;
+    qsizetype routes = 0;
+    qsizetype activitySummaries = 0;
+    qsizetype characteristics = 0;
     friend bool operator==(const SaveCounts&, const SaveCounts&) = default;
 };
 
@@ -70,10 +99,13 @@ struct RequestStatusAnswer {
     std::optional<Error> error;
 };
 
-class HealthStore {
+class ChangeWatch;
+
+class HealthStore : public QObject {
+    Q_OBJECT
 public:
     // Opens (and when needed makes) the database at `path`.
-    explicit HealthStore(const QString& path);
+    explicit HealthStore(const QString& path, QObject* parent = nullptr);
     ~HealthStore();
     HealthStore(const HealthStore&) = delete;
     HealthStore& operator=(const HealthStore&) = delete;
@@ -115,6 +147,22 @@ public:
     // Type identifier → unit, for the types that have one written.
     QCoro::Task<Result<QHash<QString, Unit>>> preferredUnits(QList<ObjectType> types, CancellationToken token);
 
+    // Workouts, sorted and limited as asked.
+    QCoro::Task<Result<QList<Workout>>> workouts(WorkoutQuery query, CancellationToken token);
+    // Every matching workout without a limit, light: activity type, duration and the named sums.
+    QCoro::Task<Result<QList<WorkoutListing>>> workoutListing(WorkoutListingQuery query, CancellationToken token);
+    // The route samples of one workout, by start.
+    QCoro::Task<Result<QList<RouteSample>>> routeSamples(QString workoutUUID, CancellationToken token);
+    // The locations of one route in recorded order.
+    QCoro::Task<Result<QList<RouteLocation>>> routeLocations(QString routeUUID, CancellationToken token);
+    // The summaries of the days from `first` to `last`, both included, by day.
+    QCoro::Task<Result<QList<ActivitySummary>>> activitySummaries(DayComponents first, DayComponents last,
+                                                                  CancellationToken token);
+    // Characteristics, each asked alone and read at once (one small row). Not set: none for the
+    // date of birth, code 0 for the others; the same under the switch "denied".
+    Result<std::optional<DayComponents>> dateOfBirth() const;
+    Result<qint64> characteristicCode(const QString& identifier) const;
+
     // Writes the batch in one transaction, every row tagged with `origin`; what the origin wrote
     // before is replaced.
     QCoro::Task<Result<SaveCounts>> save(Batch batch, QString origin);
@@ -135,8 +183,13 @@ public:
 
     struct Core;
 
+Q_SIGNALS:
+    // The types whose data changed, by this store or another process, gathered over about 200 ms.
+    void changed(QSet<QString> identifiers);
+
 private:
     std::shared_ptr<Core> core_;
+    ChangeWatch* watch_ = nullptr;
 };
 
 }  // namespace healthstore

@@ -31,6 +31,31 @@ constexpr const char* migrations[] = {
     "CREATE INDEX category_by_end ON category_samples (type, end_time);"
     "CREATE INDEX category_by_origin ON category_samples (origin);"
     "CREATE TABLE preferred_units (type TEXT PRIMARY KEY, unit TEXT NOT NULL, origin TEXT NOT NULL);",
+    // 1 → 2: workouts with metadata, statistics and routes; activity summaries; characteristics;
+    // the change counters
+    "CREATE TABLE workouts (id INTEGER PRIMARY KEY, uuid TEXT NOT NULL UNIQUE, activity_type INTEGER NOT NULL,"
+    " start_time REAL NOT NULL, end_time REAL NOT NULL, duration REAL NOT NULL, source TEXT NOT NULL, origin TEXT NOT NULL);"
+    "CREATE INDEX workouts_by_start ON workouts (start_time);"
+    "CREATE INDEX workouts_by_end ON workouts (end_time);"
+    "CREATE INDEX workouts_by_origin ON workouts (origin);"
+    "CREATE TABLE workout_metadata (workout_id INTEGER NOT NULL REFERENCES workouts (id) ON DELETE CASCADE,"
+    " key TEXT NOT NULL, kind TEXT NOT NULL, number REAL, text TEXT, unit TEXT, PRIMARY KEY (workout_id, key));"
+    "CREATE TABLE workout_statistics (workout_id INTEGER NOT NULL REFERENCES workouts (id) ON DELETE CASCADE,"
+    " type TEXT NOT NULL, sum REAL, average REAL, PRIMARY KEY (workout_id, type));"
+    "CREATE TABLE workout_routes (id INTEGER PRIMARY KEY, uuid TEXT NOT NULL UNIQUE, workout_uuid TEXT NOT NULL,"
+    " start_time REAL NOT NULL, end_time REAL NOT NULL, origin TEXT NOT NULL);"
+    "CREATE INDEX routes_by_workout ON workout_routes (workout_uuid, start_time);"
+    "CREATE INDEX routes_by_origin ON workout_routes (origin);"
+    "CREATE TABLE route_locations (route_id INTEGER NOT NULL REFERENCES workout_routes (id) ON DELETE CASCADE,"
+    " position INTEGER NOT NULL, latitude REAL NOT NULL, longitude REAL NOT NULL, altitude REAL, time REAL,"
+    " PRIMARY KEY (route_id, position));"
+    "CREATE TABLE activity_summaries (day TEXT PRIMARY KEY, move_mode INTEGER NOT NULL, move_time REAL,"
+    " move_time_goal REAL, active_energy REAL, active_energy_goal REAL, exercise_time REAL, exercise_time_goal REAL,"
+    " stand_hours REAL, stand_hours_goal REAL, origin TEXT NOT NULL);"
+    "CREATE INDEX summaries_by_origin ON activity_summaries (origin);"
+    "CREATE TABLE characteristics (type TEXT PRIMARY KEY, code INTEGER, year INTEGER, month INTEGER, day INTEGER,"
+    " origin TEXT NOT NULL);"
+    "CREATE TABLE change_counters (type TEXT PRIMARY KEY, counter INTEGER NOT NULL);",
 };
 static_assert(std::size(migrations) == storeSchemaVersion);
 

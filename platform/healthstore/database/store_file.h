@@ -11,7 +11,7 @@
 
 namespace healthstore {
 
-inline constexpr int storeSchemaVersion = 1;
+inline constexpr int storeSchemaVersion = 2;
 
 struct StoreFile {
     enum class State {

@@ -133,6 +133,33 @@ TEST_F(HealthStoreFile, ANewerSchemaVersionIsLeftUntouchedAndTheStoreIsUnavailab
     EXPECT_EQ(QDir(QFileInfo(databasePath()).absolutePath()).entryList({QStringLiteral("*unreadable*")}, QDir::Files).size(), 0);
 }
 
+TEST_F(HealthStoreFile, AFirstVersionStoreMovesUpKeepingItsSamples) {
+    {
+        const auto store = openStore();
+        Batch batch;
+        batch.quantitySamples = {quantity(stepType, "2026-05-04T08:00:00Z", "2026-05-04T09:00:00Z", 5)};
+        seed(*store, batch);
+    }
+    // What a first-version store holds: samples and preferred units only.
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(databasePath()).constData(), &db);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "DROP TABLE workout_metadata; DROP TABLE workout_statistics; DROP TABLE route_locations;"
+                           " DROP TABLE workout_routes; DROP TABLE workouts; DROP TABLE activity_summaries;"
+                           " DROP TABLE characteristics; DROP TABLE change_counters;"
+                           " UPDATE meta SET value = '1' WHERE key = 'schemaVersion'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const auto store = openStore();
+    ASSERT_TRUE(store->isAvailable());
+    EXPECT_EQ(runTask(store->quantitySamples(SampleQuery{stepType, {}, {}, {}, {}}, CancellationToken()))->size(), 1);
+    Batch summaries;
+    summaries.activitySummaries = {ActivitySummary{{2026, 5, 4}, 1, {}, {}, 300, 500, {}, {}, {}, {}}};
+    seed(*store, summaries, QStringLiteral("summaries"));
+    EXPECT_EQ(runTask(store->activitySummaries({2026, 5, 4}, {2026, 5, 4}, CancellationToken()))->size(), 1);
+}
+
 TEST_F(HealthStoreFile, AFolderThatCannotBeMadeMakesTheStoreUnavailable) {
     writeBytes(dir_.filePath(QStringLiteral("plain-file")), "x");
     HealthStore store(dir_.filePath(QStringLiteral("plain-file/HealthStore/health.sqlite")));

@@ -49,6 +49,10 @@ int runHealthCommand(const QStringList& arguments, healthstore::HealthStore& sto
     out << "Wrote " << counted(saved->quantitySamples, "quantity sample", "quantity samples") << ", "
         << counted(saved->categorySamples, "category sample", "category samples") << " and "
         << counted(saved->preferredUnits, "preferred unit", "preferred units") << " to " << store.path() << ".\n";
+    if (saved->workouts || saved->routes || saved->activitySummaries || saved->characteristics)
+        out << "With them " << counted(saved->workouts, "workout", "workouts") << ", " << counted(saved->routes, "route", "routes")
+            << ", " << counted(saved->activitySummaries, "activity summary", "activity summaries") << " and "
+            << counted(saved->characteristics, "characteristic", "characteristics") << ".\n";
     out.flush();
     return 0;
 }

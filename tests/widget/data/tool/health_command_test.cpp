@@ -3,6 +3,9 @@
 #include "widget/data/tool/health_command.h"
 #include "platform/defaults/access_grants.h"
 #include "platform/healthstore/database/health_store.h"
+#include "platform/foundation/shared_container.h"
+
+#include "tests/platform/healthstore/read_back.h"
 
 #include "tests/support/event_wait.h"
 #include "tests/support/run_task.h"
@@ -128,6 +131,33 @@ TEST(HealthSeedCommand, ASecondProcessWritesWhileThisOneReads) {
     EXPECT_GT(reads, 0);
     EXPECT_EQ(stepSampleCount(*reader), 30000);
     EXPECT_TRUE(program.readAllStandardOutput().startsWith("Wrote 30000 quantity samples, 0 category samples"));
+}
+
+TEST(HealthSeedCommand, TheProgramWritesTheWholeWeekAndAWatchingStoreHearsOfIt) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("health.sqlite"));
+    const QString fixture = QStringLiteral(HEALTHSTORE_FIXTURES "/week.json");
+    const auto watching = readingStore(path);
+    QSignalSpy notices(watching.get(), &HealthStore::changed);
+
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(WIDGET_DATA_PROGRAM),
+                  {QStringLiteral("health"), QStringLiteral("seed"), fixture, QStringLiteral("--health"), path});
+    ASSERT_TRUE(program.waitForFinished(kEventWaitMs));
+    EXPECT_EQ(program.exitCode(), 0);
+    // The commit is announced within two seconds of the program's end.
+    ASSERT_TRUE(notices.wait(2000));
+    EXPECT_TRUE(program.readAllStandardOutput().endsWith(
+        "With them 7 workouts, 1 route, 7 activity summaries and 6 characteristics.\n"));
+    const QSet<QString> types = notices.at(0).at(0).value<QSet<QString>>();
+    for (const char* type : {ObjectType::workoutIdentifier, ObjectType::workoutRouteIdentifier, ObjectType::activitySummaryIdentifier,
+                             characteristic::dateOfBirth, "HKQuantityTypeIdentifierStepCount"})
+        EXPECT_TRUE(types.contains(QLatin1String(type))) << type;
+
+    const Result<Batch> week = Batch::fromJson(readFile(fixture).value());
+    ASSERT_TRUE(week.has_value());
+    expectSameRecords(readBack(*watching, *week), expectedBack(*week, QStringLiteral("seed:") + fixture));
 }
 
 }  // namespace
