@@ -191,6 +191,16 @@ TEST(AnswerShape, FindingRows) {
     EXPECT_EQ(shape().shapedAnswer(json("[]"), none), json("[]"));
 }
 
+TEST(AnswerShape, TheAnswerPassRunsBeforeTheRowsAreFound) {
+    AnswerShape made = shape();
+    made.rows = "items";
+    made.rewrites = {web::AnswerRewrite::custom("wrap"), web::AnswerRewrite::custom("unknown")};
+    ServiceHooks hooks;
+    hooks.transforms.insert("wrap", [](const JSONValue& answer) { return JSONValue::object({{"items", answer}}); });
+    EXPECT_EQ(made.extractRows(json(R"([{"a":1},{"a":2}])"), hooks), jsonList(R"([{"a":1},{"a":2}])"));
+    EXPECT_EQ(made.extractRows(json(R"([{"a":1}])"), ServiceHooks{}), QList<JSONValue>{});
+}
+
 TEST(AnswerShape, RowPassAndJoinsLeaveNonObjectsAlone) {
     AnswerShape made = shape();
     made.rewrites = {web::AnswerRewrite::drop({"a"})};
