@@ -83,10 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const web::AnswerShape filled = endpoint.answer.filledIn(*rows);
     if (filled.fields.size() > 40) fail("at most forty fields are inferred");
 
-    web::Endpoint single = endpoint;
-    single.answer.single = true;
+    // A single shape takes the answer itself as its rows: the same steps, then the first row.
+    static const web::Endpoint single = [] {
+        web::Endpoint made = rateEndpoint();
+        made.answer.single = true;
+        return made;
+    }();
+    const QList<JSONValue> singleRows = single.answer.orderRows(
+        single.pickRows(single.answer.finishRows(single.answer.extractRows(*answer, serviceHooks)), values), values);
     const JSONValue first = single.answerValue(*answer, serviceHooks, values);
-    if (rows->isEmpty() ? !first.isNull() : first != rows->first())
-        fail("a single shape gives the first row");
+    if (singleRows.isEmpty() ? !first.isNull() : first != singleRows.first()) fail("a single shape gives its first row");
     return 0;
 }
