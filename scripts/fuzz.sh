@@ -14,7 +14,7 @@ build=build-fuzz
 fuzz=tests/fuzz
 targets=${FUZZ_TARGETS:-"document_reader_fuzzer special_days_fuzzer cache_entry_fuzzer calendar_file_fuzzer
   widget_action_fuzzer schema_validation_fuzzer payload_reader_fuzzer json_reader_fuzzer value_path_fuzzer
-  relative_date_fuzzer answer_text_fuzzer"}
+  relative_date_fuzzer answer_text_fuzzer answer_value_fuzzer"}
 
 cmake --preset fuzz >/dev/null
 # Only the targets that run (all of them by default).
@@ -27,6 +27,7 @@ fixtures_of() {
     calendar_file_fuzzer) find tests/platform/eventstore/fixtures tests/WidgetDataKit/fixtures -name '*.ics' ;;
     place_answer_fuzzer) find tests/platform/location/fixtures -name '*.json' ;;
     json_reader_fuzzer) find tests/widget/document/fixtures/json_reader -name '*.json' ;;
+    answer_value_fuzzer) find tests/WidgetDataWeb/fixtures -name '*.json' ;;
     payload_reader_fuzzer | schema_validation_fuzzer)
       find tests/WidgetDataDevice/fixtures/payloads tests/WidgetDataWeather/fixtures/payloads \
         tests/WidgetDataEventKit/payloads -name '*.json' ;;

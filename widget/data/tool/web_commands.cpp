@@ -2,6 +2,7 @@
 
 #include "WidgetDataWeb/answers/answer_conventions.h"
 #include "WidgetDataWeb/requests/web_credentials.h"
+#include "WidgetDataWeb/services/service.h"
 #include "WidgetDataWeb/values/relative_date.h"
 #include "WidgetDataWeb/values/value_path.h"
 #include "platform/foundation/json_writer.h"
@@ -60,6 +61,70 @@ int fieldsCommand(const QString& file, QTextStream& out, QTextStream& err) {
     return 0;
 }
 
+QString prettyJSON(const JSONValue& value) {
+    JsonWriter::Options options;
+    options.pretty = true;
+    const Result<QByteArray> bytes = JsonWriter::write(value.toJson(), options);
+    return bytes ? QString::fromUtf8(*bytes) : bytes.error().message;
+}
+
+Result<JSONValue> jsonFile(const QString& file) {
+    const Result<QByteArray> bytes = readFile(file);
+    if (!bytes) return failure(bytes.error());
+    Result<JSONValue> value = JSONValue::fromData(*bytes);
+    if (!value) return failure(QStringLiteral("The JSON of %1 couldn't be read: %2").arg(file, value.error().message));
+    return value;
+}
+
+// The endpoint's answer value for the answer in a file, then its shape completed from the
+// value's rows: a list's elements, any other present value as one row.
+int answerCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    QString serviceFile, endpointID, answerFile;
+    QMap<QString, JSONValue> values;
+    for (qsizetype index = 0; index < arguments.size(); index += 2) {
+        const QString& option = arguments.at(index);
+        if (index + 1 >= arguments.size()) return problem(err, option + QStringLiteral(": a value is missing"), 2);
+        const QString& value = arguments.at(index + 1);
+        if (option == QLatin1String("--service")) {
+            serviceFile = value;
+        } else if (option == QLatin1String("--endpoint")) {
+            endpointID = value;
+        } else if (option == QLatin1String("--answer")) {
+            answerFile = value;
+        } else if (option == QLatin1String("--values")) {
+            const Result<JSONValue> read = JSONValue::fromData(value.toUtf8());
+            const std::optional<JSONValue::Object> members = read ? read->objectValue() : std::nullopt;
+            if (!members) return problem(err, QStringLiteral("--values: not a JSON object: ") + value, 2);
+            values = *members;
+        } else {
+            return problem(err, QStringLiteral("Unknown option: ") + option, 2);
+        }
+    }
+    if (serviceFile.isEmpty() || endpointID.isEmpty() || answerFile.isEmpty())
+        return problem(err, QStringLiteral("web answer needs --service, --endpoint and --answer"), 2);
+    const Result<JSONValue> serviceJSON = jsonFile(serviceFile);
+    if (!serviceJSON) return problem(err, serviceJSON.error().message, 1);
+    const Result<web::Service> service = web::Service::fromJson(serviceJSON->toJson());
+    if (!service)
+        return problem(err, QStringLiteral("The service couldn't be read at \"%1\": %2")
+                                .arg(service.error().keyPath, service.error().message), 1);
+    const std::optional<web::Endpoint> endpoint = service->endpoint(endpointID);
+    if (!endpoint) return problem(err, QStringLiteral("The service has no endpoint ") + endpointID, 1);
+    const Result<JSONValue> answer = jsonFile(answerFile);
+    if (!answer) return problem(err, answer.error().message, 1);
+
+    const JSONValue value = endpoint->answerValue(*answer, service->hooks, values);
+    QList<JSONValue> rows;
+    if (const std::optional<JSONValue::Array> elements = value.arrayValue())
+        rows = *elements;
+    else if (!value.isNull())
+        rows = {value};
+    const web::AnswerShape filled = endpoint->answer.filledIn(rows);
+    out << prettyJSON(value) << '\n' << prettyJSON(JSONValue::fromAny(filled.toJson())) << '\n';
+    out.flush();
+    return 0;
+}
+
 int dateCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     Instant now = Instant::now();
     WidgetCalendar calendar = WidgetCalendar::current();
@@ -114,10 +179,12 @@ int runWebCommand(const QStringList& arguments, QIODevice& input, QTextStream& o
     if (arguments.size() == 3 && arguments.first() == QLatin1String("key") &&
         QStringList{QStringLiteral("set"), QStringLiteral("has"), QStringLiteral("delete")}.contains(arguments.at(1)))
         return keyCommand(arguments.mid(1), input, out, err);
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("answer")) return answerCommand(arguments.mid(1), out, err);
     return problem(err,
                    QStringLiteral("usage: widget-data web path PATH [FILE]\n"
                                   "       widget-data web date TEXT [--now ISO-DATE] [--tz ZONE]\n"
                                   "       widget-data web fields FILE\n"
-                                  "       widget-data web key set|has|delete SERVICE   (set reads the key from standard input)"),
+                                  "       widget-data web key set|has|delete SERVICE   (set reads the key from standard input)\n"
+                                  "       widget-data web answer --service FILE --endpoint ID --answer FILE [--values JSON]"),
                    2);
 }

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -125,6 +126,42 @@ TEST(WebCommands, RefusesWhatItCannotRead) {
         EXPECT_EQ(refused.code, c.code) << c.arguments.join(u' ').toStdString();
         EXPECT_TRUE(refused.out.isEmpty());
         EXPECT_FALSE(refused.err.isEmpty());
+    }
+}
+
+TEST(WebCommands, AnswerPrintsTheValueThenTheCompletedShape) {
+    const Outcome answered = run({QStringLiteral("answer"), QStringLiteral("--service"),
+                                  QStringLiteral(WEB_FIXTURES "/rate_service.json"), QStringLiteral("--endpoint"),
+                                  QStringLiteral("rates"), QStringLiteral("--answer"),
+                                  QStringLiteral(WEB_FIXTURES "/rate_answer.json"), QStringLiteral("--values"),
+                                  QStringLiteral(R"({"quotes":["usd","EUR"]})")});
+    ASSERT_EQ(answered.code, 0) << answered.err.toStdString();
+    const qsizetype shapeStart = answered.out.indexOf(QStringLiteral("\n{"));
+    ASSERT_GT(shapeStart, 0);
+    QStringList quotes;
+    static const QRegularExpression quote(QStringLiteral(R"re("quote" : "(\w+)")re"));
+    for (const QRegularExpressionMatch& match : quote.globalMatch(answered.out.first(shapeStart)))
+        quotes.append(match.captured(1));
+    EXPECT_EQ(quotes, (QStringList{"USD", "usd", "eur", "GBP", "JPY"}));
+    EXPECT_FALSE(answered.out.first(shapeStart).contains(QStringLiteral("extra")));
+    EXPECT_TRUE(answered.out.sliced(shapeStart).contains(QStringLiteral(R"("number" : "rate")")));
+
+    const struct {
+        QStringList arguments;
+        int code;
+    } failures[] = {
+        {{"answer", "--service", WEB_FIXTURES "/rate_service.json", "--endpoint", "nope", "--answer",
+          WEB_FIXTURES "/rate_answer.json"}, 1},
+        {{"answer", "--service", WEB_FIXTURES "/rate_answer.json", "--endpoint", "rates", "--answer",
+          WEB_FIXTURES "/rate_answer.json"}, 1},
+        {{"answer", "--service", WEB_FIXTURES "/rate_service.json", "--endpoint", "rates"}, 2},
+        {{"answer", "--service", WEB_FIXTURES "/rate_service.json", "--endpoint", "rates", "--answer",
+          WEB_FIXTURES "/rate_answer.json", "--values", "[1]"}, 2},
+    };
+    for (const auto& failure : failures) {
+        const Outcome failed = run(failure.arguments);
+        EXPECT_EQ(failed.code, failure.code) << failure.arguments.join(' ').toStdString();
+        EXPECT_FALSE(failed.err.isEmpty());
     }
 }
 
