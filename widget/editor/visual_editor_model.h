@@ -442,6 +442,10 @@ private:
     void setChangedAt(std::optional<Instant> value);
     // Selects an icon layer that a closed symbol picker inserted, after the current change.
     void selectPendingIcon(const QString& layerID);
+    template <typename Look>
+    std::optional<Look> selectionLook(const Selection& selection, const QString& id,
+                                      QList<Look> document::Layer::*ofLayer,
+                                      QList<Look> document::ElementEdit::*ofElement) const;
     // What the document needs loaded, with the registered page contributors.
     static VisualDataNeeds dataNeedsOf(const VisualWidgetDocument& document);
 

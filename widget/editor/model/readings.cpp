@@ -20,6 +20,25 @@ std::optional<Look> withID(const QList<Look>& looks, const QString& id) {
 
 }  // namespace
 
+// The first look with the id in one list of the selection's looks: the layer's anywhere in the
+// tree, the element's override (an empty one without), none for the background.
+template <typename Look>
+std::optional<Look> VisualEditorModel::selectionLook(const Selection& selection, const QString& id,
+                                                     QList<Look> document::Layer::*ofLayer,
+                                                     QList<Look> document::ElementEdit::*ofElement) const {
+    switch (selection.kind) {
+    case Selection::Case::layer:
+        if (const std::optional<document::Layer> layer = document::layerWithID(selection.id, document_.get().layers))
+            return withID((*layer).*ofLayer, id);
+        return std::nullopt;
+    case Selection::Case::element:
+        return withID(elementEdit(selection.id).*ofElement, id);
+    case Selection::Case::background:
+        break;
+    }
+    return std::nullopt;
+}
+
 std::optional<HTMLWidgetRenderer::EditableElement> VisualEditorModel::previewElement(const QString& selector) const {
     if (!preview_.get())
         return std::nullopt;
@@ -68,31 +87,11 @@ std::optional<QString> VisualEditorModel::lookBeingEdited(const Selection& selec
 }
 
 std::optional<document::Look> VisualEditorModel::look(const QString& id, const Selection& selection) const {
-    switch (selection.kind) {
-    case Selection::Case::layer:
-        if (const std::optional<document::Layer> layer = document::layerWithID(selection.id, document_.get().layers))
-            return withID(layer->looks, id);
-        return std::nullopt;
-    case Selection::Case::element:
-        return withID(elementEdit(selection.id).looks, id);
-    case Selection::Case::background:
-        break;
-    }
-    return std::nullopt;
+    return selectionLook(selection, id, &document::Layer::looks, &document::ElementEdit::looks);
 }
 
 std::optional<document::SizeLook> VisualEditorModel::sizeLook(const QString& id, const Selection& selection) const {
-    switch (selection.kind) {
-    case Selection::Case::layer:
-        if (const std::optional<document::Layer> layer = document::layerWithID(selection.id, document_.get().layers))
-            return withID(layer->sizeLooks, id);
-        return std::nullopt;
-    case Selection::Case::element:
-        return withID(elementEdit(selection.id).sizeLooks, id);
-    case Selection::Case::background:
-        break;
-    }
-    return std::nullopt;
+    return selectionLook(selection, id, &document::Layer::sizeLooks, &document::ElementEdit::sizeLooks);
 }
 
 QStringList VisualEditorModel::placeKeys(const QHash<document::Place, QSet<QString>>& places) {
