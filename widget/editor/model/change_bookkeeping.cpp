@@ -9,6 +9,7 @@
 #include "widget/render/bridge/draft_pictures.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 

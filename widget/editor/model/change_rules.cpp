@@ -3,6 +3,7 @@
 #include "platform/foundation/numbers.h"
 #include "widget/document/model/visual_widget_document.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace editor {

@@ -6,7 +6,7 @@
 
 #include <QTimer>
 
-#include <cmath>
+#include <algorithm>
 
 namespace {
 

@@ -4,7 +4,9 @@
 
 #include <QHashFunctions>
 
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 namespace editor {
 
