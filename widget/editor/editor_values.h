@@ -136,7 +136,7 @@ struct Route {
     Payload payload;
 
     // The cases without payload.
-    Route(Case kind = Case::inspector) : kind(kind) {}  // NOLINT(google-explicit-constructor)
+    Route(Case kind = Case::inspector) : kind(kind) {}
 
     static Route data(const DataTarget& target) { return Route(Case::data, target); }
     static Route symbol(const SymbolTarget& target) { return Route(Case::symbol, target); }
