@@ -18,7 +18,7 @@ const LEVELS = [
   ['platform/weather', 'platform/eventstore', 'platform/healthstore', 'platform/photolibrary', 'widget/fonts', 'widget/renderstore',
    'WidgetDataKit'],
   ['platform/widgetcenter', 'platform/intents', 'WidgetDataEventKit', 'WidgetDataDevice', 'WidgetDataWeather',
-   'WidgetDataWeb', 'WidgetDataHealth', 'widget/traykit'],
+   'WidgetDataWeb', 'WidgetDataHealth', 'widget/traykit', 'widget/lists'],
   // The application's composition of the data modules; the data field catalog (it reads the
   // health metric catalog).
   ['widget/data', 'widget/catalog'],
@@ -26,6 +26,8 @@ const LEVELS = [
   ['widget/render'],
   // Models and seams below the editor and every screen library.
   ['widget/specialdays', 'widget/shell'],
+  // The editor model.
+  ['widget/editor'],
   ['widget/ai'],
   // Screens.
   ['widget/app', 'widget/weatherattribution'],
@@ -46,6 +48,9 @@ const ROOMS = {
   // Linear here; docs/ARCHITECTURE.md gives the finer order (tray, ruler and library stand on
   // controls, layouts on style).
   'widget/traykit': ['style', 'layouts', 'scrolling', 'controls', 'chrome', 'tray', 'ruler', 'library'],
+  // '.' is the top folder: the class header and its values, which every room implements.
+  'widget/editor': ['.', 'model', 'edits', 'preview', 'pages', 'selection', 'sizes', 'placement', 'tabs', 'layers',
+                    'calendars', 'operations'],
 };
 // A room's step in its library and its name.
 const roomStep = (rooms, name) => rooms.findIndex((step) => (Array.isArray(step) ? step.includes(name) : step === name));
@@ -84,8 +89,14 @@ function placeOf(folder) {
   let room = 0;
   let roomName = null;
   if (ROOMS[library] && source === library) {
-    if (tested === null) return null;
-    room = ROOMS[library].length;
+    if (tested === null) {
+      // Only a library that lists its top folder as a room ('.') keeps sources there.
+      room = roomStep(ROOMS[library], '.');
+      if (room < 0) return null;
+      roomName = '.';
+    } else {
+      room = ROOMS[library].length;
+    }
   } else if (ROOMS[library]) {
     roomName = source.slice(library.length + 1).split('/')[0];
     room = roomStep(ROOMS[library], roomName);

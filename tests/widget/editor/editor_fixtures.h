@@ -1,0 +1,42 @@
+// Shared pieces of the editor model tests: a render loop that counts its starts, and layers
+// made for one test each.
+#pragma once
+
+#include "widget/document/model/layer.h"
+#include "widget/editor/visual_editor_model.h"
+
+#include <QCoroTask>
+
+#include <memory>
+
+// Installs a loop that counts its starts and ends at once, so the model's running flag shows
+// whether a loop is under way; the previous loop (none) comes back afterwards.
+class CountedRenderLoop {
+public:
+    CountedRenderLoop() {
+        VisualEditorModel::setRenderLoop([starts = starts_](QWeakPointer<VisualEditorModel>) -> QCoro::Task<void> {
+            ++*starts;
+            co_return;
+        });
+    }
+    ~CountedRenderLoop() { VisualEditorModel::setRenderLoop({}); }
+    CountedRenderLoop(const CountedRenderLoop&) = delete;
+    CountedRenderLoop& operator=(const CountedRenderLoop&) = delete;
+
+    int starts() const { return *starts_; }
+
+private:
+    std::shared_ptr<int> starts_ = std::make_shared<int>(0);
+};
+
+inline document::Layer layerOf(document::LayerKind kind, const QString& id) {
+    document::Layer layer = document::makeLayer(kind);
+    layer.id = id;
+    return layer;
+}
+
+inline VisualWidgetDocument documentWith(QList<document::Layer> layers) {
+    VisualWidgetDocument document = VisualWidgetDocument::makeEmpty();
+    document.layers = std::move(layers);
+    return document;
+}

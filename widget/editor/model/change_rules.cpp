@@ -1,0 +1,93 @@
+#include "widget/editor/model/change_rules.h"
+
+#include "platform/foundation/numbers.h"
+#include "widget/document/model/visual_widget_document.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace editor {
+
+namespace {
+
+// Whole points, halves away from zero, at least the minimum; NaN gives the minimum.
+double wholePoints(double value, double minimum) {
+    if (std::isnan(value))
+        return minimum;
+    return std::max(roundHalfAway(value), minimum);
+}
+
+}  // namespace
+
+std::optional<document::Point> nudgedOffset(const std::optional<document::Point>& offset, double dx, double dy) {
+    const document::Point start = offset.value_or(document::Point{0, 0});
+    const double x = roundHalfAway(start.x + dx, 0.5);
+    const double y = roundHalfAway(start.y + dy, 0.5);
+    if (x == 0 && y == 0)
+        return std::nullopt;
+    return document::Point{x, y};
+}
+
+ElementChange elementNudgeChange(double dx, double dy) {
+    return [dx, dy](document::ElementEdit& edit) { edit.offset = nudgedOffset(edit.offset, dx, dy); };
+}
+
+document::LayerChange layerNudgeChange(double dx, double dy) {
+    return [dx, dy](document::Layer& layer) { layer.offset = nudgedOffset(layer.offset, dx, dy); };
+}
+
+ElementChange elementSizeChange(std::optional<double> width, std::optional<double> height) {
+    return [width, height](document::ElementEdit& edit) {
+        if (width)
+            edit.width = wholePoints(*width, 4);
+        if (height)
+            edit.height = wholePoints(*height, 4);
+    };
+}
+
+document::LayerChange layerSizeChange(std::optional<double> width, std::optional<double> height) {
+    return [width, height](document::Layer& layer) {
+        if (width) {
+            layer.width = wholePoints(*width, 4);
+            layer.fitWidth = false;
+        }
+        if (height) {
+            layer.height = wholePoints(*height, 2);
+            layer.fitHeight = false;
+        }
+    };
+}
+
+document::LayerChange backInLineChange(bool horizontal) {
+    return [horizontal](document::Layer& layer) {
+        if (!layer.offset)
+            return;
+        const double kept = horizontal ? layer.offset->y : layer.offset->x;
+        if (kept == 0)
+            layer.offset.reset();
+        else
+            layer.offset = horizontal ? document::Point{0, kept} : document::Point{kept, 0};
+    };
+}
+
+ElementChange elementSymbolChange(std::optional<document::Symbol> symbol) {
+    return [symbol = std::move(symbol)](document::ElementEdit& edit) { edit.symbol = symbol; };
+}
+
+document::LayerChange layerSymbolChange(std::optional<document::Symbol> symbol) {
+    return [symbol = std::move(symbol)](document::Layer& layer) { layer.symbol = symbol; };
+}
+
+document::LayerChange layerBindingChange(std::optional<document::DataBinding> binding) {
+    return [binding = std::move(binding)](document::Layer& layer) { layer.binding = binding; };
+}
+
+DocumentChange documentSwapChange(const VisualWidgetDocument& document) {
+    return [document](VisualWidgetDocument& target) { target = document; };
+}
+
+document::LayerChange layerStyleChange(StyleChange change) {
+    return [change = std::move(change)](document::Layer& layer) { change(layer.style); };
+}
+
+}  // namespace editor

@@ -1,0 +1,542 @@
+// Everything one open editor knows: the document being edited and the one it was opened with,
+// the size and appearance being previewed, the selection and the inspector's routes, the last
+// preview, the undo stacks, live data, drafts and messages. One class that the editor's rooms
+// extend: each section below belongs to the subsystem that owns its members, and its sources
+// sit in that subsystem's room.
+//
+// Observed properties notify through one change signal each: storing a value equal to the
+// stored one notifies no one (`preview`, `listDraft`, `specialDaysSheet`, `message`, `pulse`,
+// `lastTap` and `dataCache` notify on every store); a property's reaction runs after the store
+// and only on a difference. Plain and constant properties notify nothing.
+#pragma once
+
+#include "widget/document/model/html_widget_size.h"
+#include "widget/document/model/visual_widget_document.h"
+#include "widget/editor/editor_clock.h"
+#include "widget/editor/editor_values.h"
+#include "widget/editor/inspector_tab.h"
+#include "widget/editor/observed.h"
+#include "widget/editor/photo_routes.h"
+#include "widget/editor/recording.h"
+#include "widget/lists/visual_list_info.h"
+#include "widget/pages/widget_page.h"
+#include "widget/render/bridge/draw_records.h"
+#include "widget/specialdays/special_days_sheet.h"
+
+#include <QColor>
+#include <QCoroTask>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointF>
+#include <QSet>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+#include <QWeakPointer>
+
+#include <functional>
+#include <optional>
+
+struct VisualDataNeeds;
+
+namespace editor {
+
+// What a resize-handle drag captured when it began; the resize operations read it.
+struct HandleStart {
+    std::optional<HTMLWidgetRenderer::Preview> drawn;
+    // The row height of the list the selection is in, as shown (the look being edited applied).
+    std::optional<double> rowHeight;
+    bool widthMoved = false;
+    bool heightMoved = false;
+};
+
+}  // namespace editor
+
+class VisualEditorModel : public QObject, public QEnableSharedFromThis<VisualEditorModel> {
+    Q_OBJECT
+
+public:
+    using Selection = editor::Selection;
+    using EditingLook = editor::EditingLook;
+    using LooksGroup = editor::LooksGroup;
+    using ListDraft = editor::ListDraft;
+    using DataTarget = editor::DataTarget;
+    using SymbolTarget = editor::SymbolTarget;
+    using PlaceTarget = editor::PlaceTarget;
+    using Route = editor::Route;
+    using PhotoSetsStart = editor::PhotoSetsStart;
+    using PhotoTarget = editor::PhotoTarget;
+    using Recording = editor::Recording;
+    using HandleStart = editor::HandleStart;
+    using Preview = HTMLWidgetRenderer::Preview;
+    using Instant = EditorClock::Duration;
+
+    // The passing message the editor screen shows; each takes the previous id + 1.
+    struct Message {
+        qint64 id = 0;
+        QString text;
+    };
+    // A request that the canvas pulse one list layer.
+    struct Pulse {
+        qint64 id = 0;
+        QString list;
+    };
+    // Where the last canvas click was and what it selected.
+    struct LastTap {
+        QPointF point;
+        Selection selection;
+    };
+    // The editor data page's result for one data key.
+    struct DataCache {
+        QString key;
+        QString json;
+    };
+    // Fitting a draft calendar to the canvas over successive draws.
+    struct CalendarFit {
+        qint64 passes = 0;
+        bool crowded = false;
+        bool stacked = false;
+        bool filled = false;
+        QStringList stackedOn;
+        QStringList weekOn;
+    };
+    struct EverySizeNoted {
+        QString key;
+        Instant time{};
+    };
+    struct ColorSample {
+        QString key;
+        QColor ink;
+        QColor paper;
+    };
+
+    ~VisualEditorModel() override;
+
+    // ---- Opening an editor.
+
+    // Over a saved page, or a new widget (no page); `html` is the page's text. The first model
+    // opened while no other is alive starts its render loop at once (warm start).
+    static QSharedPointer<VisualEditorModel> init(std::optional<WidgetPage> page, std::optional<QString> html,
+                                                  bool sampleData);
+    // The editor window's opening: the page file read as strict UTF-8 (unreadable or invalid
+    // bytes open as a page without HTML), live data.
+    static QSharedPointer<VisualEditorModel> initForWindow(std::optional<WidgetPage> page);
+    // A model over a copy of the document that never draws (the settings sheet's).
+    static QSharedPointer<VisualEditorModel> initHeadless(const VisualWidgetDocument& document);
+
+    // The document or the name differs from the opened ones.
+    bool hasChanges() const;
+
+    // The clock behind every stamp and wait of this model.
+    const EditorClock& clock() const { return clock_; }
+    void setClock(EditorClock clock) { clock_ = std::move(clock); }
+
+    // ---- Editor model state (stored properties in declaration order).
+
+    const std::optional<WidgetPage>& page() const { return page_; }
+    const std::optional<QString>& sourceHTML() const { return sourceHTML_; }
+    const QString& name() const { return name_.get(); }
+    void setName(QString value);
+    const VisualWidgetDocument& document() const { return document_.get(); }
+    void setDocument(VisualWidgetDocument value);
+    const VisualWidgetDocument& originalDocument() const { return originalDocument_; }
+    const QString& originalName() const { return originalName_; }
+    HTMLWidgetSize family() const { return family_.get(); }
+    void setFamily(HTMLWidgetSize value);
+    const QString& appearance() const { return appearance_.get(); }
+    void setAppearance(QString value);
+    bool sampleData() const { return sampleData_.get(); }
+    void setSampleData(bool value);
+    bool showGuides() const { return showGuides_.get(); }
+    void setShowGuides(bool value);
+    double zoom() const { return zoom_.get(); }
+    // A NaN, stored or new, counts as different.
+    void setZoom(double value);
+    std::optional<double> previewScale() const { return previewScale_.get(); }
+    void setPreviewScale(std::optional<double> value);
+    const std::optional<Selection>& selection() const { return selection_.get(); }
+    void setSelection(std::optional<Selection> value);
+    bool wholeList() const { return wholeList_.get(); }
+    void setWholeList(bool value);
+    std::optional<InspectorTab> rowTab() const { return rowTab_; }
+    const std::optional<HandleStart>& handleStart() const { return handleStart_; }
+    const std::optional<EditingLook>& editingLook() const { return editingLook_.get(); }
+    void setEditingLook(std::optional<EditingLook> value);
+    const QList<Route>& path() const { return path_.get(); }
+    // Always runs `pathDidChange` with the old stack, announcing only a different one.
+    void setPath(QList<Route> value);
+    InspectorTab inspectorTab() const { return inspectorTab_.get(); }
+    void setInspectorTab(InspectorTab value);
+    LooksGroup looksGroup() const { return looksGroup_.get(); }
+    void setLooksGroup(LooksGroup value);
+    const QMap<QString, bool>& pretend() const { return pretend_.get(); }
+    void setPretend(QMap<QString, bool> value);
+    const QSet<QString>& collapsed() const { return collapsed_.get(); }
+    void setCollapsed(QSet<QString> value);
+    const QSet<QString>& collapsedLayers() const { return collapsedLayers_.get(); }
+    void setCollapsedLayers(QSet<QString> value);
+    bool collapseReady() const { return collapseReady_.get(); }
+    void setCollapseReady(bool value);
+    const std::optional<Preview>& preview() const { return preview_.get(); }
+    void setPreview(std::optional<Preview> value);
+    const QSet<QString>& previewEmptyLists() const { return previewEmptyLists_.get(); }
+    void setPreviewEmptyLists(QSet<QString> value);
+    std::optional<qint64> coachStep() const { return coachStep_.get(); }
+    void setCoachStep(std::optional<qint64> value);
+    const std::optional<ListDraft>& listDraft() const { return listDraft_.get(); }
+    void setListDraft(std::optional<ListDraft> value);
+    const QString& calendarDaysPill() const { return calendarDaysPill_.get(); }
+    void setCalendarDaysPill(QString value);
+    const std::optional<SpecialDaysSheet>& specialDaysSheet() const { return specialDaysSheet_.get(); }
+    void setSpecialDaysSheet(std::optional<SpecialDaysSheet> value);
+    const CalendarFit& calendarFit() const { return calendarFit_; }
+    const std::optional<QString>& calendarAgenda() const { return calendarAgenda_; }
+    const std::optional<document::Layer>& calendarBeforeAgenda() const { return calendarBeforeAgenda_; }
+    bool countdownDraft() const { return countdownDraft_.get(); }
+    void setCountdownDraft(bool value);
+    const QMap<QString, VisualListInfo>& listInfo() const { return listInfo_.get(); }
+    void setListInfo(QMap<QString, VisualListInfo> value);
+    const std::optional<QString>& listInfoKey() const { return listInfoKey_; }
+    const std::optional<Message>& message() const { return message_.get(); }
+    void setMessage(std::optional<Message> value);
+    const std::optional<Pulse>& pulse() const { return pulse_.get(); }
+    void setPulse(std::optional<Pulse> value);
+    qint64 previewRevision() const { return previewRevision_.get(); }
+    void setPreviewRevision(qint64 value);
+    qint64 revision() const { return revision_.get(); }
+    bool isRendering() const { return isRendering_.get(); }
+    void setIsRendering(bool value);
+    const std::optional<QString>& error() const { return error_.get(); }
+    void setError(std::optional<QString> value);
+    const std::optional<QString>& notice() const { return notice_.get(); }
+    void setNotice(std::optional<QString> value);
+    const QSet<QString>& pageSeries() const { return pageSeries_; }
+    const QHash<document::DataBinding, QString>& boundValues() const { return boundValues_.get(); }
+    void setBoundValues(QHash<document::DataBinding, QString> value);
+    const std::optional<QString>& boundValuesKey() const { return boundValuesKey_.get(); }
+    void setBoundValuesKey(std::optional<QString> value);
+    const QList<VisualWidgetDocument>& undoStack() const { return undoStack_.get(); }
+    void setUndoStack(QList<VisualWidgetDocument> value);
+    const QList<VisualWidgetDocument>& redoStack() const { return redoStack_.get(); }
+    void setRedoStack(QList<VisualWidgetDocument> value);
+    const std::optional<QString>& coalesceKey() const { return coalesceKey_.get(); }
+    void setCoalesceKey(std::optional<QString> value);
+    std::optional<Instant> coalesceTime() const { return coalesceTime_.get(); }
+    void setCoalesceTime(std::optional<Instant> value);
+    std::optional<qint64> stepStart() const { return stepStart_; }
+    bool renderLoopRunning() const { return renderLoopRunning_; }
+    const std::optional<LastTap>& lastTap() const { return lastTap_.get(); }
+    void setLastTap(std::optional<LastTap> value);
+    const std::optional<EverySizeNoted>& everySizeNoted() const { return everySizeNoted_; }
+    const QStringList& picking() const { return picking_.get(); }
+    void setPicking(QStringList value);
+    const std::optional<QString>& editingPage() const { return editingPage_.get(); }
+    bool trying() const { return trying_.get(); }
+    void setTrying(bool value);
+    const document::EditorTap& tried() const { return tried_.get(); }
+    void setTried(document::EditorTap value);
+    const std::optional<QString>& triedSay() const { return triedSay_.get(); }
+    void setTriedSay(std::optional<QString> value);
+    const std::optional<Recording>& recording() const { return recording_.get(); }
+    void setRecording(std::optional<Recording> value);
+    const QMap<QString, QString>& peek() const { return peek_.get(); }
+    void setPeek(QMap<QString, QString> value);
+    const QMap<QString, QImage>& pageThumbnails() const { return pageThumbnails_.get(); }
+    void setPageThumbnails(QMap<QString, QImage> value);
+    const std::optional<QString>& thumbnailKey() const { return thumbnailKey_; }
+    const QList<document::WebRequest>& stagedWebRequests() const { return stagedWebRequests_; }
+    const QList<document::PhotoSet>& stagedPhotoSets() const { return stagedPhotoSets_; }
+    const QMap<QString, QString>& stagedPhotos() const { return stagedPhotos_; }
+    bool choosingPhoto() const { return choosingPhoto_.get(); }
+    void setChoosingPhoto(bool value);
+    bool choosingFile() const { return choosingFile_.get(); }
+    void setChoosingFile(bool value);
+    const std::optional<PhotoTarget>& fileTarget() const { return fileTarget_.get(); }
+    void setFileTarget(std::optional<PhotoTarget> value);
+    const std::optional<PhotoTarget>& drawingTarget() const { return drawingTarget_.get(); }
+    void setDrawingTarget(std::optional<PhotoTarget> value);
+    qint64 thumbnailRevision() const { return thumbnailRevision_.get(); }
+    void setThumbnailRevision(qint64 value);
+    const std::optional<PhotoTarget>& photoTarget() const { return photoTarget_.get(); }
+    void setPhotoTarget(std::optional<PhotoTarget> value);
+    bool preparingPhoto() const { return preparingPhoto_.get(); }
+    void setPreparingPhoto(bool value);
+    qint64 wallpaperStamp() const { return wallpaperStamp_.get(); }
+    void setWallpaperStamp(qint64 value);
+    const QSet<QString>& fittedDrawingScenes() const { return fittedDrawingScenes_; }
+    const QMap<QString, QImage>& photoThumbnails() const { return photoThumbnails_; }
+    const QSet<QString>& drawingThumbnails() const { return drawingThumbnails_; }
+    bool headless() const { return headless_; }
+    const std::optional<ColorSample>& colorSample() const { return colorSample_; }
+    const std::optional<QString>& pendingIcon() const { return pendingIcon_.get(); }
+    void setPendingIcon(std::optional<QString> value);
+    const std::optional<DataCache>& dataCache() const { return dataCache_.get(); }
+    void setDataCache(std::optional<DataCache> value);
+    qint64 dataGeneration() const { return dataGeneration_.get(); }
+    void setDataGeneration(qint64 value);
+    std::optional<Instant> changedAt() const { return changedAt_.get(); }
+    qint64 renderFailures() const { return renderFailures_; }
+
+    // The draw loop the preview pipeline installs for every model. It holds the model weakly
+    // and ends when the model is gone or its render key is stable; with none installed a
+    // started loop has nothing to draw and ends at once.
+    using RenderLoop = std::function<QCoro::Task<void>(QWeakPointer<VisualEditorModel>)>;
+    static void setRenderLoop(RenderLoop loop);
+
+    // Starts the render loop unless it runs or the model is headless.
+    void ensureRenderLoop();
+    // The `path` reaction, run after every store of the path with the stack before it: a
+    // pending icon choice when the path changed, and a draw when `looks` came to or left the top.
+    void pathDidChange(const QList<Route>& old);
+    // Stores `editingPage`; a different value is announced and restarts the render loop.
+    void storeEditingPage(std::optional<QString> value);
+
+    // ---- Style paint for the preview appearance.
+
+    // The paint the preview draws: `lightColor` when the appearance is exactly "light" and it
+    // is set, else `color`.
+    std::optional<document::Paint> colorForAppearance(const document::Style& style) const;
+    // The matching writer: the same slot gets the paint; none empties it.
+    void setColorForAppearance(document::Style& style, std::optional<document::Paint> paint) const;
+
+    // ---- Preview readings.
+
+    // The first element of the last preview with the selector.
+    std::optional<HTMLWidgetRenderer::EditableElement> previewElement(const QString& selector) const;
+    // The document's override for the selector, else an empty one.
+    document::ElementEdit elementEdit(const QString& selector) const;
+    // The layer with the look of that id applied, data looks first, then size looks.
+    document::Layer layerWithLook(const document::Layer& layer, const std::optional<QString>& lookID) const;
+    document::ElementEdit elementEditWithLook(const document::ElementEdit& edit,
+                                              const std::optional<QString>& lookID) const;
+
+    // ---- Change bookkeeping and limits.
+
+    // After every stored document change: counts and stamps it, drops state that points at
+    // what it removed, and makes sure the render loop runs.
+    void didChangeDocument();
+    // Whether the new document may be stored given the calendars that mark days; sets `notice`
+    // when not.
+    bool allowsCalendarMarks(const VisualWidgetDocument& next);
+    // Whether the new document stays within the lists and Health kinds one widget may load;
+    // sets `notice` when not.
+    bool allowsDataNeeds(const VisualWidgetDocument& next);
+    // While a list draft is open: stores a whole prepared document that passes both checks,
+    // without an undo entry.
+    void storeIfAllowed(const VisualWidgetDocument& next);
+    // Bracket a resize-handle drag so that it ends as one undo step.
+    void beginHandleDrag(const Selection& selection);
+    void endHandleDrag();
+
+    // ---- Zoom and preview elements; editor-model accessors; the selection as shown.
+
+    // The elements of the last preview; empty before the first draw.
+    QList<HTMLWidgetRenderer::EditableElement> previewElements() const;
+    // One place key per place of the map, in its order.
+    static QStringList placeKeys(const QHash<document::Place, QSet<QString>>& places);
+    // The id of the look being edited for exactly that selection.
+    std::optional<QString> lookBeingEdited(const Selection& selection) const;
+
+    // ---- Adding, grouping and arranging layers.
+
+    // Sets `message` to the text with the next id (1 when there is none).
+    void showMessage(const QString& text);
+    // The data look with that id among the selection's looks.
+    std::optional<document::Look> look(const QString& id, const Selection& selection) const;
+
+    // ---- Size looks in the editor.
+
+    // The size look with that id among the selection's size looks.
+    std::optional<document::SizeLook> sizeLook(const QString& id, const Selection& selection) const;
+
+    // ---- Pages in the editor.
+
+    // The clean-up after every stored change; so far: an edited page that is gone closes.
+    void forgetVanishedPageState();
+
+Q_SIGNALS:
+    void nameChanged();
+    void documentChanged();
+    void familyChanged();
+    void appearanceChanged();
+    void sampleDataChanged();
+    void showGuidesChanged();
+    void zoomChanged();
+    void previewScaleChanged();
+    void selectionChanged();
+    void wholeListChanged();
+    void editingLookChanged();
+    void pathChanged();
+    void inspectorTabChanged();
+    void looksGroupChanged();
+    void pretendChanged();
+    void collapsedChanged();
+    void collapsedLayersChanged();
+    void collapseReadyChanged();
+    void previewChanged();
+    void previewEmptyListsChanged();
+    void coachStepChanged();
+    void listDraftChanged();
+    void calendarDaysPillChanged();
+    void specialDaysSheetChanged();
+    void countdownDraftChanged();
+    void listInfoChanged();
+    void messageChanged();
+    void pulseChanged();
+    void previewRevisionChanged();
+    void revisionChanged();
+    void isRenderingChanged();
+    void errorChanged();
+    void noticeChanged();
+    void boundValuesChanged();
+    void boundValuesKeyChanged();
+    void undoStackChanged();
+    void redoStackChanged();
+    void coalesceKeyChanged();
+    void coalesceTimeChanged();
+    void lastTapChanged();
+    void pickingChanged();
+    void editingPageChanged();
+    void tryingChanged();
+    void triedChanged();
+    void triedSayChanged();
+    void recordingChanged();
+    void peekChanged();
+    void pageThumbnailsChanged();
+    void choosingPhotoChanged();
+    void choosingFileChanged();
+    void fileTargetChanged();
+    void drawingTargetChanged();
+    void thumbnailRevisionChanged();
+    void photoTargetChanged();
+    void preparingPhotoChanged();
+    void wallpaperStampChanged();
+    void pendingIconChanged();
+    void dataCacheChanged();
+    void dataGenerationChanged();
+    void changedAtChanged();
+
+private:
+    VisualEditorModel(std::optional<WidgetPage> page, std::optional<QString> html, VisualWidgetDocument document,
+                      QString name, QString appearance, bool sampleData, QSet<QString> pageSeries, bool headless);
+
+    // Stores through the property's comparing store and emits its signal when that says so;
+    // true when the value differed (always for properties without equality).
+    template <typename T, Announcing A>
+    bool store(Observed<T, A>& property, T value, void (VisualEditorModel::*changed)()) {
+        if (!property.store(std::move(value)))
+            return false;
+        Q_EMIT(this->*changed)();
+        return true;
+    }
+    // A change in place is one announced mutation.
+    template <typename T, Announcing A, typename Change>
+    void mutate(Observed<T, A>& property, void (VisualEditorModel::*changed)(), Change&& change) {
+        change(property.edit());
+        Q_EMIT(this->*changed)();
+    }
+    void setRevision(qint64 value);
+    void setChangedAt(std::optional<Instant> value);
+    // Selects an icon layer that a closed symbol picker inserted, after the current change.
+    void selectPendingIcon(const QString& layerID);
+    template <typename Look>
+    std::optional<Look> selectionLook(const Selection& selection, const QString& id,
+                                      QList<Look> document::Layer::*ofLayer,
+                                      QList<Look> document::ElementEdit::*ofElement) const;
+    // What the document needs loaded, with the registered page contributors.
+    static VisualDataNeeds dataNeedsOf(const VisualWidgetDocument& document);
+
+    EditorClock clock_;
+
+    const std::optional<WidgetPage> page_;
+    const std::optional<QString> sourceHTML_;
+    Observed<QString> name_;
+    Observed<VisualWidgetDocument> document_;
+    const VisualWidgetDocument originalDocument_;
+    const QString originalName_;
+    Observed<HTMLWidgetSize> family_{HTMLWidgetSize::medium};
+    Observed<QString> appearance_;
+    Observed<bool> sampleData_;
+    Observed<bool> showGuides_{false};
+    Observed<double> zoom_{1.0};
+    Observed<std::optional<double>> previewScale_;
+    Observed<std::optional<Selection>> selection_;
+    Observed<bool> wholeList_{false};
+    std::optional<InspectorTab> rowTab_;
+    std::optional<HandleStart> handleStart_;
+    Observed<std::optional<EditingLook>> editingLook_;
+    Observed<QList<Route>> path_;
+    Observed<InspectorTab> inspectorTab_{InspectorTab::content};
+    Observed<LooksGroup> looksGroup_{LooksGroup::data};
+    Observed<QMap<QString, bool>> pretend_;
+    Observed<QSet<QString>> collapsed_;
+    Observed<QSet<QString>> collapsedLayers_;
+    Observed<bool> collapseReady_{false};
+    Observed<std::optional<Preview>, Announcing::always> preview_;
+    Observed<QSet<QString>> previewEmptyLists_;
+    Observed<std::optional<qint64>> coachStep_;
+    Observed<std::optional<ListDraft>, Announcing::always> listDraft_;
+    Observed<QString> calendarDaysPill_{QStringLiteral("today")};
+    Observed<std::optional<SpecialDaysSheet>, Announcing::always> specialDaysSheet_;
+    CalendarFit calendarFit_;
+    std::optional<QString> calendarAgenda_;
+    std::optional<document::Layer> calendarBeforeAgenda_;
+    Observed<bool> countdownDraft_{false};
+    Observed<QMap<QString, VisualListInfo>> listInfo_;
+    std::optional<QString> listInfoKey_;
+    Observed<std::optional<Message>, Announcing::always> message_;
+    Observed<std::optional<Pulse>, Announcing::always> pulse_;
+    Observed<qint64> previewRevision_{-1};
+    Observed<qint64> revision_{0};
+    Observed<bool> isRendering_{false};
+    Observed<std::optional<QString>> error_;
+    Observed<std::optional<QString>> notice_;
+    const QSet<QString> pageSeries_;
+    Observed<QHash<document::DataBinding, QString>> boundValues_;
+    Observed<std::optional<QString>> boundValuesKey_;
+    Observed<QList<VisualWidgetDocument>> undoStack_;
+    Observed<QList<VisualWidgetDocument>> redoStack_;
+    Observed<std::optional<QString>> coalesceKey_;
+    Observed<std::optional<Instant>> coalesceTime_;
+    std::optional<qint64> stepStart_;
+    bool renderLoopRunning_ = false;
+    Observed<std::optional<LastTap>, Announcing::always> lastTap_;
+    std::optional<EverySizeNoted> everySizeNoted_;
+    Observed<QStringList> picking_;
+    Observed<std::optional<QString>> editingPage_;
+    Observed<bool> trying_{false};
+    Observed<document::EditorTap> tried_;
+    Observed<std::optional<QString>> triedSay_;
+    Observed<std::optional<Recording>> recording_;
+    Observed<QMap<QString, QString>> peek_;
+    Observed<QMap<QString, QImage>> pageThumbnails_;
+    // The cancellation of the task drawing page thumbnails.
+    std::optional<CancellationToken> thumbnailTask_;
+    std::optional<QString> thumbnailKey_;
+    QList<document::WebRequest> stagedWebRequests_;
+    QList<document::PhotoSet> stagedPhotoSets_;
+    QMap<QString, QString> stagedPhotos_;
+    Observed<bool> choosingPhoto_{false};
+    Observed<bool> choosingFile_{false};
+    Observed<std::optional<PhotoTarget>> fileTarget_;
+    Observed<std::optional<PhotoTarget>> drawingTarget_;
+    Observed<qint64> thumbnailRevision_{0};
+    Observed<std::optional<PhotoTarget>> photoTarget_;
+    Observed<bool> preparingPhoto_{false};
+    Observed<qint64> wallpaperStamp_{0};
+    // The cancellation of the task measuring drawings.
+    std::optional<CancellationToken> drawingBoundsTask_;
+    QSet<QString> fittedDrawingScenes_;
+    QMap<QString, QImage> photoThumbnails_;
+    QSet<QString> drawingThumbnails_;
+    const bool headless_;
+    std::optional<ColorSample> colorSample_;
+    Observed<std::optional<QString>> pendingIcon_;
+    Observed<std::optional<DataCache>, Announcing::always> dataCache_;
+    Observed<qint64> dataGeneration_{0};
+    Observed<std::optional<Instant>> changedAt_;
+    qint64 renderFailures_ = 0;
+};
