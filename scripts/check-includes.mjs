@@ -18,7 +18,7 @@ const LEVELS = [
   ['platform/weather', 'platform/eventstore', 'platform/healthstore', 'platform/photolibrary', 'widget/fonts', 'widget/catalog', 'widget/renderstore',
    'WidgetDataKit'],
   ['platform/widgetcenter', 'platform/intents', 'WidgetDataEventKit', 'WidgetDataDevice', 'WidgetDataWeather',
-   'WidgetDataWeb', 'WidgetDataHealth', 'widget/traykit'],
+   'WidgetDataWeb', 'WidgetDataHealth', 'WidgetDataPhotos', 'widget/traykit'],
   // The application's composition of the data modules.
   ['widget/data'],
   ['widget/pages'],
@@ -40,6 +40,7 @@ const ROOMS = {
   'platform/healthstore': ['model', 'database'],
   'WidgetDataWeb': ['values', 'model', 'answers', 'services', 'requests', 'source'],
   'WidgetDataHealth': ['model', 'requests', 'time', 'series', 'reading', 'source'],
+  'WidgetDataPhotos': ['query', 'payload', 'picking', 'reading', 'source'],
   'widget/app': ['model', 'windows', 'main', ['settings', 'library']],
   'platform/photolibrary': ['model', 'metadata', 'index', 'library'],
   // Linear here; docs/ARCHITECTURE.md gives the finer order (tray, ruler and library stand on
