@@ -3,6 +3,7 @@
 
 #include "WidgetDataKit/memory_cache.h"
 #include "WidgetDataKit/schema.h"
+#include "WidgetDataKit/widget_data_source.h"
 #include "platform/foundation/json_writer.h"
 
 #include <QJsonDocument>
@@ -120,6 +121,8 @@ TEST(PhotosData, AllPhotosInPayloadOrder) {
     for (const Photo& p : data.allPhotos()) ids.append(p.id);
     EXPECT_EQ(ids, (QStringList{"r1", "r2", "f", "A", "f", "a", "z"}));
 }
+
+static_assert(WidgetDataPayload<PhotosData>);
 
 TEST(PhotosData, TheCacheKeepsTheWholePayload) {
     PhotosData data;

@@ -109,6 +109,8 @@ TEST(DatePredicates, AroundTodayIsAHundredEarlierYears) {
     EXPECT_FALSE(asked.matches(at(2025, 5, 14)));
     EXPECT_FALSE(asked.matches(at(2026, 5, 10, 12)));
     EXPECT_FALSE(asked.matches(at(1925, 5, 10, 12)));
+    // Both edge days whole across the change of 30 March 2025.
+    EXPECT_EQ(aroundTodayWindows(1, contextAt(at(2026, 3, 31, 10))).first(), window(at(2025, 3, 30), at(2025, 4, 2)));
 }
 
 TEST(DatePredicates, OnThisDayNewestFirstAtLeastOneYear) {
@@ -120,6 +122,10 @@ TEST(DatePredicates, OnThisDayNewestFirstAtLeastOneYear) {
     EXPECT_EQ(thirty[3], window(at(2020, 2, 29), at(2020, 3, 1)));
     EXPECT_EQ(thirty.last(), window(at(1994, 2, 28), at(1994, 3, 1)));
     for (int years : {1, 0, -5}) EXPECT_EQ(onThisDayWindows(leapDay, years), thirty.mid(0, 1)) << years;
+    // A year back from 30 March 2026 is the day the clocks went forward: a 23-hour window.
+    const PhotoDateWindow shortDay = onThisDayWindows(contextAt(at(2026, 3, 30, 9)), 2).first();
+    EXPECT_EQ(shortDay, window(at(2025, 3, 30), at(2025, 3, 31)));
+    EXPECT_EQ(shortDay.end->secondsSince(*shortDay.start), 23 * 3600);
     EXPECT_EQ(windowsOf(PhotoQuery{.onThisDay = true}, at(2024, 2, 29, 9), 0)->groups,
               QList<QList<PhotoDateWindow>>{thirty.mid(0, 1)});
 }
