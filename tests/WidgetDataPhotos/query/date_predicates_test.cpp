@@ -171,6 +171,12 @@ TEST(DatePredicates, DayDateIsLocalMidnight) {
     EXPECT_EQ(dayDate("2026-03-29-1", berlin), std::nullopt);
     EXPECT_EQ(dayDate("2026-03-2a9", berlin), std::nullopt);
     EXPECT_EQ(yearRangeWindow(2020, 2020, berlin), window(at(2020, 1, 1), at(2021, 1, 1)));
+    // Havana's clocks went from midnight to 01:00 on 10 March 2024: the day starts at the gap's end.
+    const WidgetCalendar havana(QCalendar(), QTimeZone(QByteArrayLiteral("America/Havana")), 1);
+    EXPECT_EQ(dayDate("2024-03-10", havana), Instant::fromSecondsSince1970(1710046800));
+    const PhotoDateWindows to = *datePredicates(PhotoQuery{.to = "2024-03-09"},
+                                                WidgetDataContext(at(2024, 6, 1, 12), havana, "es-CU"), 30, {});
+    EXPECT_EQ(to.groups, (QList<QList<PhotoDateWindow>>{{PhotoDateWindow{std::nullopt, Instant::fromSecondsSince1970(1710046800)}}}));
     EXPECT_EQ(yearRangeWindow(2020, std::numeric_limits<qint64>::max(), berlin), std::nullopt);
 }
 
