@@ -5,7 +5,7 @@
 
 #include "WidgetDataEventKit/calendar_event.h"
 #include "WidgetDataEventKit/calendar_filters.h"
-#include "WidgetDataEventKit/named_queries.h"
+#include "WidgetDataKit/named_queries.h"
 #include "platform/foundation/raw_text.h"
 
 #include <QHashFunctions>

@@ -1,6 +1,6 @@
 #include "WidgetDataEventKit/calendar_source.h"
 
-#include "WidgetDataEventKit/named_queries.h"
+#include "WidgetDataKit/named_queries.h"
 #include "WidgetDataEventKit/request_key.h"
 #include "WidgetDataKit/day_text.h"
 #include "WidgetDataKit/page_source_options.h"

@@ -3,7 +3,7 @@
 // reminders.
 #pragma once
 
-#include "WidgetDataEventKit/named_queries.h"
+#include "WidgetDataKit/named_queries.h"
 #include "WidgetDataEventKit/reminder.h"
 #include "platform/foundation/raw_text.h"
 

@@ -1,7 +1,7 @@
 #include "WidgetDataEventKit/reminders_source.h"
 
 #include "WidgetDataEventKit/calendar_source.h"
-#include "WidgetDataEventKit/named_queries.h"
+#include "WidgetDataKit/named_queries.h"
 #include "WidgetDataEventKit/request_key.h"
 #include "WidgetDataKit/page_source_options.h"
 #include "WidgetDataKit/payload_coding.h"

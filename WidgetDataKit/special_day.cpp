@@ -194,7 +194,7 @@ QString SpecialDay::timeKey(Instant date, const WidgetCalendar& calendar) {
     return clockText(components.hour.value_or(0), components.minute.value_or(0));
 }
 
-std::optional<Instant> SpecialDay::dateOf(const QString& text, const WidgetCalendar& calendar) {
+std::optional<DateComponents> SpecialDay::dayComponents(const QString& text) {
     QList<qint64> numbers;
     for (const QString& piece : text.split(QLatin1Char('-'), Qt::SkipEmptyParts)) {
         if (const auto number = readInteger(piece)) numbers.append(*number);
@@ -206,10 +206,16 @@ std::optional<Instant> SpecialDay::dateOf(const QString& text, const WidgetCalen
     components.year = int(numbers[0]);
     components.month = int(numbers[1]);
     components.day = int(numbers[2]);
-    components.hour = 12;
-    components.minute = 0;
-    components.second = 0;
-    return calendar.date(components);
+    return components;
+}
+
+std::optional<Instant> SpecialDay::dateOf(const QString& text, const WidgetCalendar& calendar) {
+    std::optional<DateComponents> components = dayComponents(text);
+    if (!components) return std::nullopt;
+    components->hour = 12;
+    components->minute = 0;
+    components->second = 0;
+    return calendar.date(*components);
 }
 
 std::optional<std::pair<int, int>> SpecialDay::clock(const QString& text) {

@@ -95,6 +95,8 @@ struct SpecialDay {
     // not whole numbers skipped) must be exactly three; the calendar's own arithmetic takes
     // out-of-range months and days.
     static std::optional<Instant> dateOf(const QString& text, const WidgetCalendar& calendar);
+    // The year, month and day of a day text as `dateOf` reads them, not yet checked by a calendar.
+    static std::optional<DateComponents> dayComponents(const QString& text);
     // "H:m" with the hour 0...23 and the minute 0...59.
     static std::optional<std::pair<int, int>> clock(const QString& text);
 

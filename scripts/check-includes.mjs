@@ -18,7 +18,7 @@ const LEVELS = [
   ['platform/weather', 'platform/eventstore', 'platform/healthstore', 'platform/photolibrary', 'widget/fonts', 'widget/renderstore',
    'WidgetDataKit'],
   ['platform/widgetcenter', 'platform/intents', 'WidgetDataEventKit', 'WidgetDataDevice', 'WidgetDataWeather',
-   'WidgetDataWeb', 'WidgetDataHealth', 'widget/traykit', 'widget/lists'],
+   'WidgetDataWeb', 'WidgetDataHealth', 'WidgetDataPhotos', 'widget/traykit', 'widget/lists'],
   // The application's composition of the data modules; the data field catalog (it reads the
   // health metric catalog).
   ['widget/data', 'widget/catalog'],
@@ -43,6 +43,7 @@ const ROOMS = {
   'platform/healthstore': ['model', 'database'],
   'WidgetDataWeb': ['values', 'model', 'answers', 'services', 'requests', 'source'],
   'WidgetDataHealth': ['model', 'requests', 'time', 'series', 'reading', 'source'],
+  'WidgetDataPhotos': ['query', 'payload', 'picking', 'reading', 'source'],
   'widget/app': ['model', 'windows', 'main', ['settings', 'library']],
   'platform/photolibrary': ['model', 'metadata', 'index', 'library'],
   // Linear here; docs/ARCHITECTURE.md gives the finer order (tray, ruler and library stand on

@@ -66,8 +66,31 @@ int codePointCompare(const QString& a, const QString& b) {
 // are vowel signs in Indic and other scripts, and enclosing marks (keycaps, circles) are not
 // diacritics: dropping either would merge different words. The result is put back into NFC so
 // that letters made of several parts (Hangul syllables) keep their usual form.
+// Full-width and half-width forms take their plain decomposition ("Ｔ" is "T", "ｶ" is
+// "カ"); the other compatibility decompositions (ligatures, super- and subscripts) stay.
+static QString widthFolded(const QString& text) {
+    QString folded;
+    folded.reserve(text.size());
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size;) {
+        char32_t codePoint = text.at(i).unicode();
+        qsizetype length = 1;
+        if (text.at(i).isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+            codePoint = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            length = 2;
+        }
+        const QChar::Decomposition tag = QChar::decompositionTag(codePoint);
+        if (tag == QChar::Wide || tag == QChar::Narrow)
+            folded.append(QChar::decomposition(codePoint));
+        else
+            folded.append(text.constData() + i, length);
+        i += length;
+    }
+    return folded;
+}
+
 QString foldText(const QString& text) {
-    const QString decomposed = nfd(text);
+    const QString decomposed = nfd(widthFolded(text));
     QString kept;
     kept.reserve(decomposed.size());
     const qsizetype size = decomposed.size();

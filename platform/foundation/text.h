@@ -19,8 +19,9 @@ size_t textHash(const QString& text, size_t seed = 0);
 int codePointCompare(const QString& a, const QString& b);
 inline bool codePointLess(const QString& a, const QString& b) { return codePointCompare(a, b) < 0; }
 
-// The one folding for search and matching keys: NFD, non-spacing marks (Mn) dropped, case
-// folded, white space trimmed, back to NFC. "ß" stays "ß".
+// The one folding for search and matching keys: full-width and half-width forms made plain,
+// NFD, non-spacing marks (Mn) dropped, case folded, white space trimmed, back to NFC. "ß" stays
+// "ß".
 QString foldText(const QString& text);
 
 // Extended grapheme clusters: what the user sees as characters.

@@ -1,6 +1,6 @@
 #include "WidgetDataEventKit/calendar_source.h"
 
-#include "WidgetDataEventKit/named_queries.h"
+#include "WidgetDataKit/named_queries.h"
 #include "WidgetDataKit/schema.h"
 #include "platform/defaults/access_grants.h"
 #include "platform/eventstore/event_store.h"

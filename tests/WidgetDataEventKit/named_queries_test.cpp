@@ -1,7 +1,7 @@
 #include "WidgetDataEventKit/calendar_days.h"
 #include "WidgetDataEventKit/calendar_list.h"
 #include "WidgetDataEventKit/calendar_source.h"
-#include "WidgetDataEventKit/named_queries.h"
+#include "WidgetDataKit/named_queries.h"
 #include "WidgetDataEventKit/request_key.h"
 
 #include <QJsonDocument>

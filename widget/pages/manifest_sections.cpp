@@ -2,8 +2,9 @@
 
 #include "WidgetDataEventKit/calendar_days.h"
 #include "WidgetDataEventKit/calendar_list.h"
-#include "WidgetDataEventKit/named_queries.h"
+#include "WidgetDataKit/named_queries.h"
 #include "WidgetDataEventKit/reminder_list.h"
+#include "WidgetDataPhotos/query/photo_query.h"
 
 #include <QMutex>
 
@@ -31,6 +32,9 @@ ManifestSectionReaders& sectionReaderTable() {
         };
         readers.reminderLists = [](const QJsonValue& section) {
             return codedManifestQueries(ReminderListQuery::manifestLists(section));
+        };
+        readers.photoLists = [](const QJsonValue& section) {
+            return codedManifestQueries(PhotoQuery::parseLists(section));
         };
         return readers;
     }();

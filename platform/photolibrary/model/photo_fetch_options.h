@@ -2,6 +2,7 @@
 // the order by creation date (ties by id) and a limit.
 #pragma once
 
+#include "platform/foundation/raw_text.h"
 #include "platform/photolibrary/model/photo_date_windows.h"
 
 #include <QString>
@@ -25,6 +26,13 @@ enum class PhotoSmartAlbum {
     spatial,
     screenshots,
 };
+// The case names are the raw texts pages write.
+constexpr auto rawTable(PhotoSmartAlbum) {
+    return std::to_array<std::string_view>({"favorites", "recentlyAdded", "selfies", "portraits", "livePhotos",
+                                            "panoramas", "longExposures", "bursts", "animated", "raw", "spatial",
+                                            "screenshots"});
+}
+inline size_t qHash(PhotoSmartAlbum kind, size_t seed = 0) { return qHash(rawValue(kind), seed); }
 
 struct PhotoSmartAlbumEntry {
     PhotoSmartAlbum kind;

@@ -139,6 +139,12 @@ const FoldCase foldCases[] = {
     {u"1\uFE0F\u20E3", u"1\u20E3"},             // variation selector dropped, keycap kept
     {u"\U0001F44D\U0001F3FD", u"\U0001F44D\U0001F3FD"},
     {u"Line\u00A0One\u2028", u"line\u00A0one"},
+    {u"\uFF34rip", u"trip"},                    // full-width Latin
+    {u" TR\u00CDP ", u"trip"},
+    {u"\uFF34\uFF32\uFF29\uFF30\u3000", u"trip"},  // the ideographic space is wide too
+    {u"\uFF76\uFF9E", u"\u30AB"},              // half-width katakana, its voiced mark dropped
+    {u"\uFFE1", u"\u00A3"},                    // full-width pound sign
+    {u"\uFB01", u"\uFB01"},                    // a ligature is no width form: kept
 };
 
 TEST(Text, FoldTextDropsMarksFoldsCaseAndTrims) {

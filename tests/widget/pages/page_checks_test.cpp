@@ -109,6 +109,12 @@ TEST(PageChecks, RunInOrderWithTheirSentences) {
     }
 }
 
+TEST(PageChecks, TheDefaultPhotoReaderReportsListProblems) {
+    const QString page = pageWith(R"({"sources":["photos"],"photos":{"lists":{"big":{"count":30},"ok":{"count":24}}}})");
+    EXPECT_EQ(checkPage(page),
+              QList<Issue>{warning(QStringLiteral("Photo lists: photos.lists.big: `count` must be 1\u201324."))});
+}
+
 TEST(PageChecks, SizeWarningCountsUtf8Bytes) {
     const ScopedManifestSectionReaders none{ManifestSectionReaders{}};
     const QString base = pageWith("{}");

@@ -144,6 +144,29 @@ protected:
     }
 };
 
+// The application's own section readers, as pages use them.
+class PageDataRequestDefaultReaders : public ::testing::Test {
+protected:
+    TemporaryContainer container;
+    ScopedApplicationDataHub hub{fakeHub(WidgetPages::hubSourceKeys())};
+    CountingOptions counting;
+    std::vector<std::unique_ptr<ScopedPageSourceOptions>> options;
+
+    void SetUp() override {
+        for (const QString& key : WidgetPages::hubSourceKeys())
+            options.push_back(std::make_unique<ScopedPageSourceOptions>(key, counting.make(key)));
+    }
+};
+
+TEST_F(PageDataRequestDefaultReaders, PhotoListsArriveCodedWithTheirProblems) {
+    const WidgetPage page = savedPage(
+        "Photos", pageWith(R"({"sources":["photos"],"photos":{"lists":{"big":{"count":30},"ok":{"album":"Trip"}}}})"));
+    const WidgetDataHub pageHub = WidgetPages::dataRequest(page);
+    EXPECT_EQ(titleOf(pageHub, "photos"),
+              QStringLiteral("page {\"lists\":{\"big\":{\"count\":30,\"problems\":[\"`count` must be 1\u201324.\"]},"
+                             "\"ok\":{\"album\":\"Trip\"}}}"));
+}
+
 TEST_F(PageDataRequest, AMissingPageFileGetsEverySourceAndTheDefaultTimeline) {
     const PagesLog log;
     const WidgetPage gone{"gone", "Gone", container.path("Pages/gone.html"), {}};

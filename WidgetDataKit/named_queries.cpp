@@ -1,10 +1,9 @@
-#include "WidgetDataEventKit/named_queries.h"
+#include "WidgetDataKit/named_queries.h"
 
 #include "WidgetDataKit/schema.h"
 #include "platform/foundation/text.h"
 
 #include <QJsonArray>
-
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -58,7 +57,7 @@ QString entryProblem(const NamedQuerySection& section, const QString& name, cons
            QStringLiteral(": ") + problem;
 }
 
-QString undecodableEntryProblem() { return QStringLiteral("not a valid list."); }
+QString undecodableListProblem() { return QStringLiteral("not a valid list."); }
 
 QJsonObject codedNamedQuery(QJsonObject json, const QStringList& problems) {
     if (!problems.isEmpty()) json.insert(QStringLiteral("problems"), QJsonArray::fromStringList(problems));

@@ -1,6 +1,7 @@
 // Reads the named queries of a manifest section (calendar lists and day summaries, reminder
-// lists): the name rule, the limit on names, the whole-options check and the reading of one
-// entry, with every problem as a sentence.
+// lists, photo lists): the name rule, the limit on names, the whole-options check and the reading
+// of one entry, with every problem as a sentence; and the coded form a page's copy of a source
+// receives.
 #pragma once
 
 #include "WidgetDataKit/query_json.h"
@@ -24,14 +25,20 @@ struct NamedQueries {
     friend bool operator==(const NamedQueries&, const NamedQueries&) = default;
 };
 
+// The sentence for an entry that fits its schema but does not decode, unless a section says
+// otherwise.
+QString undecodableListProblem();
+
 // Where a manifest section is read: the source key ("calendar"), the option key ("lists" or
-// "days"), the options schema, the most names and whether the whole options are checked.
+// "days"), the options schema, the most names, whether the whole options are checked and the
+// sentence for an entry that does not decode.
 struct NamedQuerySection {
     QString sourceKey;
     QString optionKey;
     const Schema* optionsSchema = nullptr;
     int mostNames = 8;
     bool checksWholeOptions = true;
+    QString undecodableEntry = undecodableListProblem();
 };
 
 // The whole name is an ASCII letter followed by at most 39 ASCII letters, digits or "_".
@@ -74,16 +81,14 @@ NamedQueries<Query> readNamedQueries(const QJsonValue& options, const NamedQuery
     return result;
 }
 
-// The sentence for an entry that fits its schema but does not decode.
-QString undecodableEntryProblem();
-
-// Reads one entry: the schema's sentences, else "not a valid list." when it does not decode,
-// else the decoded query with the sentences of its option check. A query with problems of the
-// first two kinds has every option absent.
+// Reads one entry: the schema's sentences, else `undecodable` when it does not decode, else the
+// decoded query with the sentences of its option check. A query with problems of the first two
+// kinds has every option absent.
 template <typename Query>
 Query parseNamedQuery(const QJsonValue& value, const Schema& schema,
                       const std::function<std::optional<Query>(const QJsonValue&)>& decode,
-                      const std::function<QStringList(const Query&)>& validate) {
+                      const std::function<QStringList(const Query&)>& validate,
+                      const QString& undecodable = undecodableListProblem()) {
     if (QStringList problems = entrySchemaProblems(value, schema); !problems.isEmpty()) {
         Query empty;
         empty.problems = std::move(problems);
@@ -92,7 +97,7 @@ Query parseNamedQuery(const QJsonValue& value, const Schema& schema,
     std::optional<Query> decoded = decode(value);
     if (!decoded) {
         Query empty;
-        empty.problems = QStringList{undecodableEntryProblem()};
+        empty.problems = QStringList{undecodable};
         return empty;
     }
     decoded->problems = validate(*decoded);
