@@ -6,6 +6,7 @@
 #include "platform/foundation/instant.h"
 #include "platform/foundation/widget_calendar.h"
 #include "tests/support/web_page_harness.h"
+#include "tests/widget/pages/binding_texts_page.h"
 #include "widget/catalog/visual_data_catalog.h"
 #include "widget/data/application_data_hub.h"
 #include "widget/document/model/visual_widget_document.h"
@@ -37,27 +38,8 @@ DataBinding binding(const QString& field, const Options& options = {}) {
     return made;
 }
 
-QByteArray textsPage(const QList<DataBinding>& bindings) {
-    return (QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"></head><body><script>\n"
-                           "window.texts = function (W) {\n") +
-            pages::bindingTextsScript(bindings, nullptr) + QStringLiteral("\n};\n</script></body></html>\n"))
-        .toUtf8();
-}
-
 QString drawWith(const QString& data) {
     return QStringLiteral("{locale: 'en-US', renderedAt: %1, data: %2}").arg(at).arg(data);
-}
-
-QStringList texts(WebPageHarness& page, const QString& W) {
-    const Result<QJsonValue> answer = page.probe(QStringLiteral("JSON.parse(window.texts(%1))").arg(W));
-    if (!answer) {
-        ADD_FAILURE() << answer.error().message.toStdString();
-        return {};
-    }
-    QStringList list;
-    for (const QJsonValue& text : answer->toArray())
-        list << text.toString();
-    return list;
 }
 
 // The progress of each field against a goal of 100: the value itself for a value within 0 to
@@ -89,8 +71,8 @@ void expectTexts(WebPageHarness& page, const QList<Case>& cases, const QString& 
         bindings << binding(QString::fromUtf8(c.field), c.options);
         expected << QString::fromUtf8(c.text);
     }
-    ASSERT_TRUE(page.load(textsPage(bindings)));
-    const QStringList shown = texts(page, drawWith(data));
+    ASSERT_TRUE(page.load(bindingTextsPage(bindings)));
+    const QStringList shown = bindingTexts(page, drawWith(data));
     ASSERT_EQ(shown.size(), expected.size());
     for (qsizetype i = 0; i < shown.size(); ++i)
         EXPECT_EQ(shown.at(i), expected.at(i)) << cases.at(i).field << " with " << data.toStdString();
@@ -141,10 +123,10 @@ TEST_F(WebPageTest, WeatherOffShowsTheSourceOffTextAndNoValue) {
     QList<DataBinding> bindings;
     for (const QString& id : ids)
         bindings << binding(id);
-    ASSERT_TRUE(page.load(textsPage(bindings)));
+    ASSERT_TRUE(page.load(bindingTextsPage(bindings)));
     for (const auto& [status, text] : {std::pair{"denied", "Allow Weather access"}, {"failed", "Weather unavailable"}}) {
         const QString W = drawWith(QStringLiteral("{weather: {status: '%1'}}").arg(QString::fromUtf8(status)));
-        EXPECT_EQ(texts(page, W), QStringList(ids.size(), QString::fromUtf8(text))) << status;
+        EXPECT_EQ(bindingTexts(page, W), QStringList(ids.size(), QString::fromUtf8(text))) << status;
         const QJsonArray none = values(page, ids, W).toArray();
         EXPECT_EQ(none.size(), ids.size());
         EXPECT_TRUE(std::all_of(none.begin(), none.end(), [](const QJsonValue& v) { return v.isNull(); })) << status;
@@ -306,23 +288,23 @@ TEST_F(WebPageTest, LocationTexts) {
             bindings << binding(field.id);
     }
     ASSERT_EQ(bindings.size(), 13);
-    ASSERT_TRUE(page.load(textsPage(bindings)));
-    EXPECT_EQ(texts(page, drawWith(fix)), QStringList(13, QStringLiteral("–")));
-    EXPECT_EQ(texts(page, drawWith(QStringLiteral("{location: {status: 'denied'}}"))),
+    ASSERT_TRUE(page.load(bindingTextsPage(bindings)));
+    EXPECT_EQ(bindingTexts(page, drawWith(fix)), QStringList(13, QStringLiteral("–")));
+    EXPECT_EQ(bindingTexts(page, drawWith(QStringLiteral("{location: {status: 'denied'}}"))),
               QStringList(13, QStringLiteral("Allow Location access")));
 }
 
 // A binding with a place of its own reads that place's location and weather entries.
 TEST_F(WebPageTest, APlaceOfItsOwnReadsThatPlace) {
     const document::Place kutaisi{QStringLiteral("Kutaisi"), std::nullopt, 42.2679, 42.6946};
-    ASSERT_TRUE(page.load(textsPage({binding(QStringLiteral("location.city")),
+    ASSERT_TRUE(page.load(bindingTextsPage({binding(QStringLiteral("location.city")),
                                      binding(QStringLiteral("location.city"), {.place = kutaisi}),
                                      binding(QStringLiteral("weather.temperature"), {.place = kutaisi})})));
     // The entries a place loads under: its latitude and longitude in thousandths, offset.
     const QString data = QStringLiteral("{location: {status: 'ok', place: {city: 'Tbilisi'}}, locationAt132268x222695: "
                                         "{status: 'ok', place: {city: 'Kutaisi'}}, weatherAt132268x222695: {status: "
                                         "'ok', current: {temperature: 17.2}}}");
-    EXPECT_EQ(texts(page, drawWith(data)), (QStringList{"Tbilisi", "Kutaisi", "17°"}));
+    EXPECT_EQ(bindingTexts(page, drawWith(data)), (QStringList{"Tbilisi", "Kutaisi", "17°"}));
 }
 
 // The landed sources' samples: every weather measurement the sample carries shows a reading.
@@ -339,8 +321,8 @@ TEST_F(WebPageTest, SamplesShowEveryCarriedWeatherMeasurement) {
             path = QStringLiteral("current.") + path;
         paths << path;
     }
-    ASSERT_TRUE(page.load(textsPage(bindings)));
-    const QStringList shown = texts(page, drawWith(data));
+    ASSERT_TRUE(page.load(bindingTextsPage(bindings)));
+    const QStringList shown = bindingTexts(page, drawWith(data));
     ASSERT_EQ(shown.size(), paths.size());
     const Result<QJsonValue> carried = page.probe(
         QStringLiteral("%1.map(p => p.split('.').reduce((o, k) => o == null ? undefined : o[k], (%2).weather) != null)")
@@ -371,10 +353,10 @@ TEST_F(WebPageTest, SamplesDrawTheFourSourcesTexts) {
     const QString html = pages::pageHTML(document, QStringLiteral("Sources"), std::nullopt, pages::PageContributors{});
     ASSERT_TRUE(page.load(html.toUtf8()));
     const QString data = sampleData();
-    ASSERT_TRUE(page.load(textsPage({binding(fields.at(0)), binding(fields.at(1)), binding(fields.at(2)),
+    ASSERT_TRUE(page.load(bindingTextsPage({binding(fields.at(0)), binding(fields.at(1)), binding(fields.at(2)),
                                      binding(fields.at(3))})));
     const QStringList expected{"H:23° L:12°", "in 30 min", "71.4 GB free", "Tbilisi"};
-    EXPECT_EQ(texts(page, drawWith(data)), expected);
+    EXPECT_EQ(bindingTexts(page, drawWith(data)), expected);
     ASSERT_TRUE(page.load(html.toUtf8()));
     const Result<QJsonValue> shown = page.probe(
         QStringLiteral("(async () => { await window.renderWidget({family: 'medium', width: 360, height: 240,"
