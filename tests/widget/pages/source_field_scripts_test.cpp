@@ -7,6 +7,7 @@
 #include "platform/foundation/widget_calendar.h"
 #include "tests/support/web_page_harness.h"
 #include "tests/widget/pages/binding_texts_page.h"
+#include "widget/catalog/field_page_entries.h"
 #include "widget/catalog/visual_data_catalog.h"
 #include "widget/data/application_data_hub.h"
 #include "widget/document/model/visual_widget_document.h"
@@ -305,6 +306,24 @@ TEST_F(WebPageTest, APlaceOfItsOwnReadsThatPlace) {
                                         "{status: 'ok', place: {city: 'Kutaisi'}}, weatherAt132268x222695: {status: "
                                         "'ok', current: {temperature: 17.2}}}");
     EXPECT_EQ(bindingTexts(page, drawWith(data)), (QStringList{"Tbilisi", "Kutaisi", "17°"}));
+}
+
+// Weather and location bound with a place of their own load for that place, except in a list
+// row; the Wi-Fi fields load the device's location too.
+TEST(SourceFieldNeeds, APlaceOfItsOwnLoadsForThePlace) {
+    const document::Place oslo{QStringLiteral("Oslo"), std::nullopt, 59.9139, 10.7522};
+    const VisualDataNeeds needs =
+        pages::bindingNeeds({binding(QStringLiteral("weather.today.sunrise"), {.place = oslo}),
+                             binding(QStringLiteral("location.city"), {.place = oslo}),
+                             binding(QStringLiteral("device.wifiName"), {.place = oslo})},
+                            &VisualDataCatalog::pageEntries());
+    EXPECT_EQ(needs.sources, (QSet<QString>{"device", "location"}));
+    EXPECT_EQ(needs.places.value(oslo), (QSet<QString>{"weather", "location"}));
+    DataBinding row = binding(QStringLiteral("weather.temperature"), {.place = oslo});
+    row.scope = document::Scope::item;
+    const VisualDataNeeds inRow = pages::bindingNeeds({row}, &VisualDataCatalog::pageEntries());
+    EXPECT_EQ(inRow.sources, QSet<QString>{"weather"});
+    EXPECT_TRUE(inRow.places.isEmpty());
 }
 
 // The landed sources' samples: every weather measurement the sample carries shows a reading.
