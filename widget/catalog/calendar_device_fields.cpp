@@ -23,6 +23,7 @@ struct ScriptedRow {
     bool supportsUnit;
     const char* text;
     const char* value;  // null: text only
+    double goal;        // 0: none
 };
 
 #define VE_CALENDAR_OFF "const c = veOk(W, 'calendar'); if (!c) return veOff(W.data && W.data.calendar, 'Calendar'); "
@@ -37,32 +38,32 @@ struct ScriptedRow {
 
 const ScriptedRow calendarRows[] = {
     {"calendar.nextTitle", "Calendar", "Next event", "Next event", "calendar", {"meeting", "appointment", "agenda"},
-     "Team standup", false, VE_NEXT_EVENT "return e.title;", nullptr},
+     "Team standup", false, VE_NEXT_EVENT "return e.title;", nullptr, 0},
     {"calendar.nextTime", "Calendar", "Next event", "Next event time", "calendar", {"meeting", "when", "start"},
      "14:30", false,
      VE_NEXT_EVENT "return (new Date(e.start).toDateString() === new Date(W.renderedAt).toDateString() ? '' : new "
                    "Date(e.start).toLocaleDateString(veLocale(W), { weekday: 'short' }) + ' ') + veClock(e.start, W);",
-     nullptr},
+     nullptr, 0},
     {"calendar.nextCountdown", "Calendar", "Next event", "Time until next event", "calendar",
      {"countdown", "in minutes", "starts in"}, "in 25 min", false,
      VE_NEXT_EVENT "const m = Math.ceil((e.start - W.renderedAt) / 60000); if (m <= 0) return 'Now'; if (m < 60) "
                    "return 'in ' + m + ' min'; if (m < 1440) return 'in ' + Math.floor(m / 60) + ' h' + (m % 60 ? ' "
                    "' + (m % 60) + ' min' : ''); return new Date(e.start).toLocaleDateString(veLocale(W), { weekday: "
                    "'long' });",
-     nullptr},
+     nullptr, 0},
     {"calendar.todayCount", "Calendar", "Today", "Events today", "calendar", {"meetings", "count", "busy"},
      "3 events", true,
      VE_CALENDAR_OFF "const a = veMidnight(W), b = veMidnight(W, 1); return veCount((c.events || []).filter(e => "
                      "e.start < b && e.end > a).length, 'event', 'events', o);",
      "const c = veOk(W, 'calendar'); if (!c) return null; const a = veMidnight(W), b = veMidnight(W, 1); return "
-     "(c.events || []).filter(e => e.start < b && e.end > a).length;"},
+     "(c.events || []).filter(e => e.start < b && e.end > a).length;", 8},
     {"reminders.dueToday", "Reminders", "Reminders", "Due today", "reminders",
      {"reminders", "to do", "tasks", "count", "overdue"}, "2 reminders", true,
-     VE_DUE_TODAY " return veCount(due.length, 'reminder', 'reminders', o);", nullptr},
+     VE_DUE_TODAY " return veCount(due.length, 'reminder', 'reminders', o);", nullptr, 10},
     {"reminders.nextTitle", "Reminders", "Reminders", "Next reminder", "reminders", {"reminders", "to do", "task"},
      "Buy flowers", false,
      VE_REMINDERS_OFF " const x = (r.reminders || []).find(x => !x.completed); return x ? x.title : 'All done';",
-     nullptr},
+     nullptr, 0},
 };
 
 struct StatusRow {
@@ -280,17 +281,17 @@ const QList<VisualDataField>& calendarFields() {
             field.textJS = QString::fromUtf8(row.text);
             if (row.value)
                 field.valueJS = QString::fromUtf8(row.value);
+            // The due count's value is its stored start with the source-off answer made null.
+            if (field.id == QLatin1String("reminders.dueToday"))
+                field.valueJS = QStringLiteral(VE_DUE_TODAY)
+                                    .replace(QStringLiteral("return veOff(W.data && W.data.reminders, 'Reminders')"),
+                                             QStringLiteral("return null")) +
+                                QStringLiteral(" return due.length;");
+            if (row.goal > 0)
+                field.goal = VisualDataField::Goal::fixed(row.goal);
+            finishSearchText(field);
             list.append(field);
         }
-        // The due count's value is its stored start with the source-off answer made null.
-        list[3].goal = VisualDataField::Goal::fixed(8);
-        list[4].goal = VisualDataField::Goal::fixed(10);
-        list[4].valueJS = QStringLiteral(VE_DUE_TODAY)
-                              .replace(QStringLiteral("return veOff(W.data && W.data.reminders, 'Reminders')"),
-                                       QStringLiteral("return null")) +
-                          QStringLiteral(" return due.length;");
-        for (VisualDataField& field : list)
-            finishSearchText(field);
         return list;
     }();
     return fields;

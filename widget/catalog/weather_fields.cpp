@@ -86,6 +86,8 @@ QList<WeatherMeasurement> measurements(std::initializer_list<const char*> keys) 
         const auto row = std::find_if(std::begin(measurementRows), std::end(measurementRows),
                                       [&](const MeasurementRow& r) { return qstrcmp(r.key, key) == 0; });
         Q_ASSERT(row != std::end(measurementRows));
+        if (row == std::end(measurementRows))
+            continue;
         list.append({QString::fromUtf8(row->key), QString::fromUtf8(row->title), QString::fromUtf8(row->unit),
                      QString::fromUtf8(row->example), QString::fromUtf8(row->kind), row->decimals});
     }
