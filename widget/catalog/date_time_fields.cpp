@@ -55,13 +55,10 @@ const QList<VisualDataField>& dateTimeFields() {
         QList<VisualDataField> list;
         for (const DateTimeRow& row : rows) {
             const QString id = QString::fromUtf8(row.id);
-            QStringList keywords;
-            for (const char* keyword : row.keywords)
-                keywords << QString::fromUtf8(keyword);
             VisualDataField field = makeField(
                 id, QStringLiteral("Date & Time"),
                 id.startsWith(QLatin1String("time.")) ? QStringLiteral("Time") : QStringLiteral("Date"),
-                QString::fromUtf8(row.title), keywords, std::nullopt);
+                QString::fromUtf8(row.title), utf8Texts(row.keywords), std::nullopt);
             field.example = QString::fromUtf8(row.example);
             field.isPercent = field.id == QLatin1String("time.yearProgress") || field.id == QLatin1String("time.dayProgress");
             field.textJS = QString::fromUtf8(row.text);

@@ -114,6 +114,13 @@ VisualDataField makeField(QString id, QString category, QString group, QString t
     return field;
 }
 
+QStringList utf8Texts(std::initializer_list<const char*> list) {
+    QStringList result;
+    for (const char* text : list)
+        result << QString::fromUtf8(text);
+    return result;
+}
+
 void finishSearchText(VisualDataField& field) {
     QStringList parts{field.title, field.group, field.category, field.id};
     parts << field.keywords;

@@ -11,13 +11,6 @@
 namespace VisualDataCatalog {
 namespace {
 
-// The weather, calendar, device and location families (4 to 9) come with their own sources'
-// fields; until then they hold no field but keep their places in the order.
-const QList<VisualDataField>& notYetFilled() {
-    static const QList<VisualDataField> none;
-    return none;
-}
-
 // What search compares, made once per candidate field.
 struct SearchEntry {
     const VisualDataField* field;
@@ -85,12 +78,12 @@ const QList<Family>& families() {
         {QStringLiteral("dateTimeFields"), &dateTimeFields()},
         {QStringLiteral("healthMetricFields"), &healthMetricFields()},
         {QStringLiteral("healthProfileFields"), &healthProfileFields()},
-        {QStringLiteral("weatherNowFields"), &notYetFilled()},
-        {QStringLiteral("weatherMeasurementFields"), &notYetFilled()},
-        {QStringLiteral("calendarFields"), &notYetFilled()},
-        {QStringLiteral("deviceStatusFields"), &notYetFilled()},
-        {QStringLiteral("deviceFields"), &notYetFilled()},
-        {QStringLiteral("locationFields"), &notYetFilled()},
+        {QStringLiteral("weatherNowFields"), &weatherNowFields()},
+        {QStringLiteral("weatherMeasurementFields"), &weatherMeasurementFields()},
+        {QStringLiteral("calendarFields"), &calendarFields()},
+        {QStringLiteral("deviceStatusFields"), &deviceStatusFields()},
+        {QStringLiteral("deviceFields"), &deviceFields()},
+        {QStringLiteral("locationFields"), &locationFields()},
         {QStringLiteral("webFields"), &webFields()},
         {QStringLiteral("photoFields"), &photoFields()},
     };

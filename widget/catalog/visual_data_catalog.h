@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <optional>
 #include <utility>
 
@@ -69,7 +70,24 @@ std::pair<QList<const VisualDataField*>, std::optional<document::DataRange>> sea
 const QList<VisualDataField>& dateTimeFields();
 const QList<VisualDataField>& healthMetricFields();
 const QList<VisualDataField>& healthProfileFields();
+const QList<VisualDataField>& weatherNowFields();
+const QList<VisualDataField>& weatherMeasurementFields();
+const QList<VisualDataField>& calendarFields();
+const QList<VisualDataField>& deviceStatusFields();
+const QList<VisualDataField>& deviceFields();
+const QList<VisualDataField>& locationFields();
 const QList<VisualDataField>& webFields();
+
+// The weather measurement tables: current (17), hourly (19), daily base (38) and day-part (29)
+// rows, and the daily list (125): the base rows, then each day part's rows under the part's name.
+const QList<WeatherMeasurement>& currentWeatherMeasurements();
+const QList<WeatherMeasurement>& hourlyWeatherMeasurements();
+const QList<WeatherMeasurement>& dailyWeatherBaseMeasurements();
+const QList<WeatherMeasurement>& dayPartWeatherMeasurements();
+const QList<WeatherMeasurement>& dailyWeatherMeasurements();
+// The weather measurement field of a current row and of a daily row.
+VisualDataField currentWeatherField(const WeatherMeasurement& row);
+VisualDataField todayWeatherField(const WeatherMeasurement& row);
 
 // Metric key to its curated row (47 rows).
 const QHash<QString, HealthOverride>& healthOverrides();
@@ -84,6 +102,8 @@ VisualDataField healthField(const HealthMetric& metric);
 // A field with its words and source; the rest is left at its defaults, the search text unset.
 VisualDataField makeField(QString id, QString category, QString group, QString title, QStringList keywords,
                           std::optional<QString> source);
+// The texts of UTF-8 literals, in order.
+QStringList utf8Texts(std::initializer_list<const char*> list);
 // Sets the search text from the title, group, category, id and keywords.
 void finishSearchText(VisualDataField& field);
 

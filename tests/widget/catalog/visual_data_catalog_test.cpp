@@ -32,7 +32,7 @@ TEST(VisualDataCatalog, FamiliesJoinInCatalogOrder) {
     EXPECT_EQ(names, (QStringList{"dateTimeFields", "healthMetricFields", "healthProfileFields", "weatherNowFields",
                                   "weatherMeasurementFields", "calendarFields", "deviceStatusFields", "deviceFields",
                                   "locationFields", "webFields", "photoFields"}));
-    EXPECT_EQ(counts, (QList<qsizetype>{13, 196, 7, 0, 0, 0, 0, 0, 0, 1, 13}));
+    EXPECT_EQ(counts, (QList<qsizetype>{13, 196, 7, 9, 144, 6, 6, 53, 28, 1, 13}));
     ASSERT_EQ(VisualDataCatalog::fields().size(), total);
     EXPECT_EQ(VisualDataCatalog::fields().first().id, QStringLiteral("date.weekdayDay"));
     EXPECT_EQ(VisualDataCatalog::fields().last().id, QStringLiteral("photos.count"));

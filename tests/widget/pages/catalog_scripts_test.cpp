@@ -4,6 +4,7 @@
 // runtime takes from the health payload are the catalog's; a compiled page carries its fields'
 // entries and needs and draws them.
 #include "tests/support/web_page_harness.h"
+#include "tests/widget/pages/binding_texts_page.h"
 #include "widget/catalog/visual_data_catalog.h"
 #include "widget/document/model/visual_widget_document.h"
 #include "widget/pages/page_compiler.h"
@@ -24,26 +25,6 @@ DataBinding binding(const char* field, std::optional<DataRange> range = std::nul
     made.range = range;
     made.showUnit = showUnit;
     return made;
-}
-
-// A page whose `window.texts(W)` runs the script for the bindings.
-QByteArray textsPage(const QList<DataBinding>& bindings, const VisualWidgetDocument* document = nullptr) {
-    return (QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"></head><body><script>\n"
-                           "window.texts = function (W) {\n") +
-            pages::bindingTextsScript(bindings, document) + QStringLiteral("\n};\n</script></body></html>\n"))
-        .toUtf8();
-}
-
-QStringList texts(WebPageHarness& page, const QString& W) {
-    const Result<QJsonValue> answer = page.probe(QStringLiteral("JSON.parse(window.texts(%1))").arg(W));
-    if (!answer) {
-        ADD_FAILURE() << answer.error().message.toStdString();
-        return {};
-    }
-    QStringList list;
-    for (const QJsonValue& text : answer->toArray())
-        list << text.toString();
-    return list;
 }
 
 QString drawAt(qint64 renderedAt, const QString& data = QStringLiteral("{}")) {
@@ -77,11 +58,11 @@ TEST_F(WebPageTest, DateAndTimeTexts) {
         {"29 March 23:30", 1774819800000, {binding("time.dayProgress")}, {"98%"}},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(page.load(textsPage(c.bindings)));
-        EXPECT_EQ(texts(page, drawAt(c.renderedAt)), c.texts) << c.moment;
+        ASSERT_TRUE(page.load(bindingTextsPage(c.bindings)));
+        EXPECT_EQ(bindingTexts(page, drawAt(c.renderedAt)), c.texts) << c.moment;
     }
     // The day's value stays within 0 to 100 on the long day.
-    ASSERT_TRUE(page.load(textsPage({binding("time.dayProgress")})));
+    ASSERT_TRUE(page.load(bindingTextsPage({binding("time.dayProgress")})));
     const Result<QJsonValue> value = page.probe(
         QStringLiteral("(window.texts({}), veProgress({field: 'time.dayProgress'}, {renderedAt: 1792967400000}))"));
     ASSERT_TRUE(value) << value.error().message.toStdString();
@@ -136,9 +117,9 @@ TEST_F(WebPageTest, HealthTexts) {
         okTexts << QString::fromUtf8(c.okText);
         deniedTexts << QString::fromUtf8(c.deniedText);
     }
-    ASSERT_TRUE(page.load(textsPage(bindings)));
-    EXPECT_EQ(texts(page, drawAt(at, ok)), okTexts);
-    EXPECT_EQ(texts(page, drawAt(at, QStringLiteral("{health: {status: 'notDetermined'}}"))), deniedTexts);
+    ASSERT_TRUE(page.load(bindingTextsPage(bindings)));
+    EXPECT_EQ(bindingTexts(page, drawAt(at, ok)), okTexts);
+    EXPECT_EQ(bindingTexts(page, drawAt(at, QStringLiteral("{health: {status: 'notDetermined'}}"))), deniedTexts);
 
     // Values: the rings' own goals, the profile's numbers, nothing without data.
     const Result<QJsonValue> values = page.probe(QStringLiteral(
@@ -151,29 +132,29 @@ TEST_F(WebPageTest, HealthTexts) {
 }
 
 TEST_F(WebPageTest, WheelchairFalseAndAbsent) {
-    ASSERT_TRUE(page.load(textsPage({binding("health.profile.wheelchairUse")})));
-    EXPECT_EQ(texts(page, drawAt(0, QStringLiteral("{health: {status: 'ok', profile: {wheelchairUse: false}}}"))),
+    ASSERT_TRUE(page.load(bindingTextsPage({binding("health.profile.wheelchairUse")})));
+    EXPECT_EQ(bindingTexts(page, drawAt(0, QStringLiteral("{health: {status: 'ok', profile: {wheelchairUse: false}}}"))),
               QStringList{QStringLiteral("No")});
-    EXPECT_EQ(texts(page, drawAt(0, QStringLiteral("{health: {status: 'ok'}}"))), QStringList{QStringLiteral("–")});
+    EXPECT_EQ(bindingTexts(page, drawAt(0, QStringLiteral("{health: {status: 'ok'}}"))), QStringList{QStringLiteral("–")});
 }
 
 // A pick without a set gives the runtime's reason; a text without a pick gives "—".
 TEST_F(WebPageTest, PhotoTextWithoutAPhotoSet) {
     DataBinding taken = binding("photos.taken");
     taken.photo = document::PhotoPick{};
-    ASSERT_TRUE(page.load(textsPage({taken, binding("photos.count")})));
-    EXPECT_EQ(texts(page, drawAt(1772611200000, QStringLiteral("{photos: {status: 'ok', lists: {}}}"))),
+    ASSERT_TRUE(page.load(bindingTextsPage({taken, binding("photos.count")})));
+    EXPECT_EQ(bindingTexts(page, drawAt(1772611200000, QStringLiteral("{photos: {status: 'ok', lists: {}}}"))),
               (QStringList{"No photo set", "—"}));
 }
 
 TEST_F(WebPageTest, NoBindingsGiveAnEmptyList) {
-    ASSERT_TRUE(page.load(textsPage({})));
+    ASSERT_TRUE(page.load(bindingTextsPage({})));
     EXPECT_EQ(page.probe(QStringLiteral("window.texts({})")), QJsonValue(QStringLiteral("[]")));
 }
 
 // The pairs the runtime reads from the health payload itself are the catalog's five.
 TEST_F(WebPageTest, PayloadReadingsAreTheRuntimes) {
-    ASSERT_TRUE(page.load(textsPage({})));
+    ASSERT_TRUE(page.load(bindingTextsPage({})));
     QJsonArray keys;
     for (const VisualDataField& field : VisualDataCatalog::healthMetricFields()) {
         if (field.health)

@@ -24,8 +24,8 @@ TEST(FieldsCommand, CountsEachFamilyInCatalogOrder) {
     const Answer counts = run({QStringLiteral("fields")});
     EXPECT_EQ(counts.code, 0);
     EXPECT_EQ(counts.out, QStringLiteral("dateTimeFields 13\nhealthMetricFields 196\nhealthProfileFields 7\n"
-                                         "weatherNowFields 0\nweatherMeasurementFields 0\ncalendarFields 0\n"
-                                         "deviceStatusFields 0\ndeviceFields 0\nlocationFields 0\nwebFields 1\n"
+                                         "weatherNowFields 9\nweatherMeasurementFields 144\ncalendarFields 6\n"
+                                         "deviceStatusFields 6\ndeviceFields 53\nlocationFields 28\nwebFields 1\n"
                                          "photoFields 13\n"));
 }
 
