@@ -72,7 +72,7 @@ QCoro::Task<Result<std::optional<Placemark>>> NominatimReverse::lookUp(double la
                                                                        CancellationToken token) const {
     const ContinuousClock::Duration deadline = ContinuousClock::now() + limit;
     const QUrl url = reverseUrl(latitude, longitude, language);
-    const Result<bool> turn = co_await turns().wait(deadline, token);
+    const Result<std::optional<ContinuousClock::Duration>> turn = co_await turns().wait(deadline, token);
     if (!turn) co_return failure(turn.error());
     if (!*turn) co_return failure(PlaceServices::timedOut());
     // "Unable to geocode" comes with an error status from some versions of the service.

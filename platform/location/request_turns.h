@@ -1,6 +1,7 @@
-// Spacing of requests to one service across the process: each request takes the next free turn,
-// at least `spacing` after the turn before it, and waits for it. A turn that would come after the
-// request's own deadline is not taken, so a request never waits past its limit.
+// Spacing of requests to one service across the process: a request goes at least `spacing` after
+// the request before it went, counted from when that one actually went, so one that went late
+// moves the next back. Each request takes the next free turn and waits for it; a turn that would
+// come after the request's own deadline is not taken, so a request never waits past its limit.
 #pragma once
 
 #include "platform/foundation/cancellation.h"
@@ -20,12 +21,25 @@ public:
 
     // The next free turn at or after now, reserved; none when it would fall after `deadline`.
     std::optional<ContinuousClock::Duration> reserve(ContinuousClock::Duration deadline);
-    // Reserves a turn and sleeps until it: false when no turn comes before the deadline; the
-    // cancellation error when the token fires while waiting.
-    QCoro::Task<Result<bool>> wait(ContinuousClock::Duration deadline, CancellationToken token);
+    // Reserves a turn and sleeps until the request may go: the moment it went; none when no turn
+    // comes before the deadline; the cancellation error when the token fires while waiting.
+    QCoro::Task<Result<std::optional<ContinuousClock::Duration>>> wait(ContinuousClock::Duration deadline,
+                                                                       CancellationToken token);
+    // When the latest request went; none before the first.
+    std::optional<ContinuousClock::Duration> lastGone() const;
 
 private:
+    struct Step {
+        bool gone = false;
+        // When it went, or when it may go.
+        ContinuousClock::Duration at{};
+    };
+    // Lets the request whose turn is `turn` go now, or says when it may.
+    Step go(ContinuousClock::Duration turn);
+
     ContinuousClock::Duration spacing_;
-    QMutex mutex_;
+    mutable QMutex mutex_;
+    // The latest turn handed out, and when the latest request went.
     std::optional<ContinuousClock::Duration> last_;
+    std::optional<ContinuousClock::Duration> lastGone_;
 };

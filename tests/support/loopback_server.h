@@ -11,7 +11,6 @@
 #include <QObject>
 #include <QSslConfiguration>
 #include <QString>
-#include <chrono>
 #include <functional>
 
 class QTcpServer;
@@ -48,8 +47,6 @@ public:
         QString target;
         // Lower-case names.
         QMap<QByteArray, QByteArray> headers;
-        // When the request arrived, on the steady clock.
-        std::chrono::steady_clock::time_point receivedAt;
     };
 
     explicit LoopbackServer(Scheme scheme = Scheme::http, QObject* parent = nullptr);

@@ -5,8 +5,10 @@
 #include "platform/location/nominatim_reverse.h"
 #include "platform/location/place_search.h"
 #include "platform/location/place_services.h"
+#include "platform/location/request_turns.h"
 
 #include "platform/foundation/continuous_clock.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/run_task.h"
 
@@ -14,7 +16,9 @@
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace place_services_test {
 
@@ -97,11 +101,13 @@ TEST(NominatimReverse, AnswersBecomeAddressesNoAddressOrFixedSentences) {
          text("The place service gave an unreadable answer.")},
     };
     double latitude = 10;
+    QList<ContinuousClock::Duration> gone;
     for (const Case& c : cases) {
         latitude += 1;
         server.setRoute(targetOf(service.reverseUrl(latitude, 8.5, QStringLiteral("de-CH"))), c.route);
         const Result<std::optional<Placemark>> answer =
             runTask(service.lookUp(latitude, 8.5, QStringLiteral("de-CH"), c.limit));
+        gone.append(NominatimReverse::turns().lastGone().value_or(ContinuousClock::Duration::zero()));
         if (c.error) {
             ASSERT_FALSE(answer.has_value()) << c.what;
             EXPECT_EQ(answer.error().message, *c.error) << c.what;
@@ -112,7 +118,7 @@ TEST(NominatimReverse, AnswersBecomeAddressesNoAddressOrFixedSentences) {
     }
 
     // Every request names the application, asks JSON v2 with address details in the language,
-    // and comes at least a second after the one before.
+    // and went at least a second after the one before.
     const QList<LoopbackServer::Request> requests = server.requests();
     ASSERT_EQ(requests.size(), qsizetype(std::size(cases)));
     for (qsizetype index = 0; index < requests.size(); ++index) {
@@ -122,9 +128,7 @@ TEST(NominatimReverse, AnswersBecomeAddressesNoAddressOrFixedSentences) {
         EXPECT_EQ(query.queryItemValue(QStringLiteral("format")), QStringLiteral("jsonv2"));
         EXPECT_EQ(query.queryItemValue(QStringLiteral("addressdetails")), QStringLiteral("1"));
         EXPECT_EQ(query.queryItemValue(QStringLiteral("accept-language")), QStringLiteral("de-CH"));
-        if (index > 0) {
-            EXPECT_GE(request.receivedAt - requests.at(index - 1).receivedAt, 950ms) << index;
-        }
+        if (index > 0) EXPECT_GE(gone.at(index) - gone.at(index - 1), NominatimReverse::spacing) << index;
     }
 }
 
@@ -149,11 +153,44 @@ TEST(NominatimReverse, AStoppedRequestEndsWithTheCancellation) {
     server.setRoute(QStringLiteral("/reverse"), {.body = fixture("village.json"), .held = true});
     const CancellationToken token;
     QCoro::Task<Result<std::optional<Placemark>>> lookup = service.lookUp(5, 6, QStringLiteral("en-US"), 4000ms, token);
-    (void)runTask(ContinuousClock::sleep(1200ms));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, kEventWaitMs));
     token.cancel();
     const Result<std::optional<Placemark>> stopped = runTask(std::move(lookup));
     ASSERT_FALSE(stopped.has_value());
     EXPECT_TRUE(stopped.error().isCancellation());
+}
+
+// When a request went, or none when its turn came too late.
+using Went = Result<std::optional<ContinuousClock::Duration>>;
+
+TEST(RequestTurns, ARequestGoesASpacingAfterTheOneBeforeWentEvenWhenThatOneWentLate) {
+    constexpr auto spacing = 200ms;
+    RequestTurns turns(spacing);
+    const Went first = runTask(turns.wait(ContinuousClock::now() + 60s, {}));
+    ASSERT_TRUE(first.has_value() && first->has_value());
+    const ContinuousClock::Duration start = **first;
+    // Turns one, two and three spacings after the first; the last may wait a quarter spacing more.
+    QCoro::Task<Went> second = turns.wait(start + 60s, {});
+    QCoro::Task<Went> third = turns.wait(start + 60s, {});
+    QCoro::Task<Went> fourth = turns.wait(start + spacing * 13 / 4, {});
+    // The thread is busy past the second turn, so the second request goes late.
+    std::this_thread::sleep_for(spacing * 3 / 2);
+    QList<ContinuousClock::Duration> gone{start};
+    for (QCoro::Task<Went>* waiting : {&second, &third}) {
+        const Went went = runTask(std::move(*waiting));
+        ASSERT_TRUE(went.has_value() && went->has_value());
+        gone.append(**went);
+    }
+    std::sort(gone.begin(), gone.end());
+    EXPECT_GE(gone.at(1) - start, spacing * 3 / 2);
+    for (qsizetype index = 1; index < gone.size(); ++index)
+        EXPECT_GE(gone.at(index) - gone.at(index - 1), spacing) << index;
+    EXPECT_EQ(turns.lastGone(), gone.last());
+    // Moved back past its limit, the fourth does not go.
+    const Went late = runTask(std::move(fourth));
+    ASSERT_TRUE(late.has_value());
+    EXPECT_FALSE(late->has_value());
+    EXPECT_EQ(turns.lastGone(), gone.last());
 }
 
 TEST(PlaceSearch, SuggestionsHaveTitlesSurroundingsAndPoints) {
@@ -206,13 +243,12 @@ TEST(PlaceSearch, ANewerSearchStopsTheRequestInFlight) {
     server.setRoute(QStringLiteral("/api/"), {.body = fixture("search.json"), .held = true});
     PlaceSearch search(PlaceSearch::Settings{QUrl(server.address())});
     QCoro::Task<Result<QList<PlaceSuggestion>>> first = search.suggestions(QStringLiteral("paris"), QStringLiteral("fr-FR"));
-    (void)runTask(ContinuousClock::sleep(600ms));
-    ASSERT_EQ(server.requests().size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, kEventWaitMs));
     QCoro::Task<Result<QList<PlaceSuggestion>>> second = search.suggestions(QStringLiteral("parish"), QStringLiteral("fr-FR"));
     const Result<QList<PlaceSuggestion>> stopped = runTask(std::move(first));
     ASSERT_FALSE(stopped.has_value());
     EXPECT_TRUE(stopped.error().isCancellation());
-    (void)runTask(ContinuousClock::sleep(600ms));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 2; }, kEventWaitMs));
     server.releaseHeld();
     EXPECT_TRUE(runTask(std::move(second)).has_value());
 }
