@@ -1,6 +1,7 @@
 #include "tests/support/private_display.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -8,12 +9,30 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-PrivateDisplay::PrivateDisplay() {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long the server may take to come up on a busy machine, all tries together, and how many
+// times a server that ends at once (two servers raced for one display) is started.
+constexpr std::chrono::minutes startLimit{2};
+constexpr int startTries = 5;
+
+void endServer(pid_t pid) {
+    kill(pid, SIGTERM);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// Starts one Xvfb and reads the display number it writes once it is ready: the number, or empty
+// when the server ended without one or the time ran out (then it is ended).
+QByteArray startServer(pid_t& pid, Clock::time_point deadline) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
-        return;
-    pid_ = fork();
-    if (pid_ == 0) {
+        return {};
+    pid = fork();
+    if (pid == 0) {
         // The write end must survive exec: Xvfb writes the display number there.
         const int writeEnd = dup(fds[1]);
         const std::string fd = std::to_string(writeEnd);
@@ -22,30 +41,50 @@ PrivateDisplay::PrivateDisplay() {
         _exit(127);
     }
     close(fds[1]);
-    if (pid_ < 0) {
+    if (pid < 0) {
         close(fds[0]);
-        return;
+        return {};
     }
     QByteArray number;
     pollfd reader{fds[0], POLLIN, 0};
-    while (!number.endsWith('\n') && poll(&reader, 1, 10000) > 0) {
+    while (!number.endsWith('\n')) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            break;
+        const int ready = poll(&reader, 1, int(left));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
         char chunk[16];
         const ssize_t count = read(fds[0], chunk, sizeof chunk);
+        if (count < 0 && errno == EINTR)
+            continue;
         if (count <= 0)
             break;
         number.append(chunk, count);
     }
     close(fds[0]);
-    number = number.trimmed();
-    if (!number.isEmpty())
-        name_ = ':' + number;
+    if (!number.endsWith('\n')) {
+        endServer(pid);
+        pid = -1;
+        return {};
+    }
+    return number.trimmed();
+}
+
+}  // namespace
+
+PrivateDisplay::PrivateDisplay() {
+    const Clock::time_point deadline = Clock::now() + startLimit;
+    for (int tries = 0; tries < startTries && name_.isEmpty() && Clock::now() < deadline; ++tries) {
+        const QByteArray number = startServer(pid_, deadline);
+        if (!number.isEmpty())
+            name_ = ':' + number;
+    }
 }
 
 PrivateDisplay::~PrivateDisplay() {
-    if (pid_ <= 0)
-        return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    if (pid_ > 0)
+        endServer(pid_);
 }

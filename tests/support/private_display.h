@@ -7,7 +7,8 @@
 
 class PrivateDisplay {
 public:
-    // Starts Xvfb and waits up to ten seconds for the display it took.
+    // Starts Xvfb and waits up to two minutes for the display it took, starting it again when
+    // it ends without one.
     PrivateDisplay();
     ~PrivateDisplay();
     PrivateDisplay(const PrivateDisplay&) = delete;

@@ -103,7 +103,8 @@ void PrivateEvolutionTest::startServerLater() {
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
             QStringLiteral("org.freedesktop.DBus"), method);
         message.setArguments(arguments);
-        return connection.call(message);
+        // As long as the bus lets a service take to start.
+        return connection.call(message, QDBus::Block, 120000);
     };
     // The bus reads the new service files before it is asked to start them.
     const QDBusMessage reloaded = askBus(QStringLiteral("ReloadConfig"), {});
@@ -215,8 +216,10 @@ void PrivateEvolutionTest::create(ECalClient* client, const char* text) {
     g_object_unref(component);
 }
 
-std::unique_ptr<EventStore> PrivateEvolutionTest::makeStore(const QTimeZone& floatingZone) {
-    auto store = std::make_unique<EventStore>(QList<EventStoreBackend*>{new EvolutionBackend(floatingZone)});
+std::unique_ptr<EventStore> PrivateEvolutionTest::makeStore(const QTimeZone& floatingZone,
+                                                            std::chrono::milliseconds firstWait) {
+    auto store = std::make_unique<EventStore>(
+        QList<EventStoreBackend*>{new EvolutionBackend(floatingZone, EvolutionBackend::Options{firstWait})});
     store->setAuthorizationStatus(EventStoreEntityType::event, EventStoreAccess::fullAccess);
     store->setAuthorizationStatus(EventStoreEntityType::reminder, EventStoreAccess::fullAccess);
     return store;

@@ -6,6 +6,7 @@
 // made-up account with a calendar and a task list, or calendars of other backends.
 #pragma once
 
+#include "tests/support/event_wait.h"
 #include "tests/support/session_bus.h"
 
 #include <QMessageLogContext>
@@ -16,6 +17,8 @@
 #include <QTimeZone>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <memory>
 
 class EventStore;
@@ -60,8 +63,11 @@ protected:
     QString makeCalendar(const char* title, const char* backend, const QUrl& address = {});
     // Adds one iCalendar component ("BEGIN:VEVENT ... END:VEVENT") through the client.
     void create(ECalClient* client, const char* text);
-    // An event store over Evolution alone, with full access to events and reminders.
-    std::unique_ptr<EventStore> makeStore(const QTimeZone& floatingZone);
+    // An event store over Evolution alone, with full access to events and reminders. Its first
+    // wait is long by default: the calendar server starts its parts on first use, slowly on a
+    // busy machine.
+    std::unique_ptr<EventStore> makeStore(const QTimeZone& floatingZone,
+                                          std::chrono::milliseconds firstWait = std::chrono::milliseconds(kEventWaitMs));
 
     static inline QTemporaryDir* home = nullptr;
     static inline PrivateSessionBus* bus = nullptr;

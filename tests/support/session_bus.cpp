@@ -1,5 +1,8 @@
 #include "tests/support/session_bus.h"
 
+#include "tests/support/event_wait.h"
+
+#include <QDeadlineTimer>
 #include <QFile>
 
 namespace {
@@ -14,7 +17,9 @@ QByteArray configuration(const QString& socketFolder, const QStringList& service
                "<busconfig>\n"
                "  <type>session</type>\n"
                "  <listen>unix:dir=%1</listen>\n"
-               "  <auth>EXTERNAL</auth>\n%2"
+               "  <auth>EXTERNAL</auth>\n"
+               // A service started on a busy machine may take long to take its name.
+               "  <limit name=\"service_start_timeout\">120000</limit>\n%2"
                "  <policy context=\"default\">\n"
                "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
                "    <allow eavesdrop=\"true\"/>\n"
@@ -43,9 +48,10 @@ PrivateSessionBus::PrivateSessionBus(const Activation& activation) {
                           QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
     daemon_.setProcessChannelMode(QProcess::SeparateChannels);
     daemon_.start();
-    if (!daemon_.waitForStarted(5000)) return;
+    if (!daemon_.waitForStarted(kEventWaitMs)) return;
+    QDeadlineTimer printed(kEventWaitMs);
     while (!daemon_.canReadLine()) {
-        if (!daemon_.waitForReadyRead(5000)) return;
+        if (printed.hasExpired() || !daemon_.waitForReadyRead(int(printed.remainingTime()))) return;
     }
     address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
 }

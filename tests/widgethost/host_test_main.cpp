@@ -7,8 +7,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Listing the tests (as the build does to register them) needs no X server.
+bool onlyLists(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--gtest_list_tests", std::strlen("--gtest_list_tests")) == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    if (onlyLists(argc, argv)) {
+        ::testing::InitGoogleTest(&argc, argv);
+        return RUN_ALL_TESTS();
+    }
     const PrivateDisplay display;
     if (!display.isRunning()) {
         std::fprintf(stderr, "Xvfb did not start\n");
