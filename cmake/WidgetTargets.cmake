@@ -90,14 +90,15 @@ function(widget_add_library target)
 endfunction()
 
 # widget_add_test(<target> SOURCES ... DEPS ... [TEST_PREFIX <prefix>] [MAIN <object library>] [XVFB]
-#                 [TIMEOUT <seconds>])
+#                 [SERIAL] [TIMEOUT <seconds>])
 # One GoogleTest executable per library, discovered by CTest, run headless. TEST_PREFIX goes in
 # front of every test name, so that `ctest -R <prefix>` selects the library's tests. MAIN names
 # an object library with the executable's own main (test_support_web_main for tests that draw in
 # the web engine); its objects are linked directly, so the shared main is left out. XVFB marks
-# tests of real windows, whose main starts a private X server and uses the xcb platform.
+# tests of real windows, whose main starts a private X server and uses the xcb platform. SERIAL
+# tests run alone (they keep every core busy themselves).
 function(widget_add_test target)
-  cmake_parse_arguments(ARG "XVFB" "TEST_PREFIX;MAIN;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "XVFB;SERIAL" "TEST_PREFIX;MAIN;TIMEOUT" "SOURCES;DEPS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   if(ARG_MAIN)
     target_link_libraries(${target} PRIVATE ${ARG_MAIN})
@@ -115,8 +116,12 @@ function(widget_add_test target)
   if(ARG_TIMEOUT)
     set(timeout ${ARG_TIMEOUT})
   endif()
+  set(serial FALSE)
+  if(ARG_SERIAL)
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(${target}
     TEST_PREFIX "${ARG_TEST_PREFIX}"
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform}" TIMEOUT ${timeout})
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform}" TIMEOUT ${timeout} RUN_SERIAL ${serial})
 endfunction()

@@ -122,6 +122,9 @@ protected:
         SystemAppearance::setOverrideForTesting(QStringLiteral("light"));
         DeviceMetricsTesting::useScreen(QSizeF(1512, 982), 2);
         RenderJobsTesting::clearTapReadMemo();
+        // The loading clock stands still: a page's shared loading stays fresh however slowly the
+        // draws of one batch run.
+        HTMLWidgetRenderer::setDataLoadingClockForTesting([] { return ContinuousClock::Duration(1000s); });
         useSource(QStringLiteral("timeline"), 2);
         for (const char* id : {"p-alpha", "p-beta"}) {
             const Result<WidgetPage> saved = WidgetPages::save(QString::fromLatin1(id), QStringLiteral("Page"), kPage);
@@ -135,6 +138,7 @@ protected:
         RenderJobsTesting::setLookEncoder({});
         RenderJobsTesting::clearTapReadMemo();
         HTMLWidgetRenderer::clearDataLoadings();
+        HTMLWidgetRenderer::setDataLoadingClockForTesting(nullptr);
         hub.reset();
         DeviceMetricsTesting::reset();
         SystemAppearance::setOverrideForTesting(std::nullopt);
