@@ -2,9 +2,9 @@
 #include "WidgetDataKit/data_hub.h"
 
 #include "tests/WidgetDataKit/fake_data_sources.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/run_task.h"
 
-#include <QCoroTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -37,9 +37,6 @@ Fake fake(const QString& key, FakeOptions options = {}) {
     if (options.payload.isEmpty()) options.payload = {{"name", key}};
     return makeFake(std::move(options));
 }
-
-// Lets loads that were cancelled or timed out run to their end.
-QCoro::Task<void> settle() { co_await QCoro::sleepFor(20ms); }
 
 TEST(DataHubDeathTest, BadOrRepeatedKeysStopTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -147,7 +144,7 @@ TEST(DataHub, SnapshotHasOneEntryPerSourceWhateverItsOutcome) {
     EXPECT_EQ(undecided.counters->loads, 0);
     EXPECT_EQ(*hub.diagnostics,
               (QStringList{"failing failed to load: Not found: failing", "hanging failed to load: " + timedOut}));
-    runTask(settle());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hanging.counters->cancelledLoads > 0; }, kEventWaitMs));
     EXPECT_EQ(hanging.counters->cancelledLoads, 1);
 }
 
@@ -162,7 +159,7 @@ TEST(DataHub, CancellingTheSnapshotEndsItsLoadsWithoutDiagnostics) {
     EXPECT_EQ(snapshot.statuses.value("hanging"), WidgetDataStatus::failed);
     EXPECT_EQ(snapshot.errors.value("hanging"), cancellationError().message);
     EXPECT_TRUE(hub.diagnostics->isEmpty());
-    runTask(settle());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hanging.counters->cancelledLoads > 0; }, kEventWaitMs));
     EXPECT_EQ(hanging.counters->cancelledLoads, 1);
 }
 
@@ -207,7 +204,7 @@ TEST(DataHub, LoadingStartsEveryWholeLoadUnlessLazy) {
     EXPECT_EQ(b.counters->loads, 0);
 
     const auto eager = hub.loading(context(), false);
-    runTask(settle());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return a.counters->loads > 1 && b.counters->loads > 0; }, kEventWaitMs));
     EXPECT_EQ(a.counters->loads, 2);
     EXPECT_EQ(b.counters->loads, 1);
     // The snapshot takes the loads that are already there.

@@ -3,9 +3,9 @@
 
 #include "WidgetDataKit/data_hub.h"
 #include "tests/WidgetDataKit/fake_data_sources.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/run_task.h"
 
-#include <QCoroTimer>
 #include <gtest/gtest.h>
 
 namespace data_loading_test {
@@ -17,8 +17,6 @@ namespace {
 const Instant now = Instant::fromSecondsSince1970(1'768'484'400);
 
 WidgetDataContext context() { return WidgetDataContext(now, WidgetCalendar(), QStringLiteral("en-US")); }
-
-QCoro::Task<void> settle() { co_await QCoro::sleepFor(20ms); }
 
 // Readers whose loads wait until the test answers them, recording every call in order.
 class ScriptedReaders {
@@ -154,7 +152,7 @@ TEST(DataLoading, PartLoadsFormAChainThatGrowsAGoodResult) {
     ASSERT_EQ(script.calls.size(), 1);
     script.answer(0, {{"steps", 1}});
     EXPECT_EQ(runTask(std::move(first)).loaded, setOf({"h.steps"}));
-    runTask(settle());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.calls.size() > 1; }, kEventWaitMs));
     ASSERT_EQ(script.calls.size(), 2);
     EXPECT_EQ(script.calls.at(1).parts, setOf({"sleep"}));
     ASSERT_TRUE(script.calls.at(1).previous.has_value());
@@ -181,7 +179,7 @@ TEST(DataLoading, APartLoadAfterAFailedOneLoadsEveryPartAgain) {
     runTask(std::move(first));
 
     auto second = loading->snapshot(QStringList{"h.sleep"});
-    runTask(settle());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.calls.size() > 1; }, kEventWaitMs));
     ASSERT_EQ(script.calls.size(), 2);
     EXPECT_EQ(script.calls.at(1).parts, setOf({"steps", "sleep"}));
     EXPECT_FALSE(script.calls.at(1).previous.has_value());

@@ -2,10 +2,10 @@
 #include "WidgetDataKit/widget_data_source.h"
 #include "WidgetDataKit/widget_data_status.h"
 #include "WidgetDataKit/with_timeout.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/run_task.h"
 
 #include <QJsonObject>
-#include <QCoroTimer>
 #include <QTimer>
 
 #include <chrono>
@@ -95,9 +95,6 @@ private:
     Behaviour behaviour_;
 };
 
-// Lets the cancelled load finish: the caller is resumed before the clean-up reaches it.
-QCoro::Task<void> settle() { co_await QCoro::sleepFor(10ms); }
-
 QCoro::Task<Result<CountPayload>> limitedLoad(const ScriptedSource& source, ContinuousClock::Duration limit,
                                               CancellationToken caller = {}) {
     const WidgetDataContext context;
@@ -118,8 +115,8 @@ TEST(WidgetDataSource, LoadsUnderATimeLimit) {
     const auto timedOut = runTask(limitedLoad(silent, 30ms));
     ASSERT_FALSE(timedOut.has_value());
     EXPECT_EQ(widgetDataErrorKind(timedOut.error()), WidgetDataError::Kind::timedOut);
-    runTask(settle());
-    EXPECT_TRUE(silent.loadSawCancellation);
+    // The caller is resumed before the clean-up reaches the cancelled load.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return silent.loadSawCancellation; }, kEventWaitMs));
 
     // Actions run under a limit too; the default refuses them.
     const auto action = *WidgetAction::parse(QStringLiteral("minimal.refresh"));
@@ -134,8 +131,7 @@ TEST(WidgetDataSource, LoadsUnderATimeLimit) {
     const auto stopped = runTask(limitedLoad(cancelled, 1h, caller));
     ASSERT_FALSE(stopped.has_value());
     EXPECT_TRUE(stopped.error().isCancellation());
-    runTask(settle());
-    EXPECT_TRUE(cancelled.loadSawCancellation);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cancelled.loadSawCancellation; }, kEventWaitMs));
 }
 
 }  // namespace

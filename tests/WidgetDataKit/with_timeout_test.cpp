@@ -1,5 +1,6 @@
 // Time limits: exactly one outcome, late outcomes dropped, prompt cancellation.
 #include "WidgetDataKit/with_timeout.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/run_task.h"
 
 #include <QCoroTimer>
@@ -32,8 +33,6 @@ auto neverAnswers(Probe& probe) {
         co_return 1;
     };
 }
-
-QCoro::Task<void> settle(std::chrono::milliseconds duration) { co_await QCoro::sleepFor(duration); }
 
 TEST(WithTimeout, ImmediateValueIsDelivered) {
     const Result<int> outcome = runTask(
@@ -69,9 +68,8 @@ TEST(WithTimeout, OperationThatNeverAnswersTimesOutAndIsCancelled) {
     ASSERT_FALSE(outcome.has_value());
     EXPECT_EQ(outcome.error(), WidgetDataError::timedOut(0.05).error());
     EXPECT_EQ(outcome.error().message, QStringLiteral("Timed out after 0.05 s"));
-    runTask(settle(10ms));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probe.finished; }, kEventWaitMs));
     EXPECT_TRUE(probe.sawCancellation);
-    EXPECT_TRUE(probe.finished);
 }
 
 TEST(WithTimeout, LateValueIsDropped) {
@@ -95,10 +93,9 @@ TEST(WithTimeout, LateValueIsDropped) {
     EXPECT_EQ(widgetDataErrorKind(outcome.error()), WidgetDataError::Kind::timedOut);
     EXPECT_FALSE(probe.finished);
     release.cancel();
-    // The late value arrives once the event loop runs; a loaded machine may need several turns.
-    for (int turn = 0; turn < 200 && !probe.finished; ++turn)
-        runTask(settle(10ms));
-    EXPECT_TRUE(probe.finished);
+    // The late value arrives once the event loop runs.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probe.finished; }, kEventWaitMs));
+    ASSERT_TRUE(waitForQueuedWork());
     EXPECT_TRUE(probe.sawCancellation);
     EXPECT_EQ(delivered, 1);
 }
@@ -112,7 +109,7 @@ TEST(WithTimeout, CallerCancelledWhileWaitingEndsPromptly) {
     ASSERT_FALSE(outcome.has_value());
     EXPECT_TRUE(outcome.error().isCancellation());
     EXPECT_LT(ContinuousClock::now() - started, std::chrono::nanoseconds(1h));
-    runTask(settle(10ms));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probe.finished; }, kEventWaitMs));
     EXPECT_TRUE(probe.sawCancellation);
 }
 
@@ -160,7 +157,8 @@ TEST(WithTimeout, CancellationFromAnotherThreadResumesOnTheCallersThread) {
     ASSERT_FALSE(outcome.has_value());
     EXPECT_TRUE(outcome.error().isCancellation());
     EXPECT_EQ(resumedOn, callerThread);
-    runTask(settle(10ms));
+    // The operation ends before its probe goes.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return probe.finished; }, kEventWaitMs));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/defaults/defaults_store.h"
 #include "platform/foundation/continuous_clock.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/run_task.h"
 #include "tests/support/session_bus.h"
 
@@ -35,11 +36,16 @@ public:
     }
 };
 
-// An NMEA source replaying a log at its recorded pace that counts the requests it is asked.
+// An NMEA source replaying a log at its recorded pace that counts the requests it is asked and
+// the fixes it gives.
 class CountedNmeaSource final : public QNmeaPositionInfoSource {
 public:
-    CountedNmeaSource(std::shared_ptr<int> requests, QObject* parent)
-        : QNmeaPositionInfoSource(SimulationMode, parent), requests_(std::move(requests)) {}
+    CountedNmeaSource(std::shared_ptr<int> requests, std::shared_ptr<int> fixes, QObject* parent)
+        : QNmeaPositionInfoSource(SimulationMode, parent), requests_(std::move(requests)) {
+        connect(this, &QGeoPositionInfoSource::positionUpdated, this, [fixes](const QGeoPositionInfo& position) {
+            if (position.isValid()) ++*fixes;
+        });
+    }
     void requestUpdate(int timeout) override {
         ++*requests_;
         QNmeaPositionInfoSource::requestUpdate(timeout);
@@ -49,13 +55,15 @@ private:
     std::shared_ptr<int> requests_;
 };
 
-// The log's source; no log gives a refusing source. `requests` counts the platform requests.
+// The log's source; no log gives a refusing source. `requests` counts the platform requests,
+// `fixes` the positions the source gave.
 DeviceLocation::Backend nmeaBackend(const QString& log, std::optional<QDBusConnection> bus = std::nullopt,
-                                    std::shared_ptr<int> requests = std::make_shared<int>(0)) {
+                                    std::shared_ptr<int> requests = std::make_shared<int>(0),
+                                    std::shared_ptr<int> fixes = std::make_shared<int>(0)) {
     DeviceLocation::Backend backend;
-    backend.makeSource = [log, requests](QObject* parent) -> QGeoPositionInfoSource* {
+    backend.makeSource = [log, requests, fixes](QObject* parent) -> QGeoPositionInfoSource* {
         if (log.isEmpty()) return new RefusingNmeaSource(parent);
-        auto* source = new CountedNmeaSource(requests, parent);
+        auto* source = new CountedNmeaSource(requests, fixes, parent);
         source->setDevice(new QFile(log, source));
         return source;
     };
@@ -72,8 +80,9 @@ DeviceLocation::Limits testLimits() {
 }
 
 std::unique_ptr<DeviceLocation> grantedDevice(const QString& log, DeviceLocation::Limits limits = testLimits(),
-                                              std::shared_ptr<int> requests = std::make_shared<int>(0)) {
-    auto device = std::make_unique<DeviceLocation>(limits, nmeaBackend(log, std::nullopt, requests));
+                                              std::shared_ptr<int> requests = std::make_shared<int>(0),
+                                              std::shared_ptr<int> fixes = std::make_shared<int>(0)) {
+    auto device = std::make_unique<DeviceLocation>(limits, nmeaBackend(log, std::nullopt, requests, fixes));
     device->setAuthorizationStatus(WidgetDataAuthorization::authorized);
     return device;
 }
@@ -140,11 +149,17 @@ TEST(DeviceLocation, NoFixIsUnavailableThenAnsweredAtOnceDuringThePauseThenAsked
 }
 
 TEST(DeviceLocation, ALateFixEndsThePauseAndIsAnsweredToTheNextCaller) {
-    const auto device = grantedDevice(fixture("late.nmea"));
+    const auto fixes = std::make_shared<int>(0);
+    const auto device = grantedDevice(fixture("late.nmea"), [] {
+        // The platform request goes on past the wait, for as long as a busy machine needs.
+        DeviceLocation::Limits limits = testLimits();
+        limits.requestLimit = 60s;
+        return limits;
+    }(), std::make_shared<int>(0), fixes);
     const Result<Location> early = runTask(locate(device.get()));
     ASSERT_FALSE(early.has_value());
-    // The platform request goes on past the wait; the fix recorded two seconds in arrives.
-    pumpFor(1800ms);
+    // The fix recorded two seconds in arrives.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *fixes > 0; }, kEventWaitMs));
     const ContinuousClock::Duration start = ContinuousClock::now();
     const Result<Location> late = runTask(locate(device.get()));
     EXPECT_LT(secondsSince(start), 0.2);
@@ -154,8 +169,10 @@ TEST(DeviceLocation, ALateFixEndsThePauseAndIsAnsweredToTheNextCaller) {
 
 TEST(DeviceLocation, ACancelledWaiterEndsAtOnceWhileTheOthersKeepWaiting) {
     const auto device = grantedDevice(fixture("late.nmea"), [] {
+        // The patient caller waits for the fix recorded two seconds in, however slowly it comes.
         DeviceLocation::Limits limits = testLimits();
-        limits.timeout = 3000ms;
+        limits.timeout = 60s;
+        limits.requestLimit = 60s;
         return limits;
     }());
     const CancellationToken token;
