@@ -80,24 +80,24 @@ TEST(NominatimReverse, AnswersBecomeAddressesNoAddressOrFixedSentences) {
     rural.country = text("United States");
     rural.isoCountryCode = text("US");
     const Case cases[] = {
-        {"town", {.body = fixture("town.json")}, 4000ms, town, std::nullopt},
-        {"village", {.body = fixture("village.json")}, 4000ms, village, std::nullopt},
-        {"city state", {.body = fixture("city-state.json")}, 4000ms, cityState, std::nullopt},
-        {"no locality", {.body = fixture("no-locality.json")}, 4000ms, rural, std::nullopt},
-        {"unable to geocode", {.body = fixture("unable.json")}, 4000ms, std::nullopt, std::nullopt},
-        {"unable to geocode, error status", {.status = 400, .body = fixture("unable.json")}, 4000ms, std::nullopt,
+        {"town", {.body = fixture("town.json")}, 60s, town, std::nullopt},
+        {"village", {.body = fixture("village.json")}, 60s, village, std::nullopt},
+        {"city state", {.body = fixture("city-state.json")}, 60s, cityState, std::nullopt},
+        {"no locality", {.body = fixture("no-locality.json")}, 60s, rural, std::nullopt},
+        {"unable to geocode", {.body = fixture("unable.json")}, 60s, std::nullopt, std::nullopt},
+        {"unable to geocode, error status", {.status = 400, .body = fixture("unable.json")}, 60s, std::nullopt,
          std::nullopt},
-        {"server error", {.status = 500, .body = "<html>Internal error at /reverse?lat=</html>"}, 4000ms, std::nullopt,
+        {"server error", {.status = 500, .body = "<html>Internal error at /reverse?lat=</html>"}, 60s, std::nullopt,
          text("The place service refused the request.")},
-        {"not JSON", {.body = "<html></html>"}, 4000ms, std::nullopt, text("The place service gave an unreadable answer.")},
+        {"not JSON", {.body = "<html></html>"}, 60s, std::nullopt, text("The place service gave an unreadable answer.")},
         {"late reply", {.body = fixture("town.json"), .delayMs = 2500}, 1500ms, std::nullopt,
          text("The place service took too long to answer.")},
         // A byte every 50 ms never pauses long, yet takes two seconds.
         {"trickled reply", {.size = 40, .trickleMs = 50}, 1500ms, std::nullopt,
          text("The place service took too long to answer.")},
-        {"exactly the cap", {.body = paddedTo(fixture("town.json"), answerCap), .sendsLength = false}, 4000ms, town,
+        {"exactly the cap", {.body = paddedTo(fixture("town.json"), answerCap), .sendsLength = false}, 60s, town,
          std::nullopt},
-        {"a byte over the cap", {.body = paddedTo(fixture("town.json"), answerCap + 1)}, 4000ms, std::nullopt,
+        {"a byte over the cap", {.body = paddedTo(fixture("town.json"), answerCap + 1)}, 60s, std::nullopt,
          text("The place service gave an unreadable answer.")},
     };
     double latitude = 10;
@@ -136,7 +136,7 @@ TEST(NominatimReverse, ARequestWhoseTurnComesTooLateIsNotSent) {
     LoopbackServer server;
     const NominatimReverse service(QUrl(server.address()));
     server.setRoute(QStringLiteral("/reverse"), {.body = fixture("village.json")});
-    QCoro::Task<Result<std::optional<Placemark>>> first = service.lookUp(1, 2, QStringLiteral("en-US"), 4000ms);
+    QCoro::Task<Result<std::optional<Placemark>>> first = service.lookUp(1, 2, QStringLiteral("en-US"), 60s);
     // Its turn is a second after the first one's: beyond half a second.
     const ContinuousClock::Duration start = ContinuousClock::now();
     const Result<std::optional<Placemark>> second = runTask(service.lookUp(3, 4, QStringLiteral("en-US"), 500ms));
@@ -152,7 +152,7 @@ TEST(NominatimReverse, AStoppedRequestEndsWithTheCancellation) {
     const NominatimReverse service(QUrl(server.address()));
     server.setRoute(QStringLiteral("/reverse"), {.body = fixture("village.json"), .held = true});
     const CancellationToken token;
-    QCoro::Task<Result<std::optional<Placemark>>> lookup = service.lookUp(5, 6, QStringLiteral("en-US"), 4000ms, token);
+    QCoro::Task<Result<std::optional<Placemark>>> lookup = service.lookUp(5, 6, QStringLiteral("en-US"), 60s, token);
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, kEventWaitMs));
     token.cancel();
     const Result<std::optional<Placemark>> stopped = runTask(std::move(lookup));
@@ -255,33 +255,41 @@ TEST(PlaceSearch, ANewerSearchStopsTheRequestInFlight) {
 
 TEST(PlaceSearch, SlowAndOversizedAnswersEndAtTheirLimitsAndAreNotKept) {
     LoopbackServer server;
-    PlaceSearch search(PlaceSearch::Settings{.base = QUrl(server.address()), .debounce = 0ms, .limit = 500ms});
+    // A short limit for the trickle; one a busy machine never reaches for the megabyte.
+    PlaceSearch quick(PlaceSearch::Settings{.base = QUrl(server.address()), .debounce = 0ms, .limit = 500ms});
+    PlaceSearch patient(PlaceSearch::Settings{.base = QUrl(server.address()), .debounce = 0ms, .limit = 60s});
     const struct {
         const char* what;
         LoopbackServer::Route route;
+        PlaceSearch* search;
         const char* sentence;
     } cases[] = {
-        {"trickled past the time limit", {.size = 40, .trickleMs = 50}, "The place service took too long to answer."},
+        {"trickled past the time limit", {.size = 40, .trickleMs = 50}, &quick,
+         "The place service took too long to answer."},
         {"a byte over the cap", {.body = paddedTo(fixture("search.json"), answerCap + 1), .sendsLength = false},
-         "The place service gave an unreadable answer."},
-        {"announced over the cap", {.size = answerCap + 1, .trickleMs = 1000},
+         &patient, "The place service gave an unreadable answer."},
+        {"announced over the cap", {.size = answerCap + 1, .trickleMs = 1000}, &patient,
          "The place service gave an unreadable answer."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         server.setRoute(QStringLiteral("/api/"), c.route);
-        const Result<QList<PlaceSuggestion>> refused = runTask(search.suggestions(QStringLiteral("bern"), QStringLiteral("de-CH")));
+        const Result<QList<PlaceSuggestion>> refused =
+            runTask(c.search->suggestions(QStringLiteral("bern"), QStringLiteral("de-CH")));
         ASSERT_FALSE(refused.has_value());
         EXPECT_EQ(refused.error().message, QString::fromUtf8(c.sentence));
     }
     // Nothing was kept: the same search asks again. (A transfer stopped just as the server hangs
     // up may be sent twice by the network layer, so only this last request is counted.)
     server.setRoute(QStringLiteral("/api/"), {.body = fixture("search.json")});
-    const qsizetype asked = server.requests().size();
-    const Result<QList<PlaceSuggestion>> found = runTask(search.suggestions(QStringLiteral("bern"), QStringLiteral("de-CH")));
-    ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(found->size(), 3);
-    EXPECT_EQ(server.requests().size(), asked + 1);
+    for (PlaceSearch* search : {&quick, &patient}) {
+        const qsizetype asked = server.requests().size();
+        const Result<QList<PlaceSuggestion>> found =
+            runTask(search->suggestions(QStringLiteral("bern"), QStringLiteral("de-CH")));
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->size(), 3);
+        EXPECT_EQ(server.requests().size(), asked + 1);
+    }
 }
 
 }  // namespace place_services_test

@@ -184,22 +184,24 @@ TEST(WeatherMarkImages, ASlowOrOversizedPictureStaysMissing) {
     const struct {
         const char* what;
         LoopbackServer::Route route;
+        std::chrono::milliseconds limit;
         bool arrives;
     } cases[] = {
         // A byte every 30 ms never pauses long, yet takes seconds.
-        {"trickled past the time limit", {.body = picture, .trickleMs = 30}, false},
-        {"exactly the cap", {.body = padded(cap), .sendsLength = false}, true},
-        {"a byte over the cap", {.body = padded(cap + 1), .sendsLength = false}, false},
+        {"trickled past the time limit", {.body = picture, .trickleMs = 30}, 500ms, false},
+        // Whole megabytes: a time limit a busy machine never reaches.
+        {"exactly the cap", {.body = padded(cap), .sendsLength = false}, 60s, true},
+        {"a byte over the cap", {.body = padded(cap + 1), .sendsLength = false}, 60s, false},
     };
-    WeatherMarkImages images(TransferLimits{500ms, std::nullopt, cap});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        WeatherMarkImages images(TransferLimits{c.limit, std::nullopt, cap});
         const QString target = QStringLiteral("/") + QString::fromUtf8(c.what).replace(QLatin1Char(' '), QLatin1Char('-'));
         server.setRoute(target, c.route);
         const QUrl address(server.url(target));
         QSignalSpy ended(&images, &WeatherMarkImages::finished);
         EXPECT_FALSE(images.image(address).has_value());
-        ASSERT_TRUE(ended.wait(10000));
+        ASSERT_TRUE(ended.wait(kEventWaitMs * 4));
         EXPECT_EQ(images.image(address).has_value(), c.arrives);
     }
 }
