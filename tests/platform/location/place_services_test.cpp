@@ -128,7 +128,9 @@ TEST(NominatimReverse, AnswersBecomeAddressesNoAddressOrFixedSentences) {
         EXPECT_EQ(query.queryItemValue(QStringLiteral("format")), QStringLiteral("jsonv2"));
         EXPECT_EQ(query.queryItemValue(QStringLiteral("addressdetails")), QStringLiteral("1"));
         EXPECT_EQ(query.queryItemValue(QStringLiteral("accept-language")), QStringLiteral("de-CH"));
-        if (index > 0) EXPECT_GE(gone.at(index) - gone.at(index - 1), NominatimReverse::spacing) << index;
+        if (index > 0) {
+            EXPECT_GE(gone.at(index) - gone.at(index - 1), NominatimReverse::spacing) << index;
+        }
     }
 }
 
