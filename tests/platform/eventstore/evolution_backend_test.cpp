@@ -13,6 +13,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <libecal/libecal.h>
 #include <libedataserver/libedataserver.h>
 
@@ -28,7 +30,9 @@ Instant at(const char* isoUtc) {
 
 class EvolutionTest : public PrivateEvolutionTest {
 protected:
-    std::unique_ptr<EventStore> makeStore() { return PrivateEvolutionTest::makeStore(berlin); }
+    std::unique_ptr<EventStore> makeStore(std::chrono::milliseconds firstWait = std::chrono::milliseconds(kEventWaitMs)) {
+        return PrivateEvolutionTest::makeStore(berlin, firstWait);
+    }
 };
 
 TEST_F(EvolutionTest, CalendarsEventsAndToDosOfAnAccount) {
@@ -154,7 +158,9 @@ TEST_F(EvolutionTest, AnUnreachableWebCalendarNeverHoldsTheLocalOnes) {
                                            "DTSTART:20260105T090000Z\r\nSUMMARY:Dentist\r\nEND:VEVENT\r\n"));
     const EventStoreLog log;
 
-    auto store = makeStore();
+    // The held web calendar uses up the first wait; the account's calendar, whose backend the
+    // test's own clients already opened, opens in a small part of it.
+    auto store = makeStore(std::chrono::seconds(5));
     const QStringList calendars = identifiers(runTask(store->calendars(EventStoreEntityType::event)));
     EXPECT_TRUE(calendars.contains(calendarId));
     EXPECT_FALSE(calendars.contains(web));
