@@ -140,7 +140,7 @@ TEST_F(PortalBus, ReduceMotionIsTheDesktopsAnimationsTurnedOff) {
     runTask(appearance.refresh());
     QSignalSpy changed(&appearance, &SystemAppearance::reduceMotionChanged);
     sendSetting(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"), QVariant(false));
-    ASSERT_TRUE(changed.wait(5000));
+    ASSERT_TRUE(changed.wait(kEventWaitMs));
     EXPECT_EQ(changed.first().first().toBool(), true);
     EXPECT_TRUE(appearance.reduceMotion());
 

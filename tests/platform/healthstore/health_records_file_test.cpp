@@ -4,6 +4,7 @@
 #include "read_back.h"
 
 #include "platform/foundation/shared_container.h"
+#include "tests/support/event_wait.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -42,17 +43,18 @@ TEST_F(HealthRecordsFile, WritesHereAndFromASecondStoreGiveOneNoticeWithTheirTyp
     // Two writes well within the gathering time: one notice with both types.
     seed(*writing, steps, QStringLiteral("a"));
     seed(*writing, summary, QStringLiteral("b"));
-    ASSERT_TRUE(notices.wait(2000));
-    ASSERT_EQ(notices.size(), 1);
+    ASSERT_TRUE(notices.wait(kEventWaitMs));
     EXPECT_EQ(noticeTypes(notices, 0), (QSet<QString>{stepType, QLatin1String(ObjectType::activitySummaryIdentifier)}));
-    EXPECT_FALSE(notices.wait(400));  // nothing more
 
     // The store's own write; replacing an origin's data names what it held and what it brings.
     Batch sleep;
     sleep.categorySamples = {CategorySample{sleepType, at("2026-05-04T00:00:00Z"), at("2026-05-04T06:00:00Z"), 3, QStringLiteral("Watch")}};
     seed(*watching, sleep, QStringLiteral("a"));
-    ASSERT_TRUE(notices.wait(2000));
+    // A second notice for the first two writes would come before this one.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notices.size() > 1; }, kEventWaitMs));
     EXPECT_EQ(noticeTypes(notices, 1), (QSet<QString>{stepType, sleepType}));
+    ASSERT_TRUE(waitForQueuedWork());
+    EXPECT_EQ(notices.size(), 2);
 }
 
 }  // namespace
