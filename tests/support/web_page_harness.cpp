@@ -135,8 +135,6 @@ Result<QString> WebPageHarness::grab(const QString& name) {
     // The view can still show a frame from before the last change: the frame stamp proves it.
     int grabs = 0;
     const Result<QImage> picture = runTask(grabs_->grab(grabs));
-    // No answer of the stamp's scripts may reach the next page the test loads.
-    runTask(grabs_->settled());
     if (!picture)
         return failure(picture.error());
     const QString folder = QStringLiteral(WIDGET_TEST_PICTURES_DIR);

@@ -12,7 +12,6 @@
 #include <QColor>
 #include <QFile>
 #include <QPalette>
-#include <QPointer>
 #include <QStringDecoder>
 #include <QStringList>
 #include <QTimer>
@@ -228,11 +227,7 @@ QCoro::Task<Result<void>> HTMLWidgetRenderer::awaitLoad(std::shared_ptr<PendingL
 }
 
 QCoro::Task<Result<void>> HTMLWidgetRenderer::loadBlank() {
-    const QPointer<HTMLWidgetRenderer> self(this);
     const AwakeHold awake = keepAwake();
-    co_await stampedGrabs_->settled();
-    if (!self)
-        co_return failure(cancellationError());
     editorLoaded.reset();
     renderLoaded.reset();
     cancelPendingLoad();

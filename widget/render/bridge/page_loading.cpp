@@ -111,11 +111,6 @@ QCoro::Task<Result<void>> HTMLWidgetRenderer::load(QUrl pageURL) {
     if (!self)
         co_return failure(cancellationError());
 
-    // The frame stamp's last answers reach this page's channel before the page goes.
-    co_await stampedGrabs_->settled();
-    if (!self)
-        co_return failure(cancellationError());
-
     editorLoaded.reset();
     renderLoaded.reset();
     // The newer load wins.

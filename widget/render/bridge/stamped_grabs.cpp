@@ -142,15 +142,16 @@ QCoro::Task<Result<QImage>> StampedGrabs::grab(int& grabs) {
         }
     }
     // Later scripts run after this one, so nothing after the grab sees the strip. Its answer and
-    // those of the frame waits it ends are awaited by settled(), before the page changes.
-    answering_ = answering;
+    // those of the frame waits it ends are awaited (one round trip): an answer still on its way
+    // when the page changes would reach the next page's channel, which never asked for it. A
+    // page that stopped answering is not waited for.
     send({}, frame_stamp::removeBody(), {}, [](Result<QString>) {});
-    co_return picture;
-}
-
-QCoro::Task<void> StampedGrabs::settled() {
-    if (answering_ && waiting_ > 0)
+    if (answering && waiting_ > 0) {
         co_await qCoro(this, &StampedGrabs::answered);
+        if (!self)
+            co_return failure(cancellationError());
+    }
+    co_return picture;
 }
 
 std::uint64_t StampedGrabs::watchRenders() {

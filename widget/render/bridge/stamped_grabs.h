@@ -35,13 +35,9 @@ public:
     // grab after each frame that reaches the view until one shows the strip in each corner with
     // its code; the second corner's pixels come from the grab of the first. After
     // `maximumFrames` frames (or for a picture too small for the two corners) it fails with
-    // failed(), never with an older picture. The strip leaves the page right after; its last
-    // scripts may still be answering (settled()). Counts the grabs in `grabs`.
+    // failed(), never with an older picture. The strip leaves the page right after, and the
+    // grab ends once every script of the strip has answered. Counts the grabs in `grabs`.
     QCoro::Task<Result<QImage>> grab(int& grabs);
-    // Settles once every script of the strip sent so far has answered, at once when the last
-    // grab's page stopped answering. Awaited before the view's page changes: an answer still on
-    // its way then would reach the next page's channel, which never asked for it.
-    QCoro::Task<void> settled();
 
     // "The page's picture couldn't be taken." ("snapshotFailed").
     static Error failed();
@@ -69,7 +65,6 @@ private:
     PageScriptCalls* scripts_;
     std::uint32_t code_ = 0;
     int waiting_ = 0;
-    bool answering_ = true;
     QPointer<QQuickWindow> watched_;
     QMetaObject::Connection rendered_;
     std::atomic<std::uint64_t> renders_ = 0;
