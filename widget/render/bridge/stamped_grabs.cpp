@@ -34,9 +34,8 @@ QImage shownPixels(QWebEngineView& view, const QRect& area) {
 }  // namespace
 
 // Where the newest placement of the strip stands. Scripts run in the order they were sent, so
-// placements are not awaited: an answer is noted for the next look.
+// placements are not awaited: a failure is noted for the next look.
 struct StampedGrabs::Placing {
-    bool answered = false;
     std::optional<Error> failed;
 };
 
@@ -55,9 +54,7 @@ void StampedGrabs::send(const QStringList& names, const QString& body, const QJs
 }
 
 void StampedGrabs::place(const QJsonArray& arguments, const std::shared_ptr<Placing>& placing) {
-    placing->answered = false;
     send(frame_stamp::placeNames(), frame_stamp::placeBody(), arguments, [placing](Result<QString> placed) {
-        placing->answered = true;
         if (!placed)
             placing->failed = placed.error();
     });
@@ -119,9 +116,8 @@ QCoro::Task<Result<QImage>> StampedGrabs::grab(int& grabs) {
             answering = false;
             break;
         }
-        // The strip is drawn in a frame after its placement answered: a frame before that is not
-        // worth a look.
-        if (!placing->answered || (counted && renders_ == rendersRead))
+        // A look needs no answer of the placement: only a frame drawn after it can carry its code.
+        if (counted && renders_ == rendersRead)
             continue;
         rendersRead = renders_;
         ++grabs;
