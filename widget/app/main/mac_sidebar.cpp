@@ -31,6 +31,7 @@ public:
 
     void setCount(qsizetype count) {
         text_ = QString::number(count);
+        setAccessibleName(text_);
         setVisible(count != 0);
         updateGeometry();
         update();
