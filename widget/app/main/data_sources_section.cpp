@@ -15,7 +15,10 @@
 #include "widget/traykit/style/text_styles.h"
 #include "widget/weatherattribution/weather_attribution_view.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -209,11 +212,11 @@ QWidget* DataSourcesSection::makeRow(const AppModel::SourceRow& row, const Color
     const QFont caption = traykit::textStyleFont(traykit::TextStyle::caption);
     std::optional<std::pair<QString, QColor>> state;
     if (row.error)
-        state = {QString::fromLatin1(couldNotLoad), traykit::SystemColors::color(traykit::SystemColor::red, dark)};
+        state.emplace(QString::fromLatin1(couldNotLoad), traykit::SystemColors::color(traykit::SystemColor::red, dark));
     else if (row.authorization == WidgetDataAuthorization::notDetermined)
-        state = {tr("Connect to use in your widgets"), withAlpha(colors.ink, 0.6)};
+        state.emplace(tr("Connect to use in your widgets"), withAlpha(colors.ink, 0.6));
     else if (row.authorization != WidgetDataAuthorization::authorized)
-        state = {tr("Access is off"), withAlpha(colors.ink, 0.6)};
+        state.emplace(tr("Access is off"), withAlpha(colors.ink, 0.6));
     if (state) {
         QLabel* stateLine = plainLabel(state->first, caption, state->second, view);
         stateLine->setObjectName(QStringLiteral("state"));

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace mainview {
 
 namespace {

@@ -21,7 +21,7 @@ class QWidget;
 namespace mainview {
 class DropOverlay;
 class Toolbar;
-}
+}  // namespace mainview
 
 class MacMainView final : public QWidget {
     Q_OBJECT

@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace mainview {
 
 namespace {
@@ -83,10 +85,15 @@ public:
         return badge_;
     }
 
+    void placeBadge() {
+        if (!badge_) return;
+        const QSize size = badge_->sizeHint();
+        badge_->setGeometry(width() - 16 - size.width(), (height() - size.height()) / 2, size.width(), size.height());
+    }
+
 protected:
     void resizeEvent(QResizeEvent*) override { placeBadge(); }
     void paintEvent(QPaintEvent*) override {
-        placeBadge();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const traykit::EditorTheme theme{traykit::libraryDark()};
@@ -103,12 +110,6 @@ protected:
     }
 
 private:
-    void placeBadge() {
-        if (!badge_) return;
-        const QSize size = badge_->sizeHint();
-        badge_->setGeometry(width() - 16 - size.width(), (height() - size.height()) / 2, size.width(), size.height());
-    }
-
     QString symbol_;
     MacSidebarItem item_;
     bool selected_ = false;
@@ -143,7 +144,8 @@ MacSidebar::MacSidebar(MacAppState& state, QWidget* parent) : QWidget(parent), s
     QLabel* library = sectionHeader(tr("Library"), this);
     library->setObjectName(QStringLiteral("sidebar.section.library"));
     layout->addWidget(library);
-    addRow(layout, tr("Your Widgets"), QStringLiteral("square.stack.3d.up"), MacSidebarItem::widgets())->addBadge();
+    widgetsRow_ = addRow(layout, tr("Your Widgets"), QStringLiteral("square.stack.3d.up"), MacSidebarItem::widgets());
+    badge_ = widgetsRow_->addBadge();
     addRow(layout, tr("Special Days"), QStringLiteral("star"), {MacSidebarItem::Kind::specialDays, {}});
     addRow(layout, tr("Connections"), QStringLiteral("link"), {MacSidebarItem::Kind::connections, {}});
 
@@ -203,7 +205,8 @@ void MacSidebar::showSelection() {
 }
 
 void MacSidebar::showBadge() {
-    if (auto* badge = findChild<SidebarBadge*>(QStringLiteral("badge"))) badge->setCount(state_.model().pages().size());
+    badge_->setCount(state_.model().pages().size());
+    widgetsRow_->placeBadge();
 }
 
 void MacSidebar::paintEvent(QPaintEvent*) {

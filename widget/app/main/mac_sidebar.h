@@ -11,8 +11,9 @@ class QVBoxLayout;
 struct MacSidebarItem;
 
 namespace mainview {
+class SidebarBadge;
 class SidebarRow;
-}
+}  // namespace mainview
 
 class MacSidebar final : public QWidget {
     Q_OBJECT
@@ -42,6 +43,8 @@ private:
 
     MacAppState& state_;
     QList<mainview::SidebarRow*> rows_;
+    mainview::SidebarRow* widgetsRow_ = nullptr;
+    mainview::SidebarBadge* badge_ = nullptr;
     QVBoxLayout* gallery_;
     QList<mainview::SidebarRow*> galleryRows_;
 };

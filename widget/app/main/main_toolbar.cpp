@@ -15,6 +15,8 @@
 #include <QPixmap>
 #include <QToolButton>
 
+#include <functional>
+
 namespace mainview {
 
 namespace {
@@ -23,7 +25,7 @@ constexpr int fixedSpace = 12;
 constexpr double iconPoints = 16;
 
 QIcon symbolIcon(const QString& name, const QColor& color) {
-    QPixmap pixmap(QSize(int(iconPoints), int(iconPoints)) * 2);
+    QPixmap pixmap(QSize{int(iconPoints) * 2, int(iconPoints) * 2});
     pixmap.setDevicePixelRatio(2);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);

@@ -169,6 +169,7 @@ TEST_F(DataSourcesSectionTest, SymbolsKindsAndHeaderColours) {
     };
     EXPECT_EQ(headerInk(), QColor(0x1C, 0x1B, 0x22));
     SystemAppearance::setOverrideForTesting(QStringLiteral("dark"));
+    Q_EMIT SystemAppearance::shared().changed(QStringLiteral("dark"));
     EXPECT_EQ(headerInk(), QColor(0xF4, 0xF3, 0xF8));
 }
 

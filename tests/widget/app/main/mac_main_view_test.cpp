@@ -147,7 +147,10 @@ TEST_F(MacMainViewTest, SidebarRowsBadgeAndSizes) {
     auto* travel = button("sidebar.collection.travel");
     ASSERT_TRUE(travel);
     EXPECT_EQ(travel->text(), QStringLiteral("Travel"));
-    EXPECT_GT(button("sidebar.collection.home")->mapTo(&main, QPoint()).y(), travel->mapTo(&main, QPoint()).y());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return button("sidebar.collection.home")->mapTo(&main, QPoint()).y() > travel->mapTo(&main, QPoint()).y(); },
+        kEventWaitMs));
+    EXPECT_GT(travel->mapTo(&main, QPoint()).y(), button("sidebar.discover")->mapTo(&main, QPoint()).y());
     choose(MacSidebarItem::collection("travel"));
 
     EXPECT_EQ(main.sidebar()->minimumWidth(), 210);
@@ -321,6 +324,7 @@ TEST_F(MacMainViewTest, EverySelectionShowsItsScreen) {
     EXPECT_EQ(days->maximumWidth(), 720);
     EXPECT_EQ(main.detail()->grab().toImage().pixelColor(2, 2), QColor(0xF2, 0xF1, 0xF6));
     SystemAppearance::setOverrideForTesting(QStringLiteral("dark"));
+    Q_EMIT SystemAppearance::shared().changed(QStringLiteral("dark"));
     EXPECT_EQ(main.detail()->grab().toImage().pixelColor(2, 2), QColor(0x0B, 0x0B, 0x10));
     SystemAppearance::setOverrideForTesting(QStringLiteral("light"));
 
@@ -412,15 +416,17 @@ TEST_F(MacMainViewTest, ConnectionsRefreshOncePerAppearanceAndCancelWhenLeft) {
 }
 
 TEST_F(MacMainViewTest, PicturesOfTheConnectionsScreen) {
+    // A refresh that never ends, so the rows stay as set here.
+    FakeOptions options;
+    options.key = QStringLiteral("calendar");
+    options.load = FakeOptions::Load::hangs;
+    ScopedApplicationDataHub hub(
+        WidgetDataHub({makeFake(options).source}, TimelinePolicy({}, 86400, false, 18), std::chrono::seconds(8)));
     state->model().setPages({{"a", "A", {}, {}}, {"b", "B", {}, {}}, {"c", "C", {}, {}}});
     state->setShownSidebar(connections);
     MacMainView& main = shown();
     auto* screen = qobject_cast<MacConnectionsView*>(main.detail());
     ASSERT_TRUE(screen);
-    // The rows as a refresh would leave them, once the screen's own refresh is cancelled.
-    screen->hide();
-    screen->show();
-    screen->refreshToken()->cancel();
     state->model().setSources({
         {"calendar", "Calendar", WidgetDataAuthorization::authorized, {}},
         {"reminders", "Reminders", WidgetDataAuthorization::notDetermined, {}},
@@ -432,6 +438,7 @@ TEST_F(MacMainViewTest, PicturesOfTheConnectionsScreen) {
     QDir().mkpath(QStringLiteral(WIDGET_TEST_PICTURES_DIR));
     for (const char* appearance : {"light", "dark"}) {
         SystemAppearance::setOverrideForTesting(QString::fromLatin1(appearance));
+        Q_EMIT SystemAppearance::shared().changed(QString::fromLatin1(appearance));
         QPalette palette = QApplication::palette();
         const bool dark = QLatin1String(appearance) == QLatin1String("dark");
         palette.setColor(QPalette::Window, dark ? QColor(0x16, 0x15, 0x1B) : QColor(0xF7, 0xF6, 0xFA));
@@ -465,7 +472,10 @@ TEST(MainWindowContent, ADroppedJSONFileOpensTheImportSheetForIt) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QStringLiteral(WIDGET_TEST_FIXTURES_DIR "/morning.json"))});
     QDropEvent dropped(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(main, &enter);
     QApplication::sendEvent(main, &dropped);
+    EXPECT_TRUE(dropped.isAccepted());
     WidgetJSONImportView* sheet = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (sheet = window->findChild<WidgetJSONImportView*>("importSheet")); },
                                 kEventWaitMs));
