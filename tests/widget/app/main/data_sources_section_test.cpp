@@ -183,6 +183,14 @@ TEST_F(DataSourcesSectionTest, AllowAsksPerPressAndSettingsOpensTheDataAccessPag
                       Row{"weather", "Weather", Authorization::denied, {}}});
     DataSourcesSection section(model, std::nullopt, QStringLiteral("T"), std::nullopt, false);
 
+    QStringList opened;
+    setDataAccessPageHandler([&opened](const QString& kind) { opened.append(kind); });
+    QWidget* weather = row(section, QStringLiteral("weather"));
+    ASSERT_TRUE(weather);
+    weather->findChild<QAbstractButton*>(QStringLiteral("settings"))->click();
+    EXPECT_EQ(opened, QStringList{"location"});
+
+    // Each press asks once, then the rows come from the refresh.
     QSignalSpy refreshes(&model, &AppModel::sourceRefreshIDChanged);
     auto* allow = row(section, QStringLiteral("reminders"))->findChild<QAbstractButton*>(QStringLiteral("allow"));
     ASSERT_TRUE(allow);
@@ -193,12 +201,6 @@ TEST_F(DataSourcesSectionTest, AllowAsksPerPressAndSettingsOpensTheDataAccessPag
     // The renders that follow end before the model goes.
     EXPECT_TRUE(QTest::qWaitFor([] { return !HTMLWidgetRenderer::desktop().rendering(); }, kEventWaitMs));
 
-    QStringList opened;
-    setDataAccessPageHandler([&opened](const QString& kind) { opened.append(kind); });
-    QWidget* weather = row(section, QStringLiteral("weather"));
-    ASSERT_TRUE(weather);
-    weather->findChild<QAbstractButton*>(QStringLiteral("settings"))->click();
-    EXPECT_EQ(opened, QStringList{"location"});
 }
 
 TEST_F(DataSourcesSectionTest, WebCreditsFollowTheServicesAndOnlyWebAddressesAreLinks) {
