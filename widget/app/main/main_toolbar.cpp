@@ -1,5 +1,6 @@
 #include "widget/app/main/main_toolbar.h"
 
+#include "platform/appearance/system_appearance.h"
 #include "widget/app/main/mac_main_actions.h"
 #include "widget/app/main/main_screens.h"
 #include "widget/traykit/library/library_palette.h"
@@ -41,6 +42,11 @@ QToolButton* toolButton(const QString& name, const QString& title, const QString
     button->setAccessibleName(title);
     button->setToolTip(help);
     button->setIcon(symbolIcon(symbol, traykit::EditorTheme{traykit::libraryDark()}.ink()));
+    // The symbol follows the appearance's ink.
+    QObject::connect(&SystemAppearance::shared(), &SystemAppearance::changed, button, [button, symbol] {
+        if (button->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            button->setIcon(symbolIcon(symbol, traykit::EditorTheme{traykit::libraryDark()}.ink()));
+    });
     button->setIconSize(QSize(int(iconPoints), int(iconPoints)));
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setAutoRaise(true);
