@@ -25,12 +25,12 @@ const LEVELS = [
   ['widget/pages'],
   ['widget/render'],
   // Models and seams below the editor and every screen library.
-  ['widget/specialdays', 'widget/shell'],
+  ['widget/specialdays', 'widget/shell', 'widget/weatherattribution'],
   // The editor model.
   ['widget/editor'],
   ['widget/ai'],
   // Screens.
-  ['widget/app', 'widget/weatherattribution'],
+  ['widget/app'],
   // Programs.
   ['widget/app/service', 'widget/data/tool', 'widgethost'],
 ];

@@ -2,6 +2,7 @@
 // before the application object; the bus object is exported before the name is claimed, so that
 // no call finds the name without its object; the renderers go before the application object. A
 // plain start opens the main window, a `--service` start none; `Activate` opens or raises it.
+#include "widget/app/main/main_window_content.h"
 #include "widget/app/service/application_service.h"
 #include "widget/app/windows/app_windows.h"
 #include "widget/render/bridge/html_widget_renderer.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
         ApplicationService* running = nullptr;
         const auto openMain = [&running] {
             AppWindows& windows = AppWindows::shared();
+            installMainWindowContent(windows);
             windows.setQuitAction([&running] {
                 if (running) running->quitWhenIdle();
             });
