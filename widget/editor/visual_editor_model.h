@@ -489,6 +489,10 @@ private:
     std::optional<Look> selectionLook(const Selection& selection, const QString& id,
                                       QList<Look> document::Layer::*ofLayer,
                                       QList<Look> document::ElementEdit::*ofElement) const;
+    using History = Observed<QList<VisualWidgetDocument>>;
+    // Undo or redo: the last entry of one stack becomes the document, which joins the other.
+    void stepThroughHistory(History& from, void (VisualEditorModel::*fromChanged)(), History& to,
+                            void (VisualEditorModel::*toChanged)());
     // A draft change stored without an undo entry when it differs and passes both limits.
     void storeListDraftChange(const DocumentChange& change);
     // What the document needs loaded, with the registered page contributors.

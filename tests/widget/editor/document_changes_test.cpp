@@ -10,18 +10,6 @@ using document::Setting;
 using document::SettingTarget;
 using editor::DocumentChange;
 
-class DocumentChanges : public EditingModel {
-protected:
-    // Runs the change on the document through a fresh editor; the stored document, or none
-    // when nothing was stored.
-    std::optional<VisualWidgetDocument> edited(const VisualWidgetDocument& start, const DocumentChange& change) {
-        const QSharedPointer<VisualEditorModel> model = opened(start);
-        if (!model->edit(std::nullopt, change))
-            return std::nullopt;
-        return model->document();
-    }
-};
-
 SettingTarget layerTarget(const QString& layer) {
     SettingTarget target;
     target.layer = layer;
@@ -44,6 +32,18 @@ QStringList settingIDs(const std::optional<VisualWidgetDocument>& document) {
 }
 
 }  // namespace
+
+class DocumentChanges : public EditingModel {
+protected:
+    // Runs the change on the document through a fresh editor; the stored document, or none
+    // when nothing was stored.
+    std::optional<VisualWidgetDocument> edited(const VisualWidgetDocument& start, const editor::DocumentChange& change) {
+        const QSharedPointer<VisualEditorModel> model = opened(start);
+        if (!model->edit(std::nullopt, change))
+            return std::nullopt;
+        return model->document();
+    }
+};
 
 TEST_F(DocumentChanges, ResettingKeepsTheBasePageOrStartsANewWidget) {
     VisualWidgetDocument start = documentWith({layerOf(document::LayerKind::text, "T")});
@@ -94,8 +94,9 @@ TEST_F(DocumentChanges, TheWidgetBackground) {
         start.background = c.start;
         const std::optional<VisualWidgetDocument> stored = edited(start, c.change);
         ASSERT_EQ(stored.has_value(), c.stored.has_value());
-        if (stored)
+        if (stored) {
             EXPECT_EQ(stored->background, *c.stored);
+        }
     }
 }
 
@@ -110,15 +111,24 @@ TEST_F(DocumentChanges, Assets) {
     start.photos.insert(QStringLiteral("old"), QStringLiteral("data:old"));
     start.photoNames.insert(QStringLiteral("old"), QStringLiteral("Old"));
 
-    const std::optional<VisualWidgetDocument> replaced = edited(start, editor::replaceAssetChange("old", "new", "New"));
-    ASSERT_TRUE(replaced);
-    EXPECT_EQ(replaced->layers[0].photo, QStringLiteral("new"));
-    EXPECT_EQ(replaced->layers[0].looks[0].change.photo, QStringLiteral("new"));
-    EXPECT_EQ(replaced->photoNames.value(QStringLiteral("new")), QStringLiteral("New"));
-    VisualWidgetDocument named = start;
-    named.photoNames.insert(QStringLiteral("new"), QStringLiteral("Mine"));
-    EXPECT_EQ(edited(named, editor::replaceAssetChange("old", "new", "New"))->photoNames.value(QStringLiteral("new")),
-              QStringLiteral("Mine"));
+    // The name: the new key's own, else the old key's, else the one the caller worked out.
+    const auto nameAfterReplacing = [this, &start](std::optional<QString> oldName, std::optional<QString> newName) {
+        VisualWidgetDocument named = start;
+        named.photoNames.clear();
+        if (oldName)
+            named.photoNames.insert(QStringLiteral("old"), *oldName);
+        if (newName)
+            named.photoNames.insert(QStringLiteral("new"), *newName);
+        const std::optional<VisualWidgetDocument> replaced =
+            edited(named, editor::replaceAssetChange("old", "new", "Worked out"));
+        EXPECT_EQ(replaced->layers[0].photo, QStringLiteral("new"));
+        EXPECT_EQ(replaced->layers[0].looks[0].change.photo, QStringLiteral("new"));
+        EXPECT_FALSE(replaced->photos.contains(QStringLiteral("old")));
+        return replaced->photoNames.value(QStringLiteral("new"));
+    };
+    EXPECT_EQ(nameAfterReplacing(std::nullopt, std::nullopt), QStringLiteral("Worked out"));
+    EXPECT_EQ(nameAfterReplacing(QStringLiteral("Old"), std::nullopt), QStringLiteral("Old"));
+    EXPECT_EQ(nameAfterReplacing(QStringLiteral("Old"), QStringLiteral("Mine")), QStringLiteral("Mine"));
 
     const std::optional<VisualWidgetDocument> deleted = edited(start, editor::deleteAssetChange("old"));
     ASSERT_TRUE(deleted);
@@ -158,8 +168,9 @@ TEST_F(DocumentChanges, Settings) {
         SCOPED_TRACE(c.name);
         const std::optional<VisualWidgetDocument> stored = edited(start, c.change);
         ASSERT_EQ(stored.has_value(), c.order.has_value());
-        if (stored)
+        if (stored) {
             EXPECT_EQ(settingIDs(stored), *c.order);
+        }
     }
 
     const std::optional<VisualWidgetDocument> added = edited(start, editor::addSettingTargetChange("c", layerTarget("L4")));

@@ -7,9 +7,9 @@
 
 using namespace std::chrono_literals;
 
-namespace {
-
 class EditTransaction : public EditingModel {};
+
+namespace {
 
 document::WebRequest request(const QString& id, const QString& name) {
     document::WebRequest made;
@@ -196,7 +196,7 @@ TEST_F(EditTransaction, PicturesOnlyARemovedDrawingObjectUsedGo) {
             start.photoNames.insert(key, QStringLiteral("Asset"));
         const QSharedPointer<VisualEditorModel> model = opened(start);
         int cleared = -1;
-        ASSERT_TRUE(model->edit(std::nullopt, editor::deleteLayerChange(QString::fromUtf8(c.removed), cleared)));
+        ASSERT_TRUE(model->edit(std::nullopt, editor::deleteLayerChange(c.removed, cleared)));
         const QString picture = *c.layers.first().photo;
         EXPECT_EQ(model->document().photos.contains(picture), c.pictureStays);
         EXPECT_EQ(cleared, 0);

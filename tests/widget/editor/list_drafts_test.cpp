@@ -4,10 +4,6 @@
 
 #include <QSignalSpy>
 
-using namespace std::chrono_literals;
-
-namespace {
-
 class ListDrafts : public EditingModel {
 protected:
     // Opens a draft of a list layer "D" over a document with a text layer "T".
@@ -30,14 +26,11 @@ protected:
     VisualWidgetDocument base;
 };
 
-}  // namespace
-
 TEST_F(ListDrafts, ThreeChangesThenKeepingMakeOneEntry) {
     const QSharedPointer<VisualEditorModel> model = withDraft();
-    model->edit(std::nullopt, textChange("T", "before"));
-    model->undo();
-    ASSERT_EQ(model->redoStack().size(), 1);
+    model->setRedoStack({base});
     model->setCoalesceKey(QStringLiteral("T:text"));
+    model->setCoalesceTime(now);
     const auto time = model->coalesceTime();
     const qint64 revision = model->revision();
 

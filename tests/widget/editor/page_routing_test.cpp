@@ -6,13 +6,11 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
-using document::LayerKind;
-using document::Placement;
-
 class PageRouting : public EditingModel {
 protected:
+    using LayerKind = document::LayerKind;
+    using Placement = document::Placement;
+
     // A whole-widget container "C" holding page "P" (with one child "K"), and a text "T".
     QSharedPointer<VisualEditorModel> withPageOpen() {
         document::Layer page = layerOf(LayerKind::page, "P");
@@ -59,17 +57,15 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST(FitPlacementToPage, ConvertsCapsClampsAndRoundsToHalves) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const QRectF whole(0, 0, 338, 158);
     const QRectF rightHalf(169, 0, 169, 158);
     const struct {
         const char* name;
-        Placement placement;
+        document::Placement placement;
         QRectF page;
-        Placement expected;
+        document::Placement expected;
     } cases[] = {
         {"the whole canvas: only the rounding", {10, 20, 33.3, 12.26}, whole, {10, 20, 33.5, 12.5}},
         {"kept inside the canvas before rounding", {50, 0, 60.3, 10}, whole, {39.5, 0, 60.5, 10}},

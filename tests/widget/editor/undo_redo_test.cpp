@@ -5,11 +5,7 @@
 
 using namespace std::chrono_literals;
 
-namespace {
-
 class UndoRedo : public EditingModel {};
-
-}  // namespace
 
 TEST_F(UndoRedo, EmptyStacksChangeNothing) {
     const QSharedPointer<VisualEditorModel> model = opened({layerOf(document::LayerKind::text, "T")});
@@ -64,7 +60,9 @@ TEST_F(UndoRedo, RedoPushesWithoutTheCap) {
         model->edit(std::nullopt, textChange("T", QString::number(i)));
     model->undo();
     ASSERT_EQ(model->undoStack().size(), 99);
-    model->setUndoStack(model->undoStack() << model->undoStack().first() << model->undoStack().first());
+    QList<VisualWidgetDocument> longer = model->undoStack();
+    longer << longer.first() << longer.first();
+    model->setUndoStack(longer);
     model->redo();
     EXPECT_EQ(model->undoStack().size(), 102);
 }

@@ -43,7 +43,7 @@ QRectF VisualEditorModel::pageRect(const std::optional<QString>& pageID) const {
     const std::optional<Preview>& drawn = preview_.get();
     if (pageID && drawn) {
         const auto frame = std::find_if(drawn->layerFrames.cbegin(), drawn->layerFrames.cend(),
-                                        [&pageID](const auto& frame) { return frame.id == *pageID; });
+                                        [&pageID](const auto& drawnFrame) { return drawnFrame.id == *pageID; });
         if (frame != drawn->layerFrames.cend() && frame->width > 0 && frame->height > 0)
             return QRectF(frame->x, frame->y, frame->width, frame->height);
     }

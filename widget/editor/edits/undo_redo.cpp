@@ -6,26 +6,23 @@ void VisualEditorModel::undo() {
         discardListDraft();
         return;
     }
-    if (undoStack_.get().isEmpty())
-        return;
-    VisualWidgetDocument entry = undoStack_.get().last();
-    mutate(undoStack_, &VisualEditorModel::undoStackChanged,
-           [](QList<VisualWidgetDocument>& stack) { stack.removeLast(); });
-    mutate(redoStack_, &VisualEditorModel::redoStackChanged,
-           [this](QList<VisualWidgetDocument>& stack) { stack.append(document_.get()); });
-    setDocument(std::move(entry));
-    setCoalesceKey(std::nullopt);
-    didChangeDocument();
+    stepThroughHistory(undoStack_, &VisualEditorModel::undoStackChanged, redoStack_,
+                       &VisualEditorModel::redoStackChanged);
 }
 
 void VisualEditorModel::redo() {
-    if (redoStack_.get().isEmpty())
+    stepThroughHistory(redoStack_, &VisualEditorModel::redoStackChanged, undoStack_,
+                       &VisualEditorModel::undoStackChanged);
+}
+
+void VisualEditorModel::stepThroughHistory(History& from, void (VisualEditorModel::*fromChanged)(), History& to,
+                                           void (VisualEditorModel::*toChanged)()) {
+    if (from.get().isEmpty())
         return;
-    VisualWidgetDocument entry = redoStack_.get().last();
-    mutate(redoStack_, &VisualEditorModel::redoStackChanged,
-           [](QList<VisualWidgetDocument>& stack) { stack.removeLast(); });
-    mutate(undoStack_, &VisualEditorModel::undoStackChanged,
-           [this](QList<VisualWidgetDocument>& stack) { stack.append(document_.get()); });
+    VisualWidgetDocument entry = from.get().last();
+    mutate(from, fromChanged, [](QList<VisualWidgetDocument>& stack) { stack.removeLast(); });
+    // No cap here: only the transaction trims.
+    mutate(to, toChanged, [this](QList<VisualWidgetDocument>& stack) { stack.append(document_.get()); });
     setDocument(std::move(entry));
     setCoalesceKey(std::nullopt);
     didChangeDocument();
