@@ -19,7 +19,7 @@ constexpr int repetitions = 9;
 void BM_WriteDocument(benchmark::State& state) {
     const VisualWidgetDocument document = largeDocument();
     for (auto _ : state) {
-        Result<QByteArray> text = documentJSONText(document);
+        Result<QByteArray> text = document::documentJSONText(document);
         benchmark::DoNotOptimize(text);
     }
 }

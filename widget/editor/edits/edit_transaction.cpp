@@ -30,9 +30,10 @@ void mergeByID(QList<Item>& items, const QList<Item>& staged) {
 // they are named assets.
 void dropUnusedDrawingPictures(const VisualWidgetDocument& stored, VisualWidgetDocument& copy) {
     QSet<QString> drawn;
-    for (const document::Layer& layer : document::allLayers(stored))
+    document::forEachLayer(stored, [&drawn](const document::Layer& layer) {
         if (layer.drawingObject && layer.photo)
             drawn.insert(*layer.photo);
+    });
     if (drawn.isEmpty())
         return;
     const QSet<QString> used = document::usedPhotoKeys(copy);

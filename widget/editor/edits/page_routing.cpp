@@ -60,8 +60,8 @@ void VisualEditorModel::routeIntoEditedPage(VisualWidgetDocument& document,
         return;
 
     QSet<QString> known;
-    for (const document::Layer& layer : document::allLayers(before ? *before : document_.get()))
-        known.insert(layer.id);
+    document::forEachLayer(before ? *before : document_.get(),
+                           [&known](const document::Layer& layer) { known.insert(layer.id); });
     QList<document::Layer> added;
     for (const document::Layer& layer : std::as_const(document.layers))
         if (!known.contains(layer.id))
