@@ -12,6 +12,7 @@
 
 #include "widget/document/model/html_widget_size.h"
 #include "widget/document/model/visual_widget_document.h"
+#include "widget/document/tree/layer_update.h"
 #include "widget/editor/editor_clock.h"
 #include "widget/editor/editor_values.h"
 #include "widget/editor/inspector_tab.h"
@@ -31,6 +32,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointF>
+#include <QRectF>
 #include <QSet>
 #include <QSharedPointer>
 #include <QString>
@@ -331,6 +333,47 @@ public:
     void beginHandleDrag(const Selection& selection);
     void endHandleDrag();
 
+    // ---- Edit transactions and undo.
+
+    using DocumentChange = std::function<void(VisualWidgetDocument&)>;
+    // A change of the top-level layers, given the open draft's layer id.
+    using DraftLayersChange = std::function<void(QList<document::Layer>&, const QString&)>;
+
+    // The one road by which the document changes: the change runs on a copy, the staged items
+    // join it, pictures only a removed drawing object used go, new top-level layers move into
+    // the edited page; an equal copy or a refused calendar-marks check stores nothing. Otherwise
+    // one undo entry is pushed (at most 100 kept) or the change folds into the last one (same
+    // key, ending ":text" or within 1 s of the last stored change), redo empties and the copy
+    // is stored. True when it stored. An empty change stores only what is staged.
+    bool edit(const std::optional<QString>& key, const DocumentChange& change);
+    // Undo discards an open list draft first and touches no stack then.
+    void undo();
+    void redo();
+    // The open draft's base comes back; the stacks and the coalescing state stay.
+    void discardListDraft();
+
+    // Staging, emptied by the caller right after its edit; the document's own item wins.
+    void setStagedWebRequests(QList<document::WebRequest> value) { stagedWebRequests_ = std::move(value); }
+    void setStagedPhotoSets(QList<document::PhotoSet> value) { stagedPhotoSets_ = std::move(value); }
+    void setStagedPhotos(QMap<QString, QString> value) { stagedPhotos_ = std::move(value); }
+
+    // Changes of the open list draft's own layer (never inside a look or tap look), stored
+    // without an undo entry when they differ and pass both limit checks; nothing without a draft.
+    void editListDraftLayer(const document::LayerChange& change);
+    void editListDraftLayers(const DraftLayersChange& change);
+    void setListDraftPlace(const std::optional<document::Place>& place);
+    // Keeps the draft as one undo entry (its base, pushed without the cap); the kept layer's
+    // id, or none without a draft.
+    std::optional<QString> commitListDraft();
+
+    // A page's drawn rectangle on the canvas in points, or the whole canvas (338 by 158 before
+    // the first draw) for none, an undrawn page or an empty frame.
+    QRectF pageRect(const std::optional<QString>& pageID) const;
+    // While a page is edited: the top-level layers whose ids are nowhere in `before` (the stored
+    // document for none) move into it, fitted to its rectangle on the size being edited.
+    void routeIntoEditedPage(VisualWidgetDocument& document,
+                             const std::optional<VisualWidgetDocument>& before = std::nullopt) const;
+
     // ---- Zoom and preview elements; editor-model accessors; the selection as shown.
 
     // The elements of the last preview; empty before the first draw.
@@ -446,6 +489,12 @@ private:
     std::optional<Look> selectionLook(const Selection& selection, const QString& id,
                                       QList<Look> document::Layer::*ofLayer,
                                       QList<Look> document::ElementEdit::*ofElement) const;
+    using History = Observed<QList<VisualWidgetDocument>>;
+    // Undo or redo: the last entry of one stack becomes the document, which joins the other.
+    void stepThroughHistory(History& from, void (VisualEditorModel::*fromChanged)(), History& to,
+                            void (VisualEditorModel::*toChanged)());
+    // A draft change stored without an undo entry when it differs and passes both limits.
+    void storeListDraftChange(const DocumentChange& change);
     // What the document needs loaded, with the registered page contributors.
     static VisualDataNeeds dataNeedsOf(const VisualWidgetDocument& document);
 

@@ -36,6 +36,26 @@ QList<Layer> allLayers(const VisualWidgetDocument& document) {
     return layers;
 }
 
+namespace {
+
+void visitBelow(const Layer& layer, const std::function<void(const Layer&)>& visit) {
+    for (const Layer& below : walkedBelow(layer)) {
+        visit(below);
+        visitBelow(below, visit);
+    }
+    if (layer.list && !layer.list->emptyStorage.isEmpty())
+        visit(layer.list->emptyStorage.first());
+}
+
+}  // namespace
+
+void forEachLayer(const VisualWidgetDocument& document, const std::function<void(const Layer&)>& visit) {
+    for (const Layer& layer : document.layers) {
+        visit(layer);
+        visitBelow(layer, visit);
+    }
+}
+
 bool containsLayer(const Layer& layer, const QString& id) {
     for (const Layer& below : walkedBelow(layer)) {
         if (below.id == id || containsLayer(below, id))

@@ -11,6 +11,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 struct VisualWidgetDocument;
 
 namespace document {
@@ -26,6 +28,11 @@ void appendDescendants(const Layer& layer, QList<Layer>& into);
 
 // Every layer of the document, depth first, hidden ones included.
 QList<Layer> allLayers(const VisualWidgetDocument& document);
+
+// The layers of `allLayers` in its order, visited where they are stored, without copies; a list
+// that stores no empty-state layer has none to visit (`allLayers` makes a fresh one, which no
+// id, picture or kind of the document can match).
+void forEachLayer(const VisualWidgetDocument& document, const std::function<void(const Layer&)>& visit);
 
 // `VisualWidgetDocument.Layer.containsLayer`: a layer with the id lies below this one (rows of a
 // list, children of other kinds, or the list's empty-state layer itself). Its own id does not

@@ -38,9 +38,11 @@ QString healthMessage() {
 }
 
 qsizetype calendarLayerCount(const VisualWidgetDocument& document) {
-    const QList<document::Layer> layers = document::allLayers(document);
-    return std::count_if(layers.begin(), layers.end(),
-                         [](const document::Layer& layer) { return layer.kind == document::LayerKind::calendar; });
+    qsizetype count = 0;
+    document::forEachLayer(document, [&count](const document::Layer& layer) {
+        count += layer.kind == document::LayerKind::calendar;
+    });
+    return count;
 }
 
 qsizetype healthKinds(const QSet<QString>& pageSeries, const VisualDataNeeds& needs) {

@@ -33,6 +33,21 @@ TEST(WalkOrders, AllLayersFollowsRowsOfListsAndChildrenOfTheRestThenTheEmptyStat
     EXPECT_EQ(first.last().text, QStringLiteral("top"));
 }
 
+TEST(WalkOrders, ForEachLayerVisitsAllLayersInPlaceWithoutFreshEmptyStates) {
+    const Doc doc = tree();
+    QStringList visited;
+    QList<const Doc::Layer*> stored;
+    document::forEachLayer(doc, [&](const Doc::Layer& layer) {
+        visited << layer.id;
+        stored << &layer;
+    });
+    QStringList expected = ids(allLayers(doc));
+    // L2's fresh empty-state message is the one layer `allLayers` makes up.
+    expected.removeAt(expected.size() - 2);
+    EXPECT_EQ(visited, expected);
+    EXPECT_EQ(stored.first(), &doc.layers.first());
+}
+
 TEST(WalkOrders, LookupAndUpdateFindTheirOwnFirstMatch) {
     struct Case {
         const char* id;
