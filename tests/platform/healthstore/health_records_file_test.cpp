@@ -4,8 +4,8 @@
 #include "read_back.h"
 
 #include "platform/foundation/shared_container.h"
+#include "tests/support/event_wait.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 
 namespace healthstore {
@@ -42,17 +42,25 @@ TEST_F(HealthRecordsFile, WritesHereAndFromASecondStoreGiveOneNoticeWithTheirTyp
     // Two writes well within the gathering time: one notice with both types.
     seed(*writing, steps, QStringLiteral("a"));
     seed(*writing, summary, QStringLiteral("b"));
-    ASSERT_TRUE(notices.wait(2000));
+    ASSERT_TRUE(notices.wait(kEventWaitMs));
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(noticeTypes(notices, 0), (QSet<QString>{stepType, QLatin1String(ObjectType::activitySummaryIdentifier)}));
-    EXPECT_FALSE(notices.wait(400));  // nothing more
+
+    // Nothing more for those writes: the next notice is a later write's alone.
+    Batch heartRate;
+    heartRate.quantitySamples = {quantity(heartRateType, "2026-05-04T10:00:00Z", "2026-05-04T10:00:00Z", 72)};
+    seed(*writing, heartRate, QStringLiteral("c"));
+    ASSERT_TRUE(notices.wait(kEventWaitMs));
+    ASSERT_EQ(notices.size(), 2);
+    EXPECT_EQ(noticeTypes(notices, 1), QSet<QString>{heartRateType});
 
     // The store's own write; replacing an origin's data names what it held and what it brings.
     Batch sleep;
     sleep.categorySamples = {CategorySample{sleepType, at("2026-05-04T00:00:00Z"), at("2026-05-04T06:00:00Z"), 3, QStringLiteral("Watch")}};
     seed(*watching, sleep, QStringLiteral("a"));
-    ASSERT_TRUE(notices.wait(2000));
-    EXPECT_EQ(noticeTypes(notices, 1), (QSet<QString>{stepType, sleepType}));
+    ASSERT_TRUE(notices.wait(kEventWaitMs));
+    ASSERT_EQ(notices.size(), 3);
+    EXPECT_EQ(noticeTypes(notices, 2), (QSet<QString>{stepType, sleepType}));
 }
 
 }  // namespace

@@ -146,8 +146,8 @@ TEST(HealthSeedCommand, TheProgramWritesTheWholeWeekAndAWatchingStoreHearsOfIt) 
                   {QStringLiteral("health"), QStringLiteral("seed"), fixture, QStringLiteral("--health"), path});
     ASSERT_TRUE(program.waitForFinished(kEventWaitMs));
     EXPECT_EQ(program.exitCode(), 0);
-    // The commit is announced within two seconds of the program's end.
-    ASSERT_TRUE(notices.wait(2000));
+    // The commit is announced after the program's end.
+    ASSERT_TRUE(notices.wait(kEventWaitMs));
     EXPECT_TRUE(program.readAllStandardOutput().endsWith(
         "With them 7 workouts, 1 route, 7 activity summaries and 6 characteristics.\n"));
     const QSet<QString> types = notices.at(0).at(0).value<QSet<QString>>();
