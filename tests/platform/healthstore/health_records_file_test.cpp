@@ -6,7 +6,6 @@
 #include "platform/foundation/shared_container.h"
 #include "tests/support/event_wait.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 
 namespace healthstore {
@@ -44,17 +43,24 @@ TEST_F(HealthRecordsFile, WritesHereAndFromASecondStoreGiveOneNoticeWithTheirTyp
     seed(*writing, steps, QStringLiteral("a"));
     seed(*writing, summary, QStringLiteral("b"));
     ASSERT_TRUE(notices.wait(kEventWaitMs));
+    ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(noticeTypes(notices, 0), (QSet<QString>{stepType, QLatin1String(ObjectType::activitySummaryIdentifier)}));
+
+    // Nothing more for those writes: the next notice is a later write's alone.
+    Batch heartRate;
+    heartRate.quantitySamples = {quantity(heartRateType, "2026-05-04T10:00:00Z", "2026-05-04T10:00:00Z", 72)};
+    seed(*writing, heartRate, QStringLiteral("c"));
+    ASSERT_TRUE(notices.wait(kEventWaitMs));
+    ASSERT_EQ(notices.size(), 2);
+    EXPECT_EQ(noticeTypes(notices, 1), QSet<QString>{heartRateType});
 
     // The store's own write; replacing an origin's data names what it held and what it brings.
     Batch sleep;
     sleep.categorySamples = {CategorySample{sleepType, at("2026-05-04T00:00:00Z"), at("2026-05-04T06:00:00Z"), 3, QStringLiteral("Watch")}};
     seed(*watching, sleep, QStringLiteral("a"));
-    // A second notice for the first two writes would come before this one.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return notices.size() > 1; }, kEventWaitMs));
-    EXPECT_EQ(noticeTypes(notices, 1), (QSet<QString>{stepType, sleepType}));
-    ASSERT_TRUE(waitForQueuedWork());
-    EXPECT_EQ(notices.size(), 2);
+    ASSERT_TRUE(notices.wait(kEventWaitMs));
+    ASSERT_EQ(notices.size(), 3);
+    EXPECT_EQ(noticeTypes(notices, 2), (QSet<QString>{stepType, sleepType}));
 }
 
 }  // namespace

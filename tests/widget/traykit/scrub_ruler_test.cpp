@@ -1,16 +1,21 @@
 // The scrub ruler: the value rule, the visible ticks and the adjust step as tables, a drag as a
-// mouse sequence, a wheel gesture as wheel events on a replaced clock, the key pills, and a picture
-// with the needle over the value, light and dark.
+// mouse sequence, a wheel gesture as wheel events on a replaced clock, the key pills, the caption's
+// digits rolling to a new value, and pictures with the needle over the value, light and dark.
+#include "platform/appearance/system_appearance.h"
 #include "tests/support/event_wait.h"
 #include "tests/widget/traykit/sheet_support.h"
+#include "widget/traykit/ruler/ruler_caption.h"
 #include "widget/traykit/ruler/scrub_ruler.h"
 #include "widget/traykit/style/accessibility.h"
 #include "widget/traykit/style/haptics.h"
+#include "widget/traykit/style/spring_animation.h"
 
 #include <QAbstractButton>
 #include <QAccessibleActionInterface>
 #include <QCoreApplication>
+#include <QPainter>
 #include <QPalette>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -22,6 +27,7 @@
 namespace scrub_ruler_test {
 
 using traykit::EditorTheme;
+using traykit::RollingPlace;
 using traykit::ScrubRuler;
 using traykit::ScrubScale;
 
@@ -244,6 +250,128 @@ TEST(ScrubRuler, Picture) {
         EXPECT_GT(middle.red(), 150) << middle.name().toStdString();
         ASSERT_TRUE(traykit_sheets::saveTestPicture(
             picture, QStringLiteral("traykit/ruler-%1.png").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))));
+    }
+}
+
+TEST(RollingPlaces, OnesOverOnesAndWheelsTurnWithTheValue) {
+    const QChar none;
+    const struct {
+        const char* what;
+        QString from, to;
+        bool growing;
+        QList<RollingPlace> places;
+    } cases[] = {
+        {"a digit rolls up", "10", "14", true, {{u'1', u'1', 1, 1}, {u'0', u'4', 0, 4}}},
+        {"nine carries on to ten", "18", "21", true, {{u'1', u'2', 1, 2}, {u'8', u'1', 8, 11}}},
+        {"shrinking turns back", "21", "18", false, {{u'2', u'1', 2, 1}, {u'1', u'8', 1, -2}}},
+        {"a new leading place slides in", "9", "10", true, {{none, u'1', 0, 0}, {u'9', u'0', 9, 10}}},
+        {"a going place slides out", "72 pt", "8 pt", false,
+         {{u'7', none, 0, 0}, {u'2', u'8', 2, -2}, {u' ', u' ', 0, 0}, {u'p', u'p', 0, 0}, {u't', u't', 0, 0}}},
+        {"decimals line up after the point", "0.5", "0.55", true,
+         {{u'0', u'0', 0, 0}, {u'.', u'.', 0, 0}, {u'5', u'5', 5, 5}, {none, u'5', 0, 0}}},
+        {"a sign goes", "-3", "2", false, {{u'-', none, 0, 0}, {u'3', u'2', 3, 2}}},
+        {"no digits at all", "off", "on", true, {{u'o', none, 0, 0}, {u'f', u'o', 0, 0}, {u'f', u'n', 0, 0}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(traykit::rollingPlaces(c.from, c.to, c.growing), c.places) << c.what;
+    // A running roll's wheels go on from where they stand.
+    const QList<RollingPlace> on = traykit::rollingPlaces(QStringLiteral("11"), QStringLiteral("12"), true, {1, 10.7});
+    ASSERT_EQ(on.size(), 2);
+    EXPECT_EQ(on[1].fromWheel, 10.7);
+    EXPECT_NEAR(on[1].toWheel, 12, 1e-12);
+    EXPECT_FALSE(on[0].slides());
+    EXPECT_TRUE(traykit::rollingPlaces(QStringLiteral("9"), QStringLiteral("10"), true)[0].slides());
+}
+
+// Animations on (and reduce motion as a case gives it) for one test.
+struct Motion {
+    explicit Motion(bool reduce) {
+        traykit::SpringAnimation::setAnimationsEnabled(true);
+        SystemAppearance::setReduceMotionOverrideForTesting(reduce);
+    }
+    ~Motion() {
+        SystemAppearance::setReduceMotionOverrideForTesting(std::nullopt);
+        traykit::SpringAnimation::setAnimationsEnabled(false);
+    }
+};
+
+QImage captionPicture(const ScrubRuler& ruler) { return ruler.caption()->grab().toImage(); }
+
+TEST(RulerCaption, DigitsRollToTheNewValueAndSettleOnIt) {
+    const Motion motion(false);
+    const EditorTheme theme{false};
+    Ruler r({0, 200, 1, 6, 1}, 10, {}, std::nullopt, theme);
+    Ruler settled({0, 200, 1, 6, 1}, 14, {}, std::nullopt, theme);
+    const QImage before = captionPicture(*r.ruler);
+    const QImage after = captionPicture(*settled.ruler);
+    ASSERT_NE(before, after);
+
+    traykit::RulerCaption* caption = r.ruler->caption();
+    r.ruler->setValue(14);
+    ASSERT_TRUE(caption->rolling());
+    EXPECT_EQ(caption->valueText(), QStringLiteral("14"));
+    EXPECT_EQ(caption->spring()->response(), 0.18);
+    EXPECT_EQ(caption->spring()->dampingFraction(), 0.85);
+    // Frames along the spring: the tens stay, the ones pass between 0 and 4.
+    caption->spring()->pause();
+    QList<QImage> frames{before};
+    for (const int ms : {20, 40, 70, 120}) {
+        caption->spring()->setCurrentTime(ms);
+        const double progress = caption->progress();
+        EXPECT_GT(progress, 0) << ms;
+        EXPECT_LT(progress, 1) << ms;
+        ASSERT_EQ(caption->places().size(), 2);
+        EXPECT_EQ(caption->places()[0].wheelAt(progress), 1) << ms;
+        const double ones = caption->places()[1].wheelAt(progress);
+        EXPECT_GT(ones, 0) << ms;
+        EXPECT_LT(ones, 4) << ms;
+        frames << captionPicture(*r.ruler);
+        EXPECT_NE(frames.last(), before) << ms;
+        EXPECT_NE(frames.last(), after) << ms;
+    }
+    caption->spring()->setCurrentTime(40);
+
+    // A new value mid-roll turns the ones on from where they stand.
+    const double onesNow = caption->places()[1].wheelAt(caption->progress());
+    r.ruler->setValue(15);
+    ASSERT_EQ(caption->places().size(), 2);
+    EXPECT_EQ(caption->places()[1].fromWheel, onesNow);
+    EXPECT_NEAR(caption->places()[1].toWheel, 5, 1e-9);
+
+    QSignalSpy finished(caption->spring(), &QAbstractAnimation::finished);
+    ASSERT_TRUE(finished.wait(kEventWaitMs));
+    EXPECT_FALSE(caption->rolling());
+    EXPECT_EQ(caption->valueText(), QStringLiteral("15"));
+    const Ruler fifteen({0, 200, 1, 6, 1}, 15, {}, std::nullopt, theme);
+    frames << captionPicture(*r.ruler);
+    EXPECT_EQ(frames.last(), captionPicture(*fifteen.ruler));
+
+    // The frames one under another, for a look.
+    QImage strip(before.width(), before.height() * frames.size(), QImage::Format_ARGB32_Premultiplied);
+    strip.setDevicePixelRatio(before.devicePixelRatio());
+    strip.fill(theme.backdrop());
+    {
+        QPainter painter(&strip);
+        for (qsizetype i = 0; i < frames.size(); ++i)
+            painter.drawImage(QPointF(0, i * before.height() / before.devicePixelRatio()), frames[i]);
+    }
+    ASSERT_TRUE(traykit_sheets::saveTestPicture(strip, QStringLiteral("traykit/ruler-roll.png")));
+}
+
+TEST(RulerCaption, ShowsTheNewValueAtOnceWithoutMotion) {
+    const struct {
+        const char* what;
+        bool animations;
+        bool reduceMotion;
+    } cases[] = {{"animations off", false, false}, {"reduce motion", true, true}};
+    for (const auto& c : cases) {
+        const Motion motion(c.reduceMotion);
+        traykit::SpringAnimation::setAnimationsEnabled(c.animations);
+        Ruler r({0, 200, 1, 6, 1}, 10);
+        Ruler settled({0, 200, 1, 6, 1}, 14);
+        r.ruler->setValue(14);
+        EXPECT_FALSE(r.ruler->caption()->rolling()) << c.what;
+        EXPECT_EQ(r.ruler->caption()->valueText(), QStringLiteral("14")) << c.what;
+        EXPECT_EQ(captionPicture(*r.ruler), captionPicture(*settled.ruler)) << c.what;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "widget/traykit/ruler/scrub_ruler.h"
 
 #include "platform/foundation/continuous_clock.h"
+#include "widget/traykit/ruler/ruler_caption.h"
 #include "widget/traykit/scrolling/scroll_wheel_scrub.h"
 #include "widget/traykit/style/accessibility.h"
 #include "widget/traykit/style/haptics.h"
@@ -80,56 +81,6 @@ private:
     QString key_;
     EditorTheme theme_;
     bool on_ = false;
-};
-
-// The caption row: the label, then the formatted value, on one baseline, shrinking to 70 %.
-class RulerCaption final : public QWidget {
-public:
-    RulerCaption(EditorTheme theme, QWidget* parent = nullptr) : QWidget(parent), theme_(theme) {
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    }
-    void setTexts(const QString& label, const QString& value) {
-        label_ = label;
-        value_ = value;
-        updateGeometry();
-        update();
-    }
-    QSize sizeHint() const override {
-        const QFontMetricsF label(labelFont()), value(valueFont());
-        return {int(std::ceil(label.horizontalAdvance(label_) + 8 + value.horizontalAdvance(value_))),
-                int(std::ceil(value.height()))};
-    }
-    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        const QSize natural = sizeHint();
-        const double scale = std::clamp(double(width()) / std::max(1, natural.width()), 0.7, 1.0);
-        QFont label = labelFont(), value = valueFont();
-        label.setPixelSize(std::max(1, qRound(label.pixelSize() * scale)));
-        value.setPixelSize(std::max(1, qRound(value.pixelSize() * scale)));
-        const QFontMetricsF labelMetrics(label), valueMetrics(value);
-        const double total = labelMetrics.horizontalAdvance(label_) + 8 + valueMetrics.horizontalAdvance(value_);
-        const double x = std::max(0.0, (width() - total) / 2);
-        const double baseline = (height() + valueMetrics.ascent() - valueMetrics.descent()) / 2;
-        painter.setFont(label);
-        painter.setPen(theme_.secondaryInk());
-        painter.drawText(QPointF(x, baseline), label_);
-        painter.setFont(value);
-        painter.setPen(theme_.ink());
-        const double valueX = x + labelMetrics.horizontalAdvance(label_) + 8;
-        painter.drawText(QPointF(valueX, baseline),
-                         valueMetrics.elidedText(value_, Qt::ElideRight, std::max(0.0, width() - valueX)));
-    }
-
-private:
-    static QFont labelFont() { return textStyleFont(TextStyle::subheadline, QFont::DemiBold); }
-    static QFont valueFont() { return withTabularDigits(textStyleFont(TextStyle::title2, QFont::Bold)); }
-    EditorTheme theme_;
-    QString label_;
-    QString value_;
 };
 
 }  // namespace
@@ -250,14 +201,13 @@ ScrubRuler::ScrubRuler(ScrubRulerInputs inputs, EditorTheme theme, QWidget* pare
     pillRow_ = new QWidget;
     pillRow_->setObjectName(inputs_.id + QStringLiteral(".keys"));
     column->addWidget(pillRow_, 0, Qt::AlignHCenter);
-    auto* caption = new RulerCaption(theme_);
-    caption_ = caption;
+    caption_ = new RulerCaption(theme_);
     column->addWidget(caption_);
     strip_ = new RulerStrip(this);
     strip_->setObjectName(inputs_.id + QStringLiteral(".scale"));
     column->addWidget(strip_);
     rebuildPills();
-    caption->setTexts(inputs_.label, inputs_.format(inputs_.value));
+    caption_->setTexts(inputs_.label, inputs_.format(inputs_.value));
     refreshAccessibility();
 }
 
@@ -295,9 +245,10 @@ void ScrubRuler::setSelectedKey(std::optional<QString> key) {
 
 void ScrubRuler::setValue(double value) {
     if (value == inputs_.value) return;
+    const bool growing = std::abs(value) > std::abs(inputs_.value);
     inputs_.value = value;
     Haptics::play(HapticFeedback::selection);
-    static_cast<RulerCaption*>(caption_)->setTexts(inputs_.label, inputs_.format(value));
+    caption_->rollTo(inputs_.format(value), growing);
     strip_->update();
     refreshAccessibility();
 }

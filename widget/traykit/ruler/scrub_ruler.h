@@ -17,6 +17,8 @@
 
 namespace traykit {
 
+class RulerCaption;
+
 // The numbers behind every update. A step, points per unit or tick that is not a positive finite
 // number draws no ticks and sets nothing.
 struct ScrubScale {
@@ -75,6 +77,8 @@ public:
 
     // The ruler strip (drags and the wheel land here).
     QWidget* strip() const { return strip_; }
+    // The caption, whose digits roll to each new value.
+    RulerCaption* caption() const { return caption_; }
     // The clock that ends a wheel gesture 0.4 s after its last event (the continuous clock unless
     // a test replaces it).
     void setClock(Clock clock) { clock_ = std::move(clock); }
@@ -97,7 +101,7 @@ private:
     ScrubRulerInputs inputs_;
     EditorTheme theme_;
     QWidget* pillRow_ = nullptr;
-    QWidget* caption_ = nullptr;
+    RulerCaption* caption_ = nullptr;
     QWidget* strip_ = nullptr;
     Clock clock_;
     std::optional<double> dragStart_;
