@@ -21,7 +21,8 @@ struct BoundedReply::State {
     void end(TransferStop why) {
         if (stop != TransferStop::none) return;
         stop = why;
-        body.clear();
+        // The size cap keeps what it read (the cap + 1 bytes at most); time and the token keep nothing.
+        if (why != TransferStop::tooLarge) body.clear();
         // Emits finished() before it returns.
         if (reply && !reply->isFinished()) reply->abort();
     }

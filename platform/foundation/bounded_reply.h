@@ -18,7 +18,9 @@ enum class TransferStop { none, timedOut, tooLarge, cancelled };
 
 struct BoundedAnswer {
     TransferStop stop = TransferStop::none;
-    // The whole body when the reply ended by itself; empty when a limit or the token ended it.
+    // The whole body when the reply ended by itself; the bytes read, at most the cap + 1, when
+    // the size cap ended it (none when the announced length did); empty when time or the token
+    // ended it.
     QByteArray body;
 };
 

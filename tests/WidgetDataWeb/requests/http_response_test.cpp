@@ -1,0 +1,84 @@
+#include "WidgetDataWeb/requests/http_response.h"
+
+#include "WidgetDataWeb/values/api_error.h"
+#include "widget/document/model/json_value.h"
+
+#include <gtest/gtest.h>
+
+namespace http_response_test {
+
+using web::HTTPResponse;
+
+namespace {
+
+// Sun, 06 Nov 1994 08:49:37 GMT
+const Instant then = Instant::fromSecondsSince1970(784111777);
+
+QMap<QString, QString> headers(std::initializer_list<std::pair<const char*, const char*>> fields) {
+    QMap<QString, QString> map;
+    for (const auto& [name, value] : fields) map.insert(QString::fromUtf8(name), QString::fromUtf8(value));
+    return map;
+}
+
+}  // namespace
+
+TEST(HTTPResponseTest, HeaderIgnoresCase) {
+    const HTTPResponse response{200, headers({{"content-TYPE", "text/plain"}, {"ETag", "\"a\""}}), {}};
+    EXPECT_EQ(response.header(QStringLiteral("Content-Type")), QStringLiteral("text/plain"));
+    EXPECT_EQ(response.header(QStringLiteral("etag")), QStringLiteral("\"a\""));
+    EXPECT_EQ(response.header(QStringLiteral("Last-Modified")), std::nullopt);
+}
+
+TEST(HTTPResponseTest, RetryDelay) {
+    struct Case {
+        qint64 status;
+        QMap<QString, QString> headers;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {
+        {503, headers({{"Retry-After", "120"}}), 120},
+        {200, headers({{"retry-after", "1.5"}}), 1.5},
+        {429, headers({{"Retry-After", "Sun, 06 Nov 1994 08:50:07 GMT"}}), 30},
+        {429, headers({{"Retry-After", "Sun, 06 Nov 1994 08:49:00 GMT"}}), 0},
+        {429, headers({{"Retry-After", "Sun, 06 Nov 1994 08:50:07 +0100"}}), std::nullopt},
+        // Neither a number nor a date: none, and the reset header is not read.
+        {429, headers({{"Retry-After", "soon"}, {"X-RateLimit-Reset", "784111787"}}), std::nullopt},
+        {429, headers({{"X-RateLimit-Reset", "784111787"}}), 10},
+        {429, headers({{"x-ratelimit-reset", "784111787000"}}), 10},
+        {429, headers({{"X-RateLimit-Reset", "784111000"}}), 0},
+        {503, headers({{"X-RateLimit-Reset", "784111787"}}), std::nullopt},
+        {429, headers({{"X-RateLimit-Reset", "0"}}), std::nullopt},
+        {429, headers({{"X-RateLimit-Reset", "-5"}}), std::nullopt},
+        {429, headers({{"X-RateLimit-Reset", "inf"}}), std::nullopt},
+        {429, headers({{"X-RateLimit-Reset", "later"}}), std::nullopt},
+        {429, {}, std::nullopt},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(web::retryDelay(test.status, test.headers, then), test.expected)
+            << test.status << " " << test.headers.firstKey().toStdString();
+    }
+}
+
+TEST(HTTPResponseTest, JSONBody) {
+    EXPECT_EQ(web::responseJSON({}), std::optional<JSONValue>());
+    EXPECT_EQ(web::responseJSON("42"), std::optional<JSONValue>(JSONValue(qint64(42))));
+    EXPECT_EQ(web::responseJSON(R"({"id":1234567890123456})"),
+              std::optional<JSONValue>(*JSONValue::fromData(R"({"id":1234567890123456})")));
+    const auto broken = web::responseJSON("{nope");
+    ASSERT_FALSE(broken);
+    EXPECT_EQ(broken.error().description(), QStringLiteral("The service's answer couldn't be read"));
+}
+
+TEST(HTTPResponseTest, Stub) {
+    const HTTPResponse plain = HTTPResponse::stub(QStringLiteral("{\"ü\":1}"));
+    EXPECT_EQ(plain.status, 200);
+    EXPECT_EQ(plain.headers, headers({{"Content-Type", "application/json"}}));
+    EXPECT_EQ(plain.body, QByteArray("{\"\xC3\xBC\":1}"));
+    EXPECT_EQ(HTTPResponse::stub(QString(), 500, headers({{"Content-Type", "text/html"}})).headers,
+              headers({{"Content-Type", "text/html"}}));
+    // Another spelling stays beside the exact name.
+    EXPECT_EQ(HTTPResponse::stub(QString(), 204, headers({{"content-type", "text/html"}})).headers,
+              headers({{"content-type", "text/html"}, {"Content-Type", "application/json"}}));
+}
+
+}  // namespace http_response_test
