@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 
 namespace web {
@@ -21,10 +22,14 @@ std::optional<Instant> httpDate(const QString& text) {
     if (space < 0) return std::nullopt;
     const QString zone = text.mid(space + 1);
     if (zone != QLatin1String("GMT") && zone != QLatin1String("UTC")) return std::nullopt;
-    QDateTime moment = QLocale::c().toDateTime(text.left(space), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"));
-    if (!moment.isValid()) return std::nullopt;
-    moment.setTimeZone(QTimeZone::utc());
-    return Instant::fromDateTime(moment);
+    // Day and time apart: read together they would pass through the local time zone.
+    const QString dayAndTime = text.left(space);
+    const qsizetype clock = dayAndTime.lastIndexOf(QLatin1Char(' '));
+    if (clock < 0) return std::nullopt;
+    const QDate day = QLocale::c().toDate(dayAndTime.left(clock), QStringLiteral("ddd, dd MMM yyyy"));
+    const QTime time = QLocale::c().toTime(dayAndTime.mid(clock + 1), QStringLiteral("HH:mm:ss"));
+    if (!day.isValid() || !time.isValid()) return std::nullopt;
+    return Instant::fromDateTime(QDateTime(day, time, QTimeZone::utc()));
 }
 
 double secondsUntil(Instant moment, Instant now) { return std::max(0.0, moment.secondsSince(now)); }

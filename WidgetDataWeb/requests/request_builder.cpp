@@ -12,6 +12,8 @@
 #include <QDate>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace web {
 
 namespace {

@@ -10,6 +10,7 @@
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 

@@ -60,10 +60,11 @@ TEST(HTTPResponseTest, RetryDelay) {
 }
 
 TEST(HTTPResponseTest, JSONBody) {
-    EXPECT_EQ(web::responseJSON({}), std::optional<JSONValue>());
-    EXPECT_EQ(web::responseJSON("42"), std::optional<JSONValue>(JSONValue(qint64(42))));
-    EXPECT_EQ(web::responseJSON(R"({"id":1234567890123456})"),
-              std::optional<JSONValue>(*JSONValue::fromData(R"({"id":1234567890123456})")));
+    EXPECT_EQ(web::responseJSON({}).value(), std::nullopt);
+    EXPECT_EQ(web::responseJSON("42").value(), JSONValue(qint64(42)));
+    // Numbers read from their literals: a 16-digit id stays an integer.
+    EXPECT_EQ(web::responseJSON(R"({"id":1234567890123456})").value(),
+              JSONValue(JSONValue::Object{{QStringLiteral("id"), JSONValue(qint64(1234567890123456))}}));
     const auto broken = web::responseJSON("{nope");
     ASSERT_FALSE(broken);
     EXPECT_EQ(broken.error().description(), QStringLiteral("The service's answer couldn't be read"));

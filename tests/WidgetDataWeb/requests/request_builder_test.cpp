@@ -228,8 +228,12 @@ TEST(RequestBuilderTest, OrderOfErrorsAndRefusals) {
     // The dot refusal holds wherever a placeholder stands, the base address included.
     const Service feed = fixture(QStringLiteral("feed-service"));
     EXPECT_EQ(outcome(build(feed, QStringLiteral("round"), R"({"lang":"..","round":1})")), "Language must be a name, not “.” or “..”");
-    // A value error comes before a placeholder error, a placeholder error before the address.
-    EXPECT_EQ(outcome(build(feed, QStringLiteral("round"), R"({"lang":"..","round":[1,2]})")), "Language must be a name, not “.” or “..”");
+    // A value error comes before a placeholder error.
+    const Service rates = fixture(QStringLiteral("rates-service"));
+    Service pathed = rates;
+    pathed.endpoints[2].path = QStringLiteral("/{nothing}");
+    EXPECT_EQ(outcome(build(pathed, QStringLiteral("history"), R"({"days":99})")), "Days must be a number from 1 to 30");
+    EXPECT_EQ(outcome(build(pathed, QStringLiteral("history"), R"({"days":9})")), "This request can't be sent");
 }
 
 TEST(RequestBuilderTest, ValueSets) {

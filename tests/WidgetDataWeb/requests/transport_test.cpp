@@ -98,7 +98,7 @@ TEST(URLSessionTransportTest, EveryStatusIsAnAnswerWithItsHeadersAndBody) {
                     << test.target << " " << header.key().toStdString();
             }
         }
-        EXPECT_EQ(server.requests().size(), std::size(cases));
+        EXPECT_EQ(server.requests().size(), qsizetype(std::size(cases)));
         EXPECT_EQ(server.requests().first().headers.value("accept"), "application/json");
     }
 }

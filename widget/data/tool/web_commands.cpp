@@ -78,6 +78,25 @@ Result<JSONValue> jsonFile(const QString& file) {
     return value;
 }
 
+// The endpoint of a service read from its JSON file (without hooks).
+Result<std::pair<web::Service, web::Endpoint>> serviceEndpoint(const QString& serviceFile, const QString& endpointID) {
+    const Result<JSONValue> serviceJSON = jsonFile(serviceFile);
+    if (!serviceJSON) return failure(serviceJSON.error());
+    const Result<web::Service> service = web::Service::fromJson(serviceJSON->toJson());
+    if (!service)
+        return failure(QStringLiteral("The service couldn't be read at \"%1\": %2")
+                           .arg(service.error().keyPath, service.error().message));
+    const std::optional<web::Endpoint> endpoint = service->endpoint(endpointID);
+    if (!endpoint) return failure(QStringLiteral("The service has no endpoint ") + endpointID);
+    return std::pair(*service, *endpoint);
+}
+
+// "--values": a JSON object.
+std::optional<JSONValue::Object> valuesOption(const QString& value) {
+    const Result<JSONValue> read = JSONValue::fromData(value.toUtf8());
+    return read ? read->objectValue() : std::nullopt;
+}
+
 // The endpoint's answer value for the answer in a file, then its shape completed from the
 // value's rows: a list's elements, any other present value as one row.
 int answerCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -94,8 +113,7 @@ int answerCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
         } else if (option == QLatin1String("--answer")) {
             answerFile = value;
         } else if (option == QLatin1String("--values")) {
-            const Result<JSONValue> read = JSONValue::fromData(value.toUtf8());
-            const std::optional<JSONValue::Object> members = read ? read->objectValue() : std::nullopt;
+            const std::optional<JSONValue::Object> members = valuesOption(value);
             if (!members) return problem(err, QStringLiteral("--values: not a JSON object: ") + value, 2);
             values = *members;
         } else {
@@ -104,24 +122,19 @@ int answerCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
     }
     if (serviceFile.isEmpty() || endpointID.isEmpty() || answerFile.isEmpty())
         return problem(err, QStringLiteral("web answer needs --service, --endpoint and --answer"), 2);
-    const Result<JSONValue> serviceJSON = jsonFile(serviceFile);
-    if (!serviceJSON) return problem(err, serviceJSON.error().message, 1);
-    const Result<web::Service> service = web::Service::fromJson(serviceJSON->toJson());
-    if (!service)
-        return problem(err, QStringLiteral("The service couldn't be read at \"%1\": %2")
-                                .arg(service.error().keyPath, service.error().message), 1);
-    const std::optional<web::Endpoint> endpoint = service->endpoint(endpointID);
-    if (!endpoint) return problem(err, QStringLiteral("The service has no endpoint ") + endpointID, 1);
+    const Result<std::pair<web::Service, web::Endpoint>> read = serviceEndpoint(serviceFile, endpointID);
+    if (!read) return problem(err, read.error().message, 1);
+    const auto& [service, endpoint] = *read;
     const Result<JSONValue> answer = jsonFile(answerFile);
     if (!answer) return problem(err, answer.error().message, 1);
 
-    const JSONValue value = endpoint->answerValue(*answer, service->hooks, values);
+    const JSONValue value = endpoint.answerValue(*answer, service.hooks, values);
     QList<JSONValue> rows;
     if (const std::optional<JSONValue::Array> elements = value.arrayValue())
         rows = *elements;
     else if (!value.isNull())
         rows = {value};
-    const web::AnswerShape filled = endpoint->answer.filledIn(rows);
+    const web::AnswerShape filled = endpoint.answer.filledIn(rows);
     out << prettyJSON(value) << '\n' << prettyJSON(JSONValue::fromAny(filled.toJson())) << '\n';
     out.flush();
     return 0;
@@ -146,8 +159,7 @@ int requestCommand(const QStringList& arguments, QTextStream& out, QTextStream& 
         } else if (option == QLatin1String("--key")) {
             key = value;
         } else if (option == QLatin1String("--values")) {
-            const Result<JSONValue> read = JSONValue::fromData(value.toUtf8());
-            const std::optional<JSONValue::Object> members = read ? read->objectValue() : std::nullopt;
+            const std::optional<JSONValue::Object> members = valuesOption(value);
             if (!members) return problem(err, QStringLiteral("--values: not a JSON object: ") + value, 2);
             values = *members;
         } else if (option == QLatin1String("--now")) {
@@ -164,19 +176,14 @@ int requestCommand(const QStringList& arguments, QTextStream& out, QTextStream& 
     }
     if (serviceFile.isEmpty() || endpointID.isEmpty())
         return problem(err, QStringLiteral("web request needs --service and --endpoint"), 2);
-    const Result<JSONValue> serviceJSON = jsonFile(serviceFile);
-    if (!serviceJSON) return problem(err, serviceJSON.error().message, 1);
-    const Result<web::Service> service = web::Service::fromJson(serviceJSON->toJson());
-    if (!service)
-        return problem(err, QStringLiteral("The service couldn't be read at \"%1\": %2")
-                                .arg(service.error().keyPath, service.error().message), 1);
-    const std::optional<web::Endpoint> endpoint = service->endpoint(endpointID);
-    if (!endpoint) return problem(err, QStringLiteral("The service has no endpoint ") + endpointID, 1);
+    const Result<std::pair<web::Service, web::Endpoint>> read = serviceEndpoint(serviceFile, endpointID);
+    if (!read) return problem(err, read.error().message, 1);
+    const auto& [service, endpoint] = *read;
 
     const web::RequestBuilder builder;
-    const web::ServiceAuth& auth = service->auth;
-    for (const QMap<QString, JSONValue>& set : builder.valueSets(*endpoint, values)) {
-        const auto request = builder.request(*service, *endpoint, set, now, calendar, key);
+    const web::ServiceAuth& auth = service.auth;
+    for (const QMap<QString, JSONValue>& set : builder.valueSets(endpoint, values)) {
+        const auto request = builder.request(service, endpoint, set, now, calendar, key);
         if (!request) {
             out << request.error().description() << '\n';
             out.flush();
