@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 struct BoundedReply::State {
     QPointer<QNetworkReply> reply;
     TransferLimits limits;
@@ -35,7 +37,8 @@ struct BoundedReply::State {
     // Reads what has arrived, never more than one byte past the cap.
     void take() {
         if (stop != TransferStop::none || !reply || !reply->isOpen()) return;
-        const qint64 room = limits.maximumBytes + 1 - body.size();
+        // Never more than has arrived: read() sets aside room for as many bytes as it is asked.
+        const qint64 room = std::min(limits.maximumBytes + 1 - body.size(), reply->bytesAvailable());
         if (room > 0) body.append(reply->read(room));
         if (body.size() > limits.maximumBytes) end(TransferStop::tooLarge);
     }

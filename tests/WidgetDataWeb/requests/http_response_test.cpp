@@ -11,8 +11,8 @@ using web::HTTPResponse;
 
 namespace {
 
-// Sun, 06 Nov 1994 08:49:37 GMT
-const Instant then = Instant::fromSecondsSince1970(784111777);
+// Sat, 07 Mar 2026 10:00:00 GMT
+const Instant then = Instant::fromSecondsSince1970(1772877600);
 
 QMap<QString, QString> headers(std::initializer_list<std::pair<const char*, const char*>> fields) {
     QMap<QString, QString> map;
@@ -38,15 +38,17 @@ TEST(HTTPResponseTest, RetryDelay) {
     const Case cases[] = {
         {503, headers({{"Retry-After", "120"}}), 120},
         {200, headers({{"retry-after", "1.5"}}), 1.5},
-        {429, headers({{"Retry-After", "Sun, 06 Nov 1994 08:50:07 GMT"}}), 30},
-        {429, headers({{"Retry-After", "Sun, 06 Nov 1994 08:49:00 GMT"}}), 0},
-        {429, headers({{"Retry-After", "Sun, 06 Nov 1994 08:50:07 +0100"}}), std::nullopt},
+        {429, headers({{"Retry-After", "Sat, 07 Mar 2026 10:00:30 GMT"}}), 30},
+        {429, headers({{"Retry-After", "Sun, 06 Nov 1994 08:49:37 GMT"}}), 0},
+        {429, headers({{"Retry-After", "Sat, 07 Mar 2026 10:00:30 +0100"}}), std::nullopt},
         // Neither a number nor a date: none, and the reset header is not read.
-        {429, headers({{"Retry-After", "soon"}, {"X-RateLimit-Reset", "784111787"}}), std::nullopt},
-        {429, headers({{"X-RateLimit-Reset", "784111787"}}), 10},
-        {429, headers({{"x-ratelimit-reset", "784111787000"}}), 10},
-        {429, headers({{"X-RateLimit-Reset", "784111000"}}), 0},
-        {503, headers({{"X-RateLimit-Reset", "784111787"}}), std::nullopt},
+        {429, headers({{"Retry-After", "soon"}, {"X-RateLimit-Reset", "1772877610"}}), std::nullopt},
+        {429, headers({{"X-RateLimit-Reset", "1772877610"}}), 10},
+        {429, headers({{"x-ratelimit-reset", "1772877610000"}}), 10},
+        // Below 10^12 a reset counts seconds.
+        {429, headers({{"X-RateLimit-Reset", "999999999999"}}), 999999999999.0 - 1772877600},
+        {429, headers({{"X-RateLimit-Reset", "1772877000"}}), 0},
+        {503, headers({{"X-RateLimit-Reset", "1772877610"}}), std::nullopt},
         {429, headers({{"X-RateLimit-Reset", "0"}}), std::nullopt},
         {429, headers({{"X-RateLimit-Reset", "-5"}}), std::nullopt},
         {429, headers({{"X-RateLimit-Reset", "inf"}}), std::nullopt},

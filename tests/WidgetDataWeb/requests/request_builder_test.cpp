@@ -108,7 +108,7 @@ TEST(RequestBuilderTest, PlaceholderRules) {
     const Case cases[] = {
         {"https://x.example//", "/a", "https://x.example//a"},
         {"https://x.example", "a/{lang", "invalid"},  // a "{" left as written is no address
-        {"https://x.example", "a}/{lang}", "https://x.example/a%7D/de"},
+        {"https://x.example", "a}/{lang}", "invalid"},  // so is a "}" outside a placeholder
         {"https://x.example", "{nothing}", "This request can't be sent"},
         {"https://x.example", "{day}", "https://x.example/2026-03-07"},
         {"https://x.example", "{day:}", "Day must be a whole number"},
@@ -121,7 +121,7 @@ TEST(RequestBuilderTest, PlaceholderRules) {
         {"ftp://x.example", "{lang}", "This request can't be sent"},
         {"file:///etc", "{lang}", "This request can't be sent"},
         {"data:text/plain,{lang}", "", "This request can't be sent"},
-        {"https://", "{lang}", "This request can't be sent"},
+        {"https:///x", "{lang}", "This request can't be sent"},
     };
     for (const Case& test : cases) {
         service.baseURL = QString::fromUtf8(test.base);
@@ -165,8 +165,8 @@ TEST(RequestBuilderTest, HeadersAndKeys) {
     ASSERT_TRUE(later);
     // A later step wins where the earlier header stood; an empty key sends the prefix alone.
     EXPECT_EQ(later->headers, (QList<std::pair<QString, QString>>{{QStringLiteral("accept"), QStringLiteral("text/plain")},
-                                                                   {QStringLiteral("Authorization"), QStringLiteral("Bearer ")},
-                                                                   {QStringLiteral("UA"), QStringLiteral("2.4/2.4")}}));
+                                                                   {QStringLiteral("UA"), QStringLiteral("2.4/2.4")},
+                                                                   {QStringLiteral("Authorization"), QStringLiteral("Bearer ")}}));
     QCoreApplication::setApplicationVersion(QString());
 
     Service none = service;

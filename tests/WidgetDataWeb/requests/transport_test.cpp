@@ -139,7 +139,7 @@ TEST(URLSessionTransportTest, ByteCap) {
     server.setRoute(QStringLiteral("/exact"), {.size = 10});
     server.setRoute(QStringLiteral("/announced"), {.size = 5000});
     server.setRoute(QStringLiteral("/unannounced"), {.size = 5000, .sendsLength = false});
-    server.setRoute(QStringLiteral("/slow"), {.size = 40, .trickleMs = 5});
+    server.setRoute(QStringLiteral("/slow"), {.size = 40, .trickleMs = 5, .sendsLength = false});
     const auto capped = transportFor(10, 10);
     struct Case {
         const char* target;
