@@ -128,6 +128,7 @@ TEST(URLSessionTransportTest, TimeLimitsAClosedPortAndCancellation) {
     const QString closed = server.url(QStringLiteral("/ok"));
     server.stop();
     EXPECT_EQ(errorOf(send(*transport, get(closed))), "You're offline");
+    EXPECT_EQ(errorOf(send(*transport, get(QStringLiteral("http://no-such-host.invalid/x")))), "You're offline");
     // The transport stays usable after each failure.
     LoopbackServer again;
     again.setRoute(QStringLiteral("/ok"), {.body = "fine"});
