@@ -8,6 +8,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QSslConfiguration>
 
 #include <algorithm>
@@ -110,15 +112,19 @@ QCoro::Task<Sent> URLSessionTransport::send(HTTPRequest request, CancellationTok
                           request.carriesKey ? QNetworkRequest::SameOriginRedirectPolicy
                                              : QNetworkRequest::NoLessSafeRedirectPolicy);
     if (state_->tls) outgoing.setSslConfiguration(*state_->tls);
-    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
+    // The manager deletes its replies when the transport goes first.
+    const QPointer<QNetworkReply> reply =
         request.method == QLatin1String("GET") ? state_->manager.get(outgoing)
-                                               : state_->manager.sendCustomRequest(outgoing, request.method.toLatin1()),
-        [](QNetworkReply* sent) { sent->deleteLater(); });
+                                               : state_->manager.sendCustomRequest(outgoing, request.method.toLatin1());
+    const auto release = qScopeGuard([reply] {
+        if (reply) reply->deleteLater();
+    });
     const std::optional<qint64> cap = state_->byteCap;
     const TransferLimits limits{milliseconds(2 * state_->timeoutSeconds),
                                 milliseconds(std::min(request.timeoutSeconds, state_->timeoutSeconds)),
                                 cap.value_or(std::numeric_limits<qint64>::max() - 1)};
-    const BoundedAnswer answer = co_await boundedAnswer(reply.get(), limits, std::move(token));
+    const BoundedAnswer answer = co_await boundedAnswer(reply.data(), limits, std::move(token));
+    if (!reply) co_return std::unexpected(APIError::cancelled());
 
     switch (answer.stop) {
     case TransferStop::timedOut: co_return std::unexpected(timedOut(request.address));
