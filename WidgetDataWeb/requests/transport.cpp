@@ -123,7 +123,7 @@ QCoro::Task<Sent> URLSessionTransport::send(HTTPRequest request, CancellationTok
     const TransferLimits limits{milliseconds(2 * state_->timeoutSeconds),
                                 milliseconds(std::min(request.timeoutSeconds, state_->timeoutSeconds)),
                                 cap.value_or(std::numeric_limits<qint64>::max() - 1)};
-    const BoundedAnswer answer = co_await boundedAnswer(reply.data(), limits, std::move(token));
+    const BoundedAnswer answer = co_await boundedAnswer(reply.data(), limits, std::move(token), CappedBytes::kept);
     if (!reply) co_return std::unexpected(APIError::cancelled());
 
     switch (answer.stop) {

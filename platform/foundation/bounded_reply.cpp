@@ -12,6 +12,7 @@
 struct BoundedReply::State {
     QPointer<QNetworkReply> reply;
     TransferLimits limits;
+    CappedBytes capped = CappedBytes::dropped;
     QTimer whole;
     QTimer stall;
     // Where a cancellation from another thread is delivered; lives on the reply's thread.
@@ -23,8 +24,7 @@ struct BoundedReply::State {
     void end(TransferStop why) {
         if (stop != TransferStop::none) return;
         stop = why;
-        // The size cap keeps what it read (the cap + 1 bytes at most); time and the token keep nothing.
-        if (why != TransferStop::tooLarge) body.clear();
+        if (why != TransferStop::tooLarge || capped == CappedBytes::dropped) body.clear();
         // Emits finished() before it returns.
         if (reply && !reply->isFinished()) reply->abort();
     }
@@ -61,10 +61,11 @@ struct BoundedReply::State {
     }
 };
 
-BoundedReply::BoundedReply(QNetworkReply* reply, TransferLimits limits, CancellationToken token)
+BoundedReply::BoundedReply(QNetworkReply* reply, TransferLimits limits, CancellationToken token, CappedBytes capped)
     : state_(std::make_shared<State>()) {
     state_->reply = reply;
     state_->limits = limits;
+    state_->capped = capped;
     const std::weak_ptr<State> weak = state_;
     // Each handler holds the state weakly: after this watch is gone, the reply's signals find nothing.
     const auto on = [weak](void (State::*step)()) {
@@ -105,8 +106,9 @@ BoundedReply::~BoundedReply() = default;
 
 BoundedAnswer BoundedReply::answer() const { return {state_->stop, state_->body}; }
 
-QCoro::Task<BoundedAnswer> boundedAnswer(QNetworkReply* reply, TransferLimits limits, CancellationToken token) {
-    const BoundedReply bounded(reply, limits, std::move(token));
+QCoro::Task<BoundedAnswer> boundedAnswer(QNetworkReply* reply, TransferLimits limits, CancellationToken token,
+                                         CappedBytes capped) {
+    const BoundedReply bounded(reply, limits, std::move(token), capped);
     if (!reply->isFinished()) co_await qCoro(reply, &QNetworkReply::finished);
     co_return bounded.answer();
 }
