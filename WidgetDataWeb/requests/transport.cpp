@@ -9,7 +9,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QSslConfiguration>
 
 #include <algorithm>
@@ -116,15 +115,14 @@ QCoro::Task<Sent> URLSessionTransport::send(HTTPRequest request, CancellationTok
     const QPointer<QNetworkReply> reply =
         request.method == QLatin1String("GET") ? state_->manager.get(outgoing)
                                                : state_->manager.sendCustomRequest(outgoing, request.method.toLatin1());
-    const auto release = qScopeGuard([reply] {
-        if (reply) reply->deleteLater();
-    });
     const std::optional<qint64> cap = state_->byteCap;
     const TransferLimits limits{milliseconds(2 * state_->timeoutSeconds),
                                 milliseconds(std::min(request.timeoutSeconds, state_->timeoutSeconds)),
                                 cap.value_or(std::numeric_limits<qint64>::max() - 1)};
     const BoundedAnswer answer = co_await boundedAnswer(reply.data(), limits, std::move(token), CappedBytes::kept);
     if (!reply) co_return std::unexpected(APIError::cancelled());
+    // Deleted once the event loop runs again: everything below reads it before then.
+    reply->deleteLater();
 
     switch (answer.stop) {
     case TransferStop::timedOut: co_return std::unexpected(timedOut(request.address));
