@@ -7,9 +7,12 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 struct BoundedReply::State {
     QPointer<QNetworkReply> reply;
     TransferLimits limits;
+    CappedBytes capped = CappedBytes::dropped;
     QTimer whole;
     QTimer stall;
     // Where a cancellation from another thread is delivered; lives on the reply's thread.
@@ -21,7 +24,7 @@ struct BoundedReply::State {
     void end(TransferStop why) {
         if (stop != TransferStop::none) return;
         stop = why;
-        body.clear();
+        if (why != TransferStop::tooLarge || capped == CappedBytes::dropped) body.clear();
         // Emits finished() before it returns.
         if (reply && !reply->isFinished()) reply->abort();
     }
@@ -34,7 +37,8 @@ struct BoundedReply::State {
     // Reads what has arrived, never more than one byte past the cap.
     void take() {
         if (stop != TransferStop::none || !reply || !reply->isOpen()) return;
-        const qint64 room = limits.maximumBytes + 1 - body.size();
+        // Never more than has arrived: read() sets aside room for as many bytes as it is asked.
+        const qint64 room = std::min(limits.maximumBytes + 1 - body.size(), reply->bytesAvailable());
         if (room > 0) body.append(reply->read(room));
         if (body.size() > limits.maximumBytes) end(TransferStop::tooLarge);
     }
@@ -57,10 +61,11 @@ struct BoundedReply::State {
     }
 };
 
-BoundedReply::BoundedReply(QNetworkReply* reply, TransferLimits limits, CancellationToken token)
+BoundedReply::BoundedReply(QNetworkReply* reply, TransferLimits limits, CancellationToken token, CappedBytes capped)
     : state_(std::make_shared<State>()) {
     state_->reply = reply;
     state_->limits = limits;
+    state_->capped = capped;
     const std::weak_ptr<State> weak = state_;
     // Each handler holds the state weakly: after this watch is gone, the reply's signals find nothing.
     const auto on = [weak](void (State::*step)()) {
@@ -101,8 +106,9 @@ BoundedReply::~BoundedReply() = default;
 
 BoundedAnswer BoundedReply::answer() const { return {state_->stop, state_->body}; }
 
-QCoro::Task<BoundedAnswer> boundedAnswer(QNetworkReply* reply, TransferLimits limits, CancellationToken token) {
-    const BoundedReply bounded(reply, limits, std::move(token));
+QCoro::Task<BoundedAnswer> boundedAnswer(QNetworkReply* reply, TransferLimits limits, CancellationToken token,
+                                         CappedBytes capped) {
+    const BoundedReply bounded(reply, limits, std::move(token), capped);
     if (!reply->isFinished()) co_await qCoro(reply, &QNetworkReply::finished);
     co_return bounded.answer();
 }

@@ -16,9 +16,14 @@ class QNetworkReply;
 // Why a reply ended: by itself, or aborted by a limit or the token.
 enum class TransferStop { none, timedOut, tooLarge, cancelled };
 
+// Whether an answer stopped by the size cap keeps the bytes read.
+enum class CappedBytes { dropped, kept };
+
 struct BoundedAnswer {
     TransferStop stop = TransferStop::none;
-    // The whole body when the reply ended by itself; empty when a limit or the token ended it.
+    // The whole body when the reply ended by itself; empty when a limit or the token ended it,
+    // but with CappedBytes::kept the bytes the size cap read (at most the cap + 1; none when the
+    // announced length stopped it).
     QByteArray body;
 };
 
@@ -28,7 +33,8 @@ struct BoundedAnswer {
 // read the body here, never from the reply. It may outlive the reply.
 class BoundedReply {
 public:
-    BoundedReply(QNetworkReply* reply, TransferLimits limits, CancellationToken token = {});
+    BoundedReply(QNetworkReply* reply, TransferLimits limits, CancellationToken token = {},
+                 CappedBytes capped = CappedBytes::dropped);
     ~BoundedReply();
     BoundedReply(const BoundedReply&) = delete;
     BoundedReply& operator=(const BoundedReply&) = delete;
@@ -42,4 +48,5 @@ private:
 };
 
 // Watches a reply just sent and waits for its end.
-QCoro::Task<BoundedAnswer> boundedAnswer(QNetworkReply* reply, TransferLimits limits, CancellationToken token = {});
+QCoro::Task<BoundedAnswer> boundedAnswer(QNetworkReply* reply, TransferLimits limits, CancellationToken token = {},
+                                         CappedBytes capped = CappedBytes::dropped);

@@ -1,8 +1,10 @@
 #include "widget/data/tool/web_commands.h"
 
 #include "WidgetDataWeb/answers/answer_conventions.h"
+#include "WidgetDataWeb/requests/request_builder.h"
 #include "WidgetDataWeb/requests/web_credentials.h"
 #include "WidgetDataWeb/services/service.h"
+#include "WidgetDataWeb/values/api_error.h"
 #include "WidgetDataWeb/values/relative_date.h"
 #include "WidgetDataWeb/values/value_path.h"
 #include "platform/foundation/json_writer.h"
@@ -76,6 +78,25 @@ Result<JSONValue> jsonFile(const QString& file) {
     return value;
 }
 
+// The endpoint of a service read from its JSON file (without hooks).
+Result<std::pair<web::Service, web::Endpoint>> serviceEndpoint(const QString& serviceFile, const QString& endpointID) {
+    const Result<JSONValue> serviceJSON = jsonFile(serviceFile);
+    if (!serviceJSON) return failure(serviceJSON.error());
+    const Result<web::Service> service = web::Service::fromJson(serviceJSON->toJson());
+    if (!service)
+        return failure(QStringLiteral("The service couldn't be read at \"%1\": %2")
+                           .arg(service.error().keyPath, service.error().message));
+    const std::optional<web::Endpoint> endpoint = service->endpoint(endpointID);
+    if (!endpoint) return failure(QStringLiteral("The service has no endpoint ") + endpointID);
+    return std::pair(*service, *endpoint);
+}
+
+// "--values": a JSON object.
+std::optional<JSONValue::Object> valuesOption(const QString& value) {
+    const Result<JSONValue> read = JSONValue::fromData(value.toUtf8());
+    return read ? read->objectValue() : std::nullopt;
+}
+
 // The endpoint's answer value for the answer in a file, then its shape completed from the
 // value's rows: a list's elements, any other present value as one row.
 int answerCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -92,8 +113,7 @@ int answerCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
         } else if (option == QLatin1String("--answer")) {
             answerFile = value;
         } else if (option == QLatin1String("--values")) {
-            const Result<JSONValue> read = JSONValue::fromData(value.toUtf8());
-            const std::optional<JSONValue::Object> members = read ? read->objectValue() : std::nullopt;
+            const std::optional<JSONValue::Object> members = valuesOption(value);
             if (!members) return problem(err, QStringLiteral("--values: not a JSON object: ") + value, 2);
             values = *members;
         } else {
@@ -102,25 +122,88 @@ int answerCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
     }
     if (serviceFile.isEmpty() || endpointID.isEmpty() || answerFile.isEmpty())
         return problem(err, QStringLiteral("web answer needs --service, --endpoint and --answer"), 2);
-    const Result<JSONValue> serviceJSON = jsonFile(serviceFile);
-    if (!serviceJSON) return problem(err, serviceJSON.error().message, 1);
-    const Result<web::Service> service = web::Service::fromJson(serviceJSON->toJson());
-    if (!service)
-        return problem(err, QStringLiteral("The service couldn't be read at \"%1\": %2")
-                                .arg(service.error().keyPath, service.error().message), 1);
-    const std::optional<web::Endpoint> endpoint = service->endpoint(endpointID);
-    if (!endpoint) return problem(err, QStringLiteral("The service has no endpoint ") + endpointID, 1);
+    const Result<std::pair<web::Service, web::Endpoint>> read = serviceEndpoint(serviceFile, endpointID);
+    if (!read) return problem(err, read.error().message, 1);
+    const auto& [service, endpoint] = *read;
     const Result<JSONValue> answer = jsonFile(answerFile);
     if (!answer) return problem(err, answer.error().message, 1);
 
-    const JSONValue value = endpoint->answerValue(*answer, service->hooks, values);
+    const JSONValue value = endpoint.answerValue(*answer, service.hooks, values);
     QList<JSONValue> rows;
     if (const std::optional<JSONValue::Array> elements = value.arrayValue())
         rows = *elements;
     else if (!value.isNull())
         rows = {value};
-    const web::AnswerShape filled = endpoint->answer.filledIn(rows);
+    const web::AnswerShape filled = endpoint.answer.filledIn(rows);
     out << prettyJSON(value) << '\n' << prettyJSON(JSONValue::fromAny(filled.toJson())) << '\n';
+    out.flush();
+    return 0;
+}
+
+// The request line and headers of each request an endpoint's values make, with "<key>" where
+// the key stands; or the sentence of the first build that fails.
+int requestCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    QString serviceFile, endpointID;
+    QMap<QString, JSONValue> values;
+    std::optional<QString> key;
+    Instant now = Instant::now();
+    WidgetCalendar calendar = WidgetCalendar::current();
+    for (qsizetype index = 0; index < arguments.size(); index += 2) {
+        const QString& option = arguments.at(index);
+        if (index + 1 >= arguments.size()) return problem(err, option + QStringLiteral(": a value is missing"), 2);
+        const QString& value = arguments.at(index + 1);
+        if (option == QLatin1String("--service")) {
+            serviceFile = value;
+        } else if (option == QLatin1String("--endpoint")) {
+            endpointID = value;
+        } else if (option == QLatin1String("--key")) {
+            key = value;
+        } else if (option == QLatin1String("--values")) {
+            const std::optional<JSONValue::Object> members = valuesOption(value);
+            if (!members) return problem(err, QStringLiteral("--values: not a JSON object: ") + value, 2);
+            values = *members;
+        } else if (option == QLatin1String("--now")) {
+            const std::optional<Instant> moment = instantOption(value);
+            if (!moment) return problem(err, QStringLiteral("--now: not an ISO 8601 date and time: ") + value, 2);
+            now = *moment;
+        } else if (option == QLatin1String("--tz")) {
+            const std::optional<QTimeZone> zone = timeZoneOption(value);
+            if (!zone) return problem(err, QStringLiteral("--tz: unknown time zone: ") + value, 2);
+            calendar = calendar.withTimeZone(*zone);
+        } else {
+            return problem(err, QStringLiteral("Unknown option: ") + option, 2);
+        }
+    }
+    if (serviceFile.isEmpty() || endpointID.isEmpty())
+        return problem(err, QStringLiteral("web request needs --service and --endpoint"), 2);
+    const Result<std::pair<web::Service, web::Endpoint>> read = serviceEndpoint(serviceFile, endpointID);
+    if (!read) return problem(err, read.error().message, 1);
+    const auto& [service, endpoint] = *read;
+
+    const web::RequestBuilder builder;
+    const web::ServiceAuth& auth = service.auth;
+    for (const QMap<QString, JSONValue>& set : builder.valueSets(endpoint, values)) {
+        const auto request = builder.request(service, endpoint, set, now, calendar, key);
+        if (!request) {
+            out << request.error().description() << '\n';
+            out.flush();
+            return 1;
+        }
+        QString address = request->address.toString(QUrl::FullyEncoded);
+        if (auth.kind == web::ServiceAuth::Case::apiKeyQuery) {
+            const QString keyItem = web::percentEncoded(auth.name) + QLatin1Char('=') + web::percentEncoded(*key);
+            const qsizetype query = address.indexOf(QLatin1Char('?'));
+            address = address.endsWith(keyItem)
+                          ? address.chopped(keyItem.size()) + web::percentEncoded(auth.name) + QStringLiteral("=<key>")
+                          : address.left(query) + QStringLiteral("?<query>");
+        }
+        out << request->method << ' ' << address << '\n';
+        for (const auto& [name, value] : request->headers) {
+            const bool isKey = auth.kind == web::ServiceAuth::Case::apiKeyHeader &&
+                               name.compare(auth.name, Qt::CaseInsensitive) == 0;
+            out << name << ": " << (isKey ? auth.valuePrefix.value_or(QString()) + QStringLiteral("<key>") : value) << '\n';
+        }
+    }
     out.flush();
     return 0;
 }
@@ -180,11 +263,14 @@ int runWebCommand(const QStringList& arguments, QIODevice& input, QTextStream& o
         QStringList{QStringLiteral("set"), QStringLiteral("has"), QStringLiteral("delete")}.contains(arguments.at(1)))
         return keyCommand(arguments.mid(1), input, out, err);
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("answer")) return answerCommand(arguments.mid(1), out, err);
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("request")) return requestCommand(arguments.mid(1), out, err);
     return problem(err,
                    QStringLiteral("usage: widget-data web path PATH [FILE]\n"
                                   "       widget-data web date TEXT [--now ISO-DATE] [--tz ZONE]\n"
                                   "       widget-data web fields FILE\n"
                                   "       widget-data web key set|has|delete SERVICE   (set reads the key from standard input)\n"
-                                  "       widget-data web answer --service FILE --endpoint ID --answer FILE [--values JSON]"),
+                                  "       widget-data web answer --service FILE --endpoint ID --answer FILE [--values JSON]\n"
+                                  "       widget-data web request --service FILE --endpoint ID [--values JSON] [--key TEXT]\n"
+                                  "                               [--now ISO-DATE] [--tz ZONE]"),
                    2);
 }
