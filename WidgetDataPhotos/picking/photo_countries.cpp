@@ -12,8 +12,6 @@
 
 WIDGET_LOGGING_CATEGORY(lcPhotoCountries, "photos")
 
-static void initCountriesResource() { Q_INIT_RESOURCE(photo_countries); }
-
 namespace {
 
 // Kilometres per hundredth of a degree: of longitude at the equator, and of latitude.
@@ -123,10 +121,7 @@ bool PhotoCountries::Country::contains(double x, double y) const {
 }
 
 const PhotoCountries& PhotoCountries::shared() {
-    static const PhotoCountries table = [] {
-        initCountriesResource();
-        return load(QStringLiteral(":/WidgetDataPhotos/countries.bin"));
-    }();
+    static const PhotoCountries table = load(QStringLiteral(":/WidgetDataPhotos/countries.bin"));
     return table;
 }
 
