@@ -4,10 +4,9 @@
 
 #include "WidgetDataKit/widget_data_context.h"
 #include "WidgetDataPhotos/query/photo_query.h"
+#include "tests/WidgetDataPhotos/picking/berlin_time.h"
 
-#include <QDateTime>
 #include <QJsonDocument>
-#include <QTimeZone>
 #include <gtest/gtest.h>
 
 namespace photo_facets_test {
@@ -18,26 +17,17 @@ using Item = PhotoFacets::Item;
 using Season = PhotoQuery::Season;
 using O = PhotoQuery::Orientation;
 
-const QTimeZone berlinZone(QByteArrayLiteral("Europe/Berlin"));
-
-Instant berlin(int year, int month, int day, int hour, int minute = 0) {
-    return Instant::fromSecondsSince1970(
-        double(QDateTime(QDate(year, month, day), QTime(hour, minute), berlinZone).toSecsSinceEpoch()));
-}
-
-WidgetDataContext contextIn(const char* locale) {
-    return WidgetDataContext(berlin(2026, 3, 30, 10), WidgetCalendar(QCalendar(), berlinZone, 2),
-                             QString::fromLatin1(locale));
-}
+using berlin_time::contextIn;
+using berlin_time::at;
 
 // a: Berlin, a Monday in July; b: Sydney, on this day two years ago (a Saturday); c: no place, a
 // Saturday night in 2019; d: no date, near Berlin; e: at sea on a leap day.
 const QList<Item> items{
-    Item{"a", berlin(2025, 7, 14, 12), 52.52, 13.405, "DE", true, 4000, 3000, false, 5},
-    Item{"b", berlin(2024, 3, 30, 8), -33.87, 151.21, "AU", false, 3000, 4000, true, 2},
-    Item{"c", berlin(2019, 1, 5, 23, 30), std::nullopt, std::nullopt, std::nullopt, false, 1000, 1000, false, std::nullopt},
+    Item{"a", at(2025, 7, 14, 12), 52.52, 13.405, "DE", true, 4000, 3000, false, 5},
+    Item{"b", at(2024, 3, 30, 8), -33.87, 151.21, "AU", false, 3000, 4000, true, 2},
+    Item{"c", at(2019, 1, 5, 23, 30), std::nullopt, std::nullopt, std::nullopt, false, 1000, 1000, false, std::nullopt},
     Item{"d", std::nullopt, 52.6, 13.5, "DE", true, 1000, 1021, false, 1},
-    Item{"e", berlin(2020, 2, 29, 15), 0, -30, std::nullopt, false, 1020, 1000, false, std::nullopt},
+    Item{"e", at(2020, 2, 29, 15), 0, -30, std::nullopt, false, 1020, 1000, false, std::nullopt},
 };
 
 const PhotoQuery::Coordinate berlinCentre{52.52, 13.405};

@@ -4,6 +4,7 @@
 
 #include "WidgetDataKit/widget_data_context.h"
 #include "platform/photolibrary/model/photo_asset.h"
+#include "tests/WidgetDataPhotos/picking/berlin_time.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -17,17 +18,8 @@ namespace {
 using Season = PhotoQuery::Season;
 using Years = PhotoCalendarTest::Years;
 
-const QTimeZone berlinZone(QByteArrayLiteral("Europe/Berlin"));
-
-Instant berlin(int year, int month, int day, int hour, int minute = 0) {
-    return Instant::fromSecondsSince1970(
-        double(QDateTime(QDate(year, month, day), QTime(hour, minute), berlinZone).toSecsSinceEpoch()));
-}
-
-WidgetDataContext contextIn(const char* locale) {
-    return WidgetDataContext(berlin(2026, 3, 30, 10), WidgetCalendar(QCalendar(), berlinZone, 2),
-                             QString::fromLatin1(locale));
-}
+using berlin_time::contextIn;
+using berlin_time::at;
 
 }  // namespace
 
@@ -97,38 +89,38 @@ TEST(PhotoFilters, CalendarPartsOfTheCreationDate) {
         bool passes;
     } cases[] = {
         {"no creation date", PhotoQuery{.months = QList<qint64>{1}}, "de-DE", std::nullopt, noPosition, Years::ignored, false},
-        {"the month", PhotoQuery{.months = QList<qint64>{2}}, "de-DE", berlin(2024, 2, 10, 9), noPosition, Years::ignored, true},
-        {"another month", PhotoQuery{.months = QList<qint64>{2}}, "de-DE", berlin(2024, 3, 10, 9), noPosition, Years::ignored, false},
-        {"no months", PhotoQuery{.months = QList<qint64>{}}, "de-DE", berlin(2024, 3, 10, 9), noPosition, Years::ignored, false},
+        {"the month", PhotoQuery{.months = QList<qint64>{2}}, "de-DE", at(2024, 2, 10, 9), noPosition, Years::ignored, true},
+        {"another month", PhotoQuery{.months = QList<qint64>{2}}, "de-DE", at(2024, 3, 10, 9), noPosition, Years::ignored, false},
+        {"no months", PhotoQuery{.months = QList<qint64>{}}, "de-DE", at(2024, 3, 10, 9), noPosition, Years::ignored, false},
         {"the month in the calendar's zone", PhotoQuery{.months = QList<qint64>{3}}, "de-DE",
          Instant::fromSecondsSince1970(double(QDateTime(QDate(2024, 2, 29), QTime(23, 30), QTimeZone::utc()).toSecsSinceEpoch())),
          noPosition, Years::ignored, true},
-        {"Sunday is 0", PhotoQuery{.weekdays = QList<qint64>{0}}, "de-DE", berlin(2026, 3, 29, 12), noPosition, Years::ignored, true},
-        {"Monday is not 0", PhotoQuery{.weekdays = QList<qint64>{0}}, "de-DE", berlin(2026, 3, 30, 12), noPosition, Years::ignored, false},
-        {"Saturday is 6", PhotoQuery{.weekdays = QList<qint64>{6}}, "de-DE", berlin(2026, 3, 28, 12), noPosition, Years::ignored, true},
-        {"22 to 6 keeps 22:00", PhotoQuery{.hours = PhotoQuery::HourRange{22, 6}}, "de-DE", berlin(2024, 5, 1, 22), noPosition, Years::ignored, true},
-        {"22 to 6 keeps 05:59", PhotoQuery{.hours = PhotoQuery::HourRange{22, 6}}, "de-DE", berlin(2024, 5, 1, 5, 59), noPosition, Years::ignored, true},
-        {"22 to 6 drops 06:00", PhotoQuery{.hours = PhotoQuery::HourRange{22, 6}}, "de-DE", berlin(2024, 5, 1, 6), noPosition, Years::ignored, false},
-        {"22 to 6 drops 21:59", PhotoQuery{.hours = PhotoQuery::HourRange{22, 6}}, "de-DE", berlin(2024, 5, 1, 21, 59), noPosition, Years::ignored, false},
-        {"9 to 17 keeps 16:59", PhotoQuery{.hours = PhotoQuery::HourRange{9, 17}}, "de-DE", berlin(2024, 5, 1, 16, 59), noPosition, Years::ignored, true},
-        {"9 to 17 drops 17:00", PhotoQuery{.hours = PhotoQuery::HourRange{9, 17}}, "de-DE", berlin(2024, 5, 1, 17), noPosition, Years::ignored, false},
-        {"5 to 5 keeps nothing", PhotoQuery{.hours = PhotoQuery::HourRange{5, 5}}, "de-DE", berlin(2024, 5, 1, 5), noPosition, Years::ignored, false},
+        {"Sunday is 0", PhotoQuery{.weekdays = QList<qint64>{0}}, "de-DE", at(2026, 3, 29, 12), noPosition, Years::ignored, true},
+        {"Monday is not 0", PhotoQuery{.weekdays = QList<qint64>{0}}, "de-DE", at(2026, 3, 30, 12), noPosition, Years::ignored, false},
+        {"Saturday is 6", PhotoQuery{.weekdays = QList<qint64>{6}}, "de-DE", at(2026, 3, 28, 12), noPosition, Years::ignored, true},
+        {"22 to 6 keeps 22:00", PhotoQuery{.hours = PhotoQuery::HourRange{22, 6}}, "de-DE", at(2024, 5, 1, 22), noPosition, Years::ignored, true},
+        {"22 to 6 keeps 05:59", PhotoQuery{.hours = PhotoQuery::HourRange{22, 6}}, "de-DE", at(2024, 5, 1, 5, 59), noPosition, Years::ignored, true},
+        {"22 to 6 drops 06:00", PhotoQuery{.hours = PhotoQuery::HourRange{22, 6}}, "de-DE", at(2024, 5, 1, 6), noPosition, Years::ignored, false},
+        {"22 to 6 drops 21:59", PhotoQuery{.hours = PhotoQuery::HourRange{22, 6}}, "de-DE", at(2024, 5, 1, 21, 59), noPosition, Years::ignored, false},
+        {"9 to 17 keeps 16:59", PhotoQuery{.hours = PhotoQuery::HourRange{9, 17}}, "de-DE", at(2024, 5, 1, 16, 59), noPosition, Years::ignored, true},
+        {"9 to 17 drops 17:00", PhotoQuery{.hours = PhotoQuery::HourRange{9, 17}}, "de-DE", at(2024, 5, 1, 17), noPosition, Years::ignored, false},
+        {"5 to 5 keeps nothing", PhotoQuery{.hours = PhotoQuery::HourRange{5, 5}}, "de-DE", at(2024, 5, 1, 5), noPosition, Years::ignored, false},
         {"summer in January south of the equator", PhotoQuery{.seasons = QList<Season>{Season::summer}}, "de-DE",
-         berlin(2024, 1, 10, 12), -33.9, Years::ignored, true},
+         at(2024, 1, 10, 12), -33.9, Years::ignored, true},
         {"summer in January without a position in AU", PhotoQuery{.seasons = QList<Season>{Season::summer}}, "en-AU",
-         berlin(2024, 1, 10, 12), noPosition, Years::ignored, true},
+         at(2024, 1, 10, 12), noPosition, Years::ignored, true},
         {"not summer in January north of the equator in AU", PhotoQuery{.seasons = QList<Season>{Season::summer}}, "en-AU",
-         berlin(2024, 1, 10, 12), 0.0, Years::ignored, false},
+         at(2024, 1, 10, 12), 0.0, Years::ignored, false},
         {"winter in January without a region", PhotoQuery{.seasons = QList<Season>{Season::winter}}, "en",
-         berlin(2024, 1, 10, 12), noPosition, Years::ignored, true},
-        {"years in range", PhotoQuery{.years = QList<PhotoQuery::YearRange>{{2019, 2020}}}, "de-DE", berlin(2019, 1, 1, 0),
+         at(2024, 1, 10, 12), noPosition, Years::ignored, true},
+        {"years in range", PhotoQuery{.years = QList<PhotoQuery::YearRange>{{2019, 2020}}}, "de-DE", at(2019, 1, 1, 0),
          noPosition, Years::tested, true},
-        {"years out of range", PhotoQuery{.years = QList<PhotoQuery::YearRange>{{2019, 2020}}}, "de-DE", berlin(2021, 1, 1, 0),
+        {"years out of range", PhotoQuery{.years = QList<PhotoQuery::YearRange>{{2019, 2020}}}, "de-DE", at(2021, 1, 1, 0),
          noPosition, Years::tested, false},
-        {"no years", PhotoQuery{.years = QList<PhotoQuery::YearRange>{}}, "de-DE", berlin(2021, 1, 1, 0), noPosition,
+        {"no years", PhotoQuery{.years = QList<PhotoQuery::YearRange>{}}, "de-DE", at(2021, 1, 1, 0), noPosition,
          Years::tested, false},
         {"years not asked", PhotoQuery{.years = QList<PhotoQuery::YearRange>{}, .months = QList<qint64>{1}}, "de-DE",
-         berlin(2021, 1, 1, 0), noPosition, Years::ignored, true},
+         at(2021, 1, 1, 0), noPosition, Years::ignored, true},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(PhotoCalendarTest::applies(c.query, c.years)) << c.name;
