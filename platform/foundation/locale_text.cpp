@@ -66,6 +66,10 @@ QString localeTag(const QLocale& locale) {
 
 QString currentLocaleTag() { return localeTag(QLocale()); }
 
+QString localeRegion(const QString& tag) {
+    return QString::fromLatin1(icuLocale(tag).getCountry()).toUpper();
+}
+
 QString localizedNumberText(double value, const QString& tag) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::UnicodeString formatted = icu::number::NumberFormatter::withLocale(icuLocale(tag))

@@ -14,6 +14,9 @@ class WidgetCalendar;
 QString localeTag(const QLocale& locale);
 // The tag of the process's current locale (QLocale()).
 QString currentLocaleTag();
+// The tag's region subtag in capitals ("AU" for "en-AU"), empty when the tag names none ("en").
+// An empty tag and the C locale are "en-US".
+QString localeRegion(const QString& localeTag);
 
 // The locale's default decimal format: grouping, up to six fraction digits, halves to even
 // ("8", "0.5", "1,234.5" in "en-US"; "1.234,5" in "de-DE").

@@ -13,6 +13,16 @@ TEST(LocaleText, TagsCarryTheRegion) {
     EXPECT_EQ(localeTag(QLocale(QLocale::French, QLocale::Canada)), QStringLiteral("fr-CA"));
 }
 
+TEST(LocaleText, RegionOfATag) {
+    const struct {
+        const char* tag;
+        const char* region;
+    } cases[] = {
+        {"en-AU", "AU"}, {"zh-Hant-TW", "TW"}, {"es-419", "419"}, {"en", ""}, {"", "US"}, {"C", "US"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(localeRegion(QString::fromLatin1(c.tag)), QString::fromLatin1(c.region)) << c.tag;
+}
+
 TEST(LocaleText, NumbersInTheLocalesDefaultFormat) {
     struct Case {
         double value;
