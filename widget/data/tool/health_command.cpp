@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QLocale>
 
 namespace {
 
@@ -60,6 +61,7 @@ int runHealthCheck(const QStringList& arguments, QTextStream& out, QTextStream& 
     const QString usage = QStringLiteral("usage: widget-data health check MANIFEST [--now ISO] [--tz ZONE] [--locale TAG]");
     if (arguments.size() < 3 || arguments.size() % 2 == 0) return failed(err, usage, 2);
     WidgetDataContext context(Instant::now(), WidgetCalendar::current(), currentLocaleTag());
+    std::optional<QTimeZone> zone;
     for (qsizetype index = 3; index + 1 < arguments.size(); index += 2) {
         const QString& option = arguments.at(index);
         const QString& value = arguments.at(index + 1);
@@ -68,15 +70,18 @@ int runHealthCheck(const QStringList& arguments, QTextStream& out, QTextStream& 
             if (!now) return failed(err, QStringLiteral("--now: not an ISO 8601 date and time: ") + value, 2);
             context.now = *now;
         } else if (option == QLatin1String("--tz")) {
-            const std::optional<QTimeZone> zone = timeZoneOption(value);
+            zone = timeZoneOption(value);
             if (!zone) return failed(err, QStringLiteral("--tz: unknown time zone: ") + value, 2);
-            context.calendar = context.calendar.withTimeZone(*zone);
         } else if (option == QLatin1String("--locale")) {
             context.locale = value;
         } else {
             return failed(err, QStringLiteral("Unknown option: ") + option, 2);
         }
     }
+    // Weeks start on the locale's first day, so the output does not depend on the machine's.
+    context.calendar = WidgetCalendar(QCalendar(QCalendar::System::Gregorian),
+                                      zone.value_or(context.calendar.timeZone()),
+                                      WidgetCalendar::weekdayFromQt(QLocale(context.locale).firstDayOfWeek()));
 
     const Result<QByteArray> text = readFile(arguments.at(2));
     if (!text) return failed(err, text.error().message, 1);

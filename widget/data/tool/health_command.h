@@ -4,7 +4,7 @@
 //   health check MANIFEST [--now ISO] [--tz ZONE] [--locale TAG]
 //                         reads the "health" value of the manifest's JSON and prints the coded
 //                         options, the problems, the fingerprint and each series' resolved range
-//                         with its bucket starts
+//                         with its bucket starts, weeks starting on the locale's first day
 #pragma once
 
 #include <QStringList>
