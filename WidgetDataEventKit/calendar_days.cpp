@@ -30,8 +30,13 @@ CalendarDaysQuery::CalendarDaysQuery(std::optional<qint64> month_, std::optional
 }
 
 NamedQueries<CalendarDaysQuery> CalendarDaysQuery::manifestDays(const QJsonValue& calendarOptions) {
-    const NamedQuerySection section{QStringLiteral("calendar"), QStringLiteral("days"),
-                                    &CalendarListQuery::optionsSchema(), maxNamedQueries, false};
+    const NamedQuerySection section{.sourceKey = QStringLiteral("calendar"),
+                                    .optionKey = QStringLiteral("days"),
+                                    .optionsSchema = &CalendarListQuery::optionsSchema(),
+                                    .mostNames = maxNamedQueries,
+                                    .checksWholeOptions = false,
+                                    .nameNoun = QStringLiteral("name"),
+                                    .limitNoun = QStringLiteral("summaries")};
     return readNamedQueries<CalendarDaysQuery>(calendarOptions, section, [](const QJsonValue& value) {
         return parse(value, schema());
     });

@@ -17,7 +17,9 @@ QStringList wholeOptionsProblems(const QJsonValue& options, const NamedQuerySect
     QStringList problems;
     if (!section.optionsSchema) return problems;
     for (const QString& sentence : section.optionsSchema->validate(options)) {
-        if (sentence.startsWith(QLatin1String("$.lists.")) || sentence.startsWith(QLatin1String("$.days."))) continue;
+        const bool dropped = std::ranges::any_of(
+            section.droppedPrefixes, [&](const QString& prefix) { return sentence.startsWith(prefix); });
+        if (dropped) continue;
         QString replaced = sentence;
         problems.append(replaced.replace(QLatin1Char('$'), section.sourceKey));
     }
@@ -38,18 +40,17 @@ QStringList sortedQueryNames(const QJsonObject& entries) {
 }
 
 QString unusableNameProblem(const NamedQuerySection& section, const QString& name) {
-    const bool days = section.optionKey == QLatin1String("days");
     return section.sourceKey + QLatin1Char('.') + section.optionKey + QStringLiteral(": \u201C") + name +
-           QStringLiteral("\u201D isn't a usable ") + (days ? QStringLiteral("name") : QStringLiteral("list name")) +
+           QStringLiteral("\u201D isn't a usable ") + section.nameNoun +
            QStringLiteral(": use letters, digits and _, starting with a letter.");
 }
 
 QString tooManyNamesProblem(const NamedQuerySection& section, const QString& name) {
-    const bool days = section.optionKey == QLatin1String("days");
-    return section.sourceKey + QLatin1Char('.') + section.optionKey + QStringLiteral(": at most ") +
-           QString::number(section.mostNames) + QLatin1Char(' ') +
-           (days ? QStringLiteral("summaries") : QStringLiteral("lists")) + QStringLiteral("; \u201C") + name +
-           QStringLiteral("\u201D and later ones are left out.");
+    const QString limit = section.limitNoun.isEmpty() ? QString::number(section.mostNames)
+                                                       : QString::number(section.mostNames) + QLatin1Char(' ') +
+                                                             section.limitNoun;
+    return section.sourceKey + QLatin1Char('.') + section.optionKey + QStringLiteral(": at most ") + limit +
+           QStringLiteral("; \u201C") + name + QStringLiteral("\u201D and later ones are left out.");
 }
 
 QString entryProblem(const NamedQuerySection& section, const QString& name, const QString& problem) {
@@ -62,4 +63,12 @@ QString undecodableListProblem() { return QStringLiteral("not a valid list."); }
 QJsonObject codedNamedQuery(QJsonObject json, const QStringList& problems) {
     if (!problems.isEmpty()) json.insert(QStringLiteral("problems"), QJsonArray::fromStringList(problems));
     return json;
+}
+
+std::optional<QStringList> carriedProblems(const QJsonValue& coded) {
+    const QJsonValue carried = coded.toObject().value(QLatin1String("problems"));
+    if (!carried.isArray()) return std::nullopt;
+    QStringList problems;
+    for (const QJsonValue& problem : carried.toArray()) problems.append(problem.toString());
+    return problems;
 }

@@ -1,5 +1,5 @@
 // Reads the named queries of a manifest section (calendar lists and day summaries, reminder
-// lists, photo lists): the name rule, the limit on names, the whole-options check and the reading
+// lists, photo lists, health series and workout lists): the name rule, the limit on names, the whole-options check and the reading
 // of one entry, with every problem as a sentence; and the coded form a page's copy of a source
 // receives.
 #pragma once
@@ -30,8 +30,10 @@ struct NamedQueries {
 QString undecodableListProblem();
 
 // Where a manifest section is read: the source key ("calendar"), the option key ("lists" or
-// "days"), the options schema, the most names, whether the whole options are checked and the
-// sentence for an entry that does not decode.
+// "days"), the options schema, the most names, whether the whole options are checked, the
+// sentence for an entry that does not decode, the words the name sentences use ("list name",
+// "lists"; no noun after the limit when empty) and the whole-options sentences left to the
+// entries' own check.
 struct NamedQuerySection {
     QString sourceKey;
     QString optionKey;
@@ -39,7 +41,19 @@ struct NamedQuerySection {
     int mostNames = 8;
     bool checksWholeOptions = true;
     QString undecodableEntry = undecodableListProblem();
+    QString nameNoun = QStringLiteral("list name");
+    QString limitNoun = QStringLiteral("lists");
+    QStringList droppedPrefixes = {QStringLiteral("$.lists."), QStringLiteral("$.days.")};
 };
+
+// An entry's problems: a member list, or a check the query computes.
+template <typename Query>
+QStringList namedQueryProblems(const Query& query) {
+    if constexpr (requires { query.problems(); })
+        return query.problems();
+    else
+        return query.problems;
+}
 
 // The whole name is an ASCII letter followed by at most 39 ASCII letters, digits or "_".
 bool isUsableQueryName(const QString& name);
@@ -75,7 +89,8 @@ NamedQueries<Query> readNamedQueries(const QJsonValue& options, const NamedQuery
             break;
         }
         Query query = readEntry(entries->value(name));
-        for (const QString& problem : query.problems) result.problems.append(entryProblem(section, name, problem));
+        for (const QString& problem : namedQueryProblems(query))
+            result.problems.append(entryProblem(section, name, problem));
         result.queries.insert(name, std::move(query));
     }
     return result;
@@ -108,21 +123,28 @@ Query parseNamedQuery(const QJsonValue& value, const Schema& schema,
 // problems under "problems" when it has any (the JSON form alone never carries them).
 QJsonObject codedNamedQuery(QJsonObject json, const QStringList& problems);
 
+// The problems a coded query carries under "problems"; none when it carries no list.
+std::optional<QStringList> carriedProblems(const QJsonValue& coded);
+
 // The queries of a coded object {name: coded query}. A query keeps the problems it carries;
-// one that carries none gets `validate`'s. Entries that do not decode are left out.
+// one that carries none gets `validate`'s. A query whose problems are computed takes the carried
+// ones as its parse problems and needs no `validate`. Entries that do not decode are left out.
 template <typename Query>
 QMap<QString, Query> decodeCodedQueries(const QJsonObject& coded,
                                         const std::function<std::optional<Query>(const QJsonValue&)>& decode,
-                                        const std::function<QStringList(const Query&)>& validate) {
+                                        const std::function<QStringList(const Query&)>& validate = {}) {
     QMap<QString, Query> queries;
     for (auto entry = coded.constBegin(); entry != coded.constEnd(); ++entry) {
         std::optional<Query> query = decode(entry.value());
         if (!query) continue;
-        const QJsonValue carried = entry.value().toObject().value(QLatin1String("problems"));
-        if (carried.isArray()) {
-            for (const QJsonValue& problem : carried.toArray()) query->problems.append(problem.toString());
+        std::optional<QStringList> carried = carriedProblems(entry.value());
+        if constexpr (requires { query->problems(); }) {
+            if (carried) query->parseProblems = std::move(*carried);
         } else {
-            query->problems = validate(*query);
+            if (carried)
+                query->problems.append(*carried);
+            else
+                query->problems = validate(*query);
         }
         queries.insert(entry.key(), std::move(*query));
     }

@@ -1,5 +1,6 @@
 #include "WidgetDataHealth/model/health_data.h"
 
+#include "WidgetDataHealth/model/health_spans.h"
 #include "WidgetDataKit/day_text.h"
 #include "WidgetDataKit/payload_coding.h"
 #include "WidgetDataKit/widget_data_context.h"
@@ -24,30 +25,14 @@ double ageOf(double milliseconds, Instant now) {
 }  // namespace
 
 std::optional<HealthSleep> HealthSleep::summarize(const QList<Interval>& intervals) {
-    QList<Interval> sleeps;
+    QList<DateInterval> sleeps;
     for (const Interval& interval : intervals)
-        if (interval.end.secondsSince(interval.start) > 0) sleeps.append(interval);
+        if (interval.end.secondsSince(interval.start) > 0) sleeps.append({interval.start, interval.end});
     if (sleeps.isEmpty()) return std::nullopt;
-    std::stable_sort(sleeps.begin(), sleeps.end(),
-                     [](const Interval& a, const Interval& b) { return a.start < b.start; });
-
-    Interval current = sleeps.first();
-    Instant latestEnd = current.end;
-    double total = 0;
-    for (qsizetype index = 1; index < sleeps.size(); ++index) {
-        const Interval& next = sleeps.at(index);
-        latestEnd = std::max(latestEnd, next.end);
-        if (next.start <= current.end) {
-            current.end = std::max(current.end, next.end);
-        } else {
-            total += current.end.secondsSince(current.start);
-            current = next;
-        }
-    }
     HealthSleep sleep;
-    sleep.minutes = qint64(roundHalfAway((total + current.end.secondsSince(current.start)) / 60));
-    sleep.start = sleeps.first().start.millisecondsSince1970();
-    sleep.end = latestEnd.millisecondsSince1970();
+    sleep.minutes = qint64(roundHalfAway(coveredSeconds(sleeps) / 60));
+    sleep.start = std::ranges::min(sleeps, {}, &DateInterval::start).start.millisecondsSince1970();
+    sleep.end = std::ranges::max(sleeps, {}, &DateInterval::end).end.millisecondsSince1970();
     return sleep;
 }
 

@@ -15,7 +15,12 @@
 #include <QString>
 #include <optional>
 
+struct HealthBuckets;
+struct HealthMetric;
 struct Schema;
+struct WidgetDataContext;
+class WidgetCalendar;
+enum class HealthGrouping;
 
 // One bucket of a series. Timestamps are milliseconds since 1970.
 struct HealthPoint {
@@ -148,6 +153,11 @@ struct HealthGroup {
             payloadField("max", &R::max, "Its highest point value."),
             payloadField("count", &R::count, "How many points with data it averages (how many Mondays)."));
     }
+    // The short name of one group in the context's locale ("Mon", "9\u202FAM", "15", "Jan"); made
+    // with the series in series/.
+    static QString labelFor(qint64 key, HealthGrouping grouping, const WidgetCalendar& calendar,
+                            const WidgetDataContext& context);
+
     QJsonObject toJson() const;
     static Result<HealthGroup> fromJson(const QJsonValue& value);
     static const Schema& schema();
@@ -229,6 +239,18 @@ struct HealthSeries {
                          "Why the series couldn't be read as asked (unknown metric, bad range). It then has no "
                          "points."));
     }
+    // The series of a range's grid from the points read, in any order: the points over the grid
+    // (empty points for buckets without data, leading ones only with `fill`) and the summary
+    // numbers. `label`, `days`, `comparison`, `groups` and `problem` stay absent. Assembled in
+    // series/.
+    static HealthSeries make(const HealthMetric& metric, const QString& unit, const HealthBuckets& buckets,
+                             const QList<HealthPoint>& points, std::optional<HealthSample> latest,
+                             std::optional<QList<HealthSample>> samples, bool fill);
+    // Every group of the grouping in order, from the points that have a value; the context's
+    // calendar carries the range's week start.
+    static QList<HealthGroup> makeGroups(const QList<HealthPoint>& points, HealthGrouping grouping,
+                                         const HealthMetric& metric, const WidgetDataContext& context);
+
     QJsonObject toJson() const;
     static Result<HealthSeries> fromJson(const QJsonValue& value);
     static const Schema& schema();

@@ -7,6 +7,7 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -104,13 +105,51 @@ struct HealthOptions {
     bool profile = false;
     std::optional<qint64> ringDays;
 
+    // The options a manifest's "health" value asks for and the problem sentences in the order
+    // they were found.
+    struct Reading;
+
     // Fails without `series`, `workoutLists` or `profile`, or on any bad member.
     static std::optional<HealthOptions> fromJson(const QJsonValue& value);
     QJsonObject toJson() const;
     static const Schema& schema();
 
+    // Reads the manifest's "health" value; an undefined value is an absent key. Never fails:
+    // every bad part becomes a sentence and reading goes on with the rest.
+    static Reading read(const QJsonValue& value);
+    // The named items under "series" and "workoutLists" of the health value, in code-point order
+    // of their names, at most 16 and 4; the sentences are appended to `problems`.
+    static QMap<QString, HealthSeriesQuery> readSeries(const QJsonValue& health, QStringList& problems);
+    static QMap<QString, HealthWorkoutQuery> readWorkoutLists(const QJsonValue& health, QStringList& problems);
+
+    // The options of several pages as one: each item renamed "p{index}_{name}", `profile` when
+    // any asks for it, the largest `ringDays`.
+    static HealthOptions merging(const QList<HealthOptions>& list);
+    bool isEmpty() const { return series.isEmpty() && workoutLists.isEmpty() && !profile && !ringDays; }
+    // The stable key of the JSON form.
+    QString fingerprint() const;
+
+    // The form a page's copy of the source receives: the JSON form with each query's parse
+    // problems under "problems" (`codedNamedQuery`), and back.
+    QJsonObject coded() const;
+    static QMap<QString, QJsonObject> codedSeries(const QMap<QString, HealthSeriesQuery>& series);
+    static QMap<QString, QJsonObject> codedWorkoutLists(const QMap<QString, HealthWorkoutQuery>& lists);
+    // Reads the coded form; the carried problems become the queries' parse problems. Members of
+    // the wrong type and entries that do not decode are left out.
+    static HealthOptions fromCoded(const QJsonObject& coded);
+
     friend bool operator==(const HealthOptions&, const HealthOptions&) = default;
 };
+
+struct HealthOptions::Reading {
+    HealthOptions options;
+    QStringList problems;
+
+    friend bool operator==(const Reading&, const Reading&) = default;
+};
+
+// The stable key of a JSON array of the texts.
+QString healthFingerprint(const QStringList& texts);
 
 size_t qHash(const HealthSeriesQuery& query, size_t seed = 0);
 size_t qHash(const HealthWorkoutQuery& query, size_t seed = 0);

@@ -9,8 +9,29 @@
 #include "platform/foundation/widget_calendar.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <functional>
 #include <optional>
+
+struct HealthMetric;
+struct HealthPoint;
+
+// One category sample as the store hands it over: its span and its integer value (for sleep the
+// sleep-analysis values 0 to 5).
+struct HealthEvent {
+    Instant start;
+    Instant end;
+    qint64 value = 0;
+
+    friend bool operator==(const HealthEvent&, const HealthEvent&) = default;
+};
+
+// The sleep values that count as asleep: asleep with unknown stage, core, deep and REM.
+const QSet<qint64>& asleepValues();
+
+// Whether a bucket index belongs to the caller's part of the grid.
+using HealthBucketTest = std::function<bool(qsizetype index)>;
 
 // A calendar unit and an amount of it. Hours and minutes are elapsed time; days, weeks, months
 // and years are calendar steps that keep the wall-clock time.
@@ -59,4 +80,16 @@ struct HealthBuckets {
     Instant end(qsizetype index) const;
     // "yyyy-MM-dd" of the date in the grid's calendar.
     QString dayString(Instant date) const;
+
+    // One point per bucket that the test lets in and that holds the start of a counted sample,
+    // ascending: the count, the covered minutes and, for metrics with value names and no counted
+    // value, the count per name.
+    QList<HealthPoint> categoryPoints(const HealthMetric& metric, const QList<HealthEvent>& events,
+                                      const HealthBucketTest& includes) const;
+    // One point per night: a sample goes to the bucket of the day that holds its end plus six
+    // hours (hour buckets: of its start); samples without length are dropped.
+    QList<HealthPoint> sleepPoints(const QList<HealthEvent>& events, const HealthBucketTest& includes) const;
+    // The point of one bucket's sleep samples: minutes per recorded stage, minutes asleep and, for
+    // day buckets, bedtime and wake.
+    HealthPoint sleepPoint(qsizetype index, const QList<HealthEvent>& events) const;
 };

@@ -2,8 +2,9 @@
 
 #include "WidgetDataEventKit/calendar_days.h"
 #include "WidgetDataEventKit/calendar_list.h"
-#include "WidgetDataKit/named_queries.h"
 #include "WidgetDataEventKit/reminder_list.h"
+#include "WidgetDataHealth/requests/health_queries.h"
+#include "WidgetDataKit/named_queries.h"
 #include "WidgetDataPhotos/query/photo_query.h"
 
 #include <QMutex>
@@ -35,6 +36,16 @@ ManifestSectionReaders& sectionReaderTable() {
         };
         readers.photoLists = [](const QJsonValue& section) {
             return codedManifestQueries(PhotoQuery::parseLists(section));
+        };
+        readers.healthOptions = [](const QJsonValue& section) {
+            HealthOptions::Reading reading = HealthOptions::read(section);
+            ManifestHealth health;
+            health.options.series = HealthOptions::codedSeries(reading.options.series);
+            health.options.workoutLists = HealthOptions::codedWorkoutLists(reading.options.workoutLists);
+            health.options.profile = reading.options.profile;
+            health.options.ringDays = reading.options.ringDays;
+            health.problems = std::move(reading.problems);
+            return health;
         };
         return readers;
     }();

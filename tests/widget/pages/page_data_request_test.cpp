@@ -167,6 +167,19 @@ TEST_F(PageDataRequestDefaultReaders, PhotoListsArriveCodedWithTheirProblems) {
                              "\"ok\":{\"album\":\"Trip\"}}}"));
 }
 
+TEST_F(PageDataRequestDefaultReaders, HealthOptionsArriveCodedWithTheirParseProblems) {
+    const WidgetPage page = savedPage(
+        "Health", pageWith(R"({"sources":["health"],"health":{"series":{"odd":{"metric":"stepCount","bucket":"fortnight"},)"
+                           R"("steps":{"metric":"stepCount","days":3}},"ringDays":7}})"));
+    const WidgetDataHub pageHub = WidgetPages::dataRequest(page);
+    const QString title = titleOf(pageHub, "health");
+    EXPECT_TRUE(title.startsWith(QStringLiteral("page {\"profile\":false,\"ringDays\":7,\"series\":{\"odd\":{\"metric\":"
+                                                "\"stepCount\",\"problems\":[\"bucket: ")))
+        << title.toStdString();
+    EXPECT_TRUE(title.endsWith(QStringLiteral("\"]},\"steps\":{\"days\":3,\"metric\":\"stepCount\"}},\"workoutLists\":{}}")))
+        << title.toStdString();
+}
+
 TEST_F(PageDataRequest, AMissingPageFileGetsEverySourceAndTheDefaultTimeline) {
     const PagesLog log;
     const WidgetPage gone{"gone", "Gone", container.path("Pages/gone.html"), {}};

@@ -1,5 +1,6 @@
 #include "widget/pages/widget_manifest.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -166,6 +167,29 @@ TEST(WidgetManifest, SectionsGoToTheirReaders) {
     EXPECT_TRUE(manifest->healthOptions.profile);
     EXPECT_EQ(manifest->healthProblems, QStringList{"health given"});
     EXPECT_EQ(manifest->webProblems, QStringList{"web absent"});
+}
+
+TEST(WidgetManifest, HealthIsReadByTheHealthOptions) {
+    const std::optional<Manifest> manifest = Manifest::read(pageWith(
+        R"({"health":{"series":{"odd":{"metric":"stepCount","samples":"many"},"steps":{"metric":"stepz"},"2x":{}},)"
+        R"("workoutLists":{"runs":{"limit":3}},"profile":true,"ringDays":3661}})"));
+    ASSERT_TRUE(manifest.has_value());
+    const ManifestHealthOptions& options = manifest->healthOptions;
+    EXPECT_EQ(options.series.keys(), (QStringList{"odd", "steps"}));
+    // A query that could not be read keeps its problems in its coded form; a checked one does not.
+    EXPECT_EQ(options.series.value("odd").value("metric").toString(), QStringLiteral("stepCount"));
+    EXPECT_EQ(options.series.value("odd").value("problems").toArray().size(), 1);
+    EXPECT_EQ(options.series.value("steps"), (QJsonObject{{"metric", "stepz"}}));
+    EXPECT_EQ(options.workoutLists.value("runs"), (QJsonObject{{"limit", 3}}));
+    EXPECT_TRUE(options.profile);
+    EXPECT_EQ(options.ringDays, std::nullopt);
+    ASSERT_EQ(manifest->healthProblems.size(), 4);
+    EXPECT_EQ(manifest->healthProblems.at(0), QStringLiteral("health.ringDays must be 1\u20133660."));
+    EXPECT_EQ(manifest->healthProblems.at(1),
+              QStringLiteral("health.series: \u201C2x\u201D isn't a usable name: use letters, digits and _, starting with a letter."));
+    EXPECT_TRUE(manifest->healthProblems.at(2).startsWith(QLatin1String("health.series.odd: samples: ")));
+    EXPECT_EQ(manifest->healthProblems.at(3),
+              QStringLiteral("health.series.steps: no metric called \u201Cstepz\u201D. See the metric table."));
 }
 
 TEST(WidgetManifest, SectionsWithoutReadersReadAsEmpty) {

@@ -1,5 +1,5 @@
 // `widget-data health seed`: what it writes and prints, seeding again, and the program writing
-// from a second process while this one reads.
+// from a second process while this one reads; `health check` over a sample manifest.
 #include "widget/data/tool/health_command.h"
 #include "platform/defaults/access_grants.h"
 #include "platform/healthstore/database/health_store.h"
@@ -49,6 +49,50 @@ CommandRun seed(HealthStore& store, const QString& fixture) {
     QTextStream err(&run.err);
     run.code = runHealthCommand({QStringLiteral("health"), QStringLiteral("seed"), fixture}, store, out, err);
     return run;
+}
+
+CommandRun runCheck(const QStringList& arguments) {
+    CommandRun run;
+    QTextStream out(&run.out);
+    QTextStream err(&run.err);
+    run.code = runHealthCheck(arguments, out, err);
+    return run;
+}
+
+TEST(HealthCheckCommand, PrintsTheSampleManifestsOptionsProblemsAndRanges) {
+    const QString manifest = QStringLiteral(HEALTH_FIXTURES "/health_check_manifest.json");
+    // Sunday 29 March 2026, the day the clocks go forward in Berlin.
+    const CommandRun run = runCheck({"health", "check", manifest, "--now", "2026-03-29T15:30:00+02:00", "--tz",
+                                   "Europe/Berlin", "--locale", "en-US"});
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty());
+    QFile expected(QStringLiteral(HEALTH_FIXTURES "/health_check.txt"));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    EXPECT_EQ(run.out, QString::fromUtf8(expected.readAll()));
+}
+
+TEST(HealthCheckCommand, RefusesWhatItCannotRead) {
+    const QString manifest = QStringLiteral(HEALTH_FIXTURES "/health_check_manifest.json");
+    const struct {
+        QStringList arguments;
+        int code;
+        const char* err;
+    } cases[] = {
+        {{"health", "check"}, 2, "usage: widget-data health check MANIFEST"},
+        {{"health", "check", manifest, "--now"}, 2, "usage: widget-data health check MANIFEST"},
+        {{"health", "check", manifest, "--now", "soon"}, 2, "--now: not an ISO 8601 date and time: soon"},
+        {{"health", "check", manifest, "--tz", "Mars/Olympus"}, 2, "--tz: unknown time zone: Mars/Olympus"},
+        {{"health", "check", manifest, "--first-weekday", "2"}, 2, "Unknown option: --first-weekday"},
+        {{"health", "check", QStringLiteral(HEALTH_FIXTURES "/missing.json")}, 1, ""},
+        {{"health", "check", QStringLiteral(HEALTH_FIXTURES "/health_check.txt")}, 1, ""},
+    };
+    for (const auto& c : cases) {
+        const CommandRun run = runCheck(c.arguments);
+        EXPECT_EQ(run.code, c.code) << c.arguments.join(u' ').toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(run.err.startsWith(QLatin1String(c.err))) << run.err.toStdString();
+        EXPECT_FALSE(run.err.isEmpty());
+    }
 }
 
 TEST(HealthSeedCommand, PrintsItsCountsAndSeedingAgainLeavesTheSameCounts) {
