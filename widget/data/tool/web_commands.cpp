@@ -97,38 +97,59 @@ std::optional<JSONValue::Object> valuesOption(const QString& value) {
     return read ? read->objectValue() : std::nullopt;
 }
 
-// The endpoint's answer value for the answer in a file, then its shape completed from the
-// value's rows: a list's elements, any other present value as one row.
-int answerCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
-    QString serviceFile, endpointID, answerFile;
+// The options both endpoint commands take.
+struct EndpointOptions {
+    enum class Taken { yes, no, failed };
+    QString serviceFile, endpointID;
     QMap<QString, JSONValue> values;
-    for (qsizetype index = 0; index < arguments.size(); index += 2) {
-        const QString& option = arguments.at(index);
-        if (index + 1 >= arguments.size()) return problem(err, option + QStringLiteral(": a value is missing"), 2);
-        const QString& value = arguments.at(index + 1);
+
+    // Whether the option is one of these; a failure has been said on err.
+    Taken take(const QString& option, const QString& value, QTextStream& err) {
         if (option == QLatin1String("--service")) {
             serviceFile = value;
         } else if (option == QLatin1String("--endpoint")) {
             endpointID = value;
-        } else if (option == QLatin1String("--answer")) {
-            answerFile = value;
         } else if (option == QLatin1String("--values")) {
             const std::optional<JSONValue::Object> members = valuesOption(value);
-            if (!members) return problem(err, QStringLiteral("--values: not a JSON object: ") + value, 2);
+            if (!members) {
+                problem(err, QStringLiteral("--values: not a JSON object: ") + value, 2);
+                return Taken::failed;
+            }
             values = *members;
+        } else {
+            return Taken::no;
+        }
+        return Taken::yes;
+    }
+};
+
+// The endpoint's answer value for the answer in a file, then its shape completed from the
+// value's rows: a list's elements, any other present value as one row.
+int answerCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    EndpointOptions options;
+    QString answerFile;
+    for (qsizetype index = 0; index < arguments.size(); index += 2) {
+        const QString& option = arguments.at(index);
+        if (index + 1 >= arguments.size()) return problem(err, option + QStringLiteral(": a value is missing"), 2);
+        const QString& value = arguments.at(index + 1);
+        const EndpointOptions::Taken taken = options.take(option, value, err);
+        if (taken == EndpointOptions::Taken::failed) return 2;
+        if (taken == EndpointOptions::Taken::yes) continue;
+        if (option == QLatin1String("--answer")) {
+            answerFile = value;
         } else {
             return problem(err, QStringLiteral("Unknown option: ") + option, 2);
         }
     }
-    if (serviceFile.isEmpty() || endpointID.isEmpty() || answerFile.isEmpty())
+    if (options.serviceFile.isEmpty() || options.endpointID.isEmpty() || answerFile.isEmpty())
         return problem(err, QStringLiteral("web answer needs --service, --endpoint and --answer"), 2);
-    const Result<std::pair<web::Service, web::Endpoint>> read = serviceEndpoint(serviceFile, endpointID);
+    const Result<std::pair<web::Service, web::Endpoint>> read = serviceEndpoint(options.serviceFile, options.endpointID);
     if (!read) return problem(err, read.error().message, 1);
     const auto& [service, endpoint] = *read;
     const Result<JSONValue> answer = jsonFile(answerFile);
     if (!answer) return problem(err, answer.error().message, 1);
 
-    const JSONValue value = endpoint.answerValue(*answer, service.hooks, values);
+    const JSONValue value = endpoint.answerValue(*answer, service.hooks, options.values);
     QList<JSONValue> rows;
     if (const std::optional<JSONValue::Array> elements = value.arrayValue())
         rows = *elements;
@@ -143,8 +164,7 @@ int answerCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
 // The request line and headers of each request an endpoint's values make, with "<key>" where
 // the key stands; or the sentence of the first build that fails.
 int requestCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
-    QString serviceFile, endpointID;
-    QMap<QString, JSONValue> values;
+    EndpointOptions options;
     std::optional<QString> key;
     Instant now = Instant::now();
     WidgetCalendar calendar = WidgetCalendar::current();
@@ -152,16 +172,11 @@ int requestCommand(const QStringList& arguments, QTextStream& out, QTextStream& 
         const QString& option = arguments.at(index);
         if (index + 1 >= arguments.size()) return problem(err, option + QStringLiteral(": a value is missing"), 2);
         const QString& value = arguments.at(index + 1);
-        if (option == QLatin1String("--service")) {
-            serviceFile = value;
-        } else if (option == QLatin1String("--endpoint")) {
-            endpointID = value;
-        } else if (option == QLatin1String("--key")) {
+        const EndpointOptions::Taken taken = options.take(option, value, err);
+        if (taken == EndpointOptions::Taken::failed) return 2;
+        if (taken == EndpointOptions::Taken::yes) continue;
+        if (option == QLatin1String("--key")) {
             key = value;
-        } else if (option == QLatin1String("--values")) {
-            const std::optional<JSONValue::Object> members = valuesOption(value);
-            if (!members) return problem(err, QStringLiteral("--values: not a JSON object: ") + value, 2);
-            values = *members;
         } else if (option == QLatin1String("--now")) {
             const std::optional<Instant> moment = instantOption(value);
             if (!moment) return problem(err, QStringLiteral("--now: not an ISO 8601 date and time: ") + value, 2);
@@ -174,15 +189,15 @@ int requestCommand(const QStringList& arguments, QTextStream& out, QTextStream& 
             return problem(err, QStringLiteral("Unknown option: ") + option, 2);
         }
     }
-    if (serviceFile.isEmpty() || endpointID.isEmpty())
+    if (options.serviceFile.isEmpty() || options.endpointID.isEmpty())
         return problem(err, QStringLiteral("web request needs --service and --endpoint"), 2);
-    const Result<std::pair<web::Service, web::Endpoint>> read = serviceEndpoint(serviceFile, endpointID);
+    const Result<std::pair<web::Service, web::Endpoint>> read = serviceEndpoint(options.serviceFile, options.endpointID);
     if (!read) return problem(err, read.error().message, 1);
     const auto& [service, endpoint] = *read;
 
     const web::RequestBuilder builder;
     const web::ServiceAuth& auth = service.auth;
-    for (const QMap<QString, JSONValue>& set : builder.valueSets(endpoint, values)) {
+    for (const QMap<QString, JSONValue>& set : builder.valueSets(endpoint, options.values)) {
         const auto request = builder.request(service, endpoint, set, now, calendar, key);
         if (!request) {
             out << request.error().description() << '\n';
