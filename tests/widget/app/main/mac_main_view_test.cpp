@@ -244,8 +244,7 @@ TEST_F(MacMainViewTest, RequestsAreClearedThenCarriedOutOnceOnScreen) {
         EXPECT_EQ(recorded.imports.size() - before.imports.size(), request == Request::importJSON ? 1 : 0);
     }
     EXPECT_EQ(recorded.imports.last(), std::nullopt);
-    QTest::qWait(0);
-    EXPECT_EQ(recorded.zindle, 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorded.zindle == 2; }, kEventWaitMs));
 }
 
 TEST_F(MacMainViewTest, DropsImportOnlyTheFirstJSONFile) {
@@ -281,11 +280,14 @@ TEST_F(MacMainViewTest, DropsImportOnlyTheFirstJSONFile) {
         EXPECT_TRUE(hovering);
         EXPECT_TRUE(accepted);
         EXPECT_FALSE(main.dropping());
-        QTest::qWait(0);
-        if (c.imported)
+        if (c.imported) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !recorded.imports.isEmpty(); }, kEventWaitMs));
             EXPECT_EQ(recorded.imports, QList<std::optional<QUrl>>{c.imported});
-        else
+        } else {
+            // An import is handed over on the next turn of the event loop.
+            QCoreApplication::processEvents();
             EXPECT_TRUE(recorded.imports.isEmpty());
+        }
     }
 
     // JSON data without a file is taken and ignored; anything else is refused.
@@ -295,7 +297,7 @@ TEST_F(MacMainViewTest, DropsImportOnlyTheFirstJSONFile) {
     QMimeData text;
     text.setText(QStringLiteral("hello"));
     EXPECT_EQ(drop(text), std::pair(false, false));
-    QTest::qWait(0);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(recorded.imports.isEmpty());
 
     // The overlay fades in while a drag hovers and out when it leaves.
