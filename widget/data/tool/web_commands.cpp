@@ -16,6 +16,9 @@
 #include <QIODevice>
 #include <QTextStream>
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 int problem(QTextStream& err, const QString& sentence, int code) {
@@ -99,27 +102,30 @@ std::optional<JSONValue::Object> valuesOption(const QString& value) {
 
 // The options both endpoint commands take.
 struct EndpointOptions {
-    enum class Taken { yes, no, failed };
     QString serviceFile, endpointID;
     QMap<QString, JSONValue> values;
 
-    // Whether the option is one of these; a failure has been said on err.
-    Taken take(const QString& option, const QString& value, QTextStream& err) {
-        if (option == QLatin1String("--service")) {
-            serviceFile = value;
-        } else if (option == QLatin1String("--endpoint")) {
-            endpointID = value;
-        } else if (option == QLatin1String("--values")) {
-            const std::optional<JSONValue::Object> members = valuesOption(value);
-            if (!members) {
-                problem(err, QStringLiteral("--values: not a JSON object: ") + value, 2);
-                return Taken::failed;
+    // Reads the option pairs, handing those of the command to `other`, which gives an exit code
+    // to stop with; the exit code after a problem was said, or none.
+    std::optional<int> read(const QStringList& arguments, QTextStream& err,
+                            const std::function<std::optional<int>(const QString&, const QString&)>& other) {
+        for (qsizetype index = 0; index < arguments.size(); index += 2) {
+            const QString& option = arguments.at(index);
+            if (index + 1 >= arguments.size()) return problem(err, option + QStringLiteral(": a value is missing"), 2);
+            const QString& value = arguments.at(index + 1);
+            if (option == QLatin1String("--service")) {
+                serviceFile = value;
+            } else if (option == QLatin1String("--endpoint")) {
+                endpointID = value;
+            } else if (option == QLatin1String("--values")) {
+                const std::optional<JSONValue::Object> members = valuesOption(value);
+                if (!members) return problem(err, QStringLiteral("--values: not a JSON object: ") + value, 2);
+                values = *members;
+            } else if (const std::optional<int> stop = other(option, value)) {
+                return stop;
             }
-            values = *members;
-        } else {
-            return Taken::no;
         }
-        return Taken::yes;
+        return std::nullopt;
     }
 };
 
@@ -128,19 +134,13 @@ struct EndpointOptions {
 int answerCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     EndpointOptions options;
     QString answerFile;
-    for (qsizetype index = 0; index < arguments.size(); index += 2) {
-        const QString& option = arguments.at(index);
-        if (index + 1 >= arguments.size()) return problem(err, option + QStringLiteral(": a value is missing"), 2);
-        const QString& value = arguments.at(index + 1);
-        const EndpointOptions::Taken taken = options.take(option, value, err);
-        if (taken == EndpointOptions::Taken::failed) return 2;
-        if (taken == EndpointOptions::Taken::yes) continue;
-        if (option == QLatin1String("--answer")) {
+    const std::optional<int> stopped =
+        options.read(arguments, err, [&](const QString& option, const QString& value) -> std::optional<int> {
+            if (option != QLatin1String("--answer")) return problem(err, QStringLiteral("Unknown option: ") + option, 2);
             answerFile = value;
-        } else {
-            return problem(err, QStringLiteral("Unknown option: ") + option, 2);
-        }
-    }
+            return std::nullopt;
+        });
+    if (stopped) return *stopped;
     if (options.serviceFile.isEmpty() || options.endpointID.isEmpty() || answerFile.isEmpty())
         return problem(err, QStringLiteral("web answer needs --service, --endpoint and --answer"), 2);
     const Result<std::pair<web::Service, web::Endpoint>> read = serviceEndpoint(options.serviceFile, options.endpointID);
@@ -168,27 +168,24 @@ int requestCommand(const QStringList& arguments, QTextStream& out, QTextStream& 
     std::optional<QString> key;
     Instant now = Instant::now();
     WidgetCalendar calendar = WidgetCalendar::current();
-    for (qsizetype index = 0; index < arguments.size(); index += 2) {
-        const QString& option = arguments.at(index);
-        if (index + 1 >= arguments.size()) return problem(err, option + QStringLiteral(": a value is missing"), 2);
-        const QString& value = arguments.at(index + 1);
-        const EndpointOptions::Taken taken = options.take(option, value, err);
-        if (taken == EndpointOptions::Taken::failed) return 2;
-        if (taken == EndpointOptions::Taken::yes) continue;
-        if (option == QLatin1String("--key")) {
-            key = value;
-        } else if (option == QLatin1String("--now")) {
-            const std::optional<Instant> moment = instantOption(value);
-            if (!moment) return problem(err, QStringLiteral("--now: not an ISO 8601 date and time: ") + value, 2);
-            now = *moment;
-        } else if (option == QLatin1String("--tz")) {
-            const std::optional<QTimeZone> zone = timeZoneOption(value);
-            if (!zone) return problem(err, QStringLiteral("--tz: unknown time zone: ") + value, 2);
-            calendar = calendar.withTimeZone(*zone);
-        } else {
-            return problem(err, QStringLiteral("Unknown option: ") + option, 2);
-        }
-    }
+    const std::optional<int> stopped =
+        options.read(arguments, err, [&](const QString& option, const QString& value) -> std::optional<int> {
+            if (option == QLatin1String("--key")) {
+                key = value;
+            } else if (option == QLatin1String("--now")) {
+                const std::optional<Instant> moment = instantOption(value);
+                if (!moment) return problem(err, QStringLiteral("--now: not an ISO 8601 date and time: ") + value, 2);
+                now = *moment;
+            } else if (option == QLatin1String("--tz")) {
+                const std::optional<QTimeZone> zone = timeZoneOption(value);
+                if (!zone) return problem(err, QStringLiteral("--tz: unknown time zone: ") + value, 2);
+                calendar = calendar.withTimeZone(*zone);
+            } else {
+                return problem(err, QStringLiteral("Unknown option: ") + option, 2);
+            }
+            return std::nullopt;
+        });
+    if (stopped) return *stopped;
     if (options.serviceFile.isEmpty() || options.endpointID.isEmpty())
         return problem(err, QStringLiteral("web request needs --service and --endpoint"), 2);
     const Result<std::pair<web::Service, web::Endpoint>> read = serviceEndpoint(options.serviceFile, options.endpointID);
