@@ -175,8 +175,10 @@ TEST(RequestTurns, ARequestGoesASpacingAfterTheOneBeforeWentEvenWhenThatOneWentL
     QCoro::Task<Went> second = turns.wait(start + 60s, {});
     QCoro::Task<Went> third = turns.wait(start + 60s, {});
     QCoro::Task<Went> fourth = turns.wait(start + spacing * 13 / 4, {});
-    // The thread is busy past the second turn, so the second request goes late.
-    std::this_thread::sleep_for(spacing * 3 / 2);
+    // The thread stays busy past the second turn (its event loop does not run), so the second
+    // request goes late.
+    const ContinuousClock::Duration busyUntil = start + spacing * 3 / 2;
+    while (ContinuousClock::now() < busyUntil) std::this_thread::yield();
     QList<ContinuousClock::Duration> gone{start};
     for (QCoro::Task<Went>* waiting : {&second, &third}) {
         const Went went = runTask(std::move(*waiting));
