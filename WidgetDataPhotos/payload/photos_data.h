@@ -107,6 +107,9 @@ struct PhotosData {
     // Positions of the payload's photos that have no town name yet; never written, empty after
     // reading.
     QList<PhotoQuery::Coordinate> unnamed;
+    // The library could not be read (its index answered an error): the payload is empty and
+    // only such a payload may be replaced by a stored one. Never written.
+    bool couldNotRead = false;
 
     // The schema lists `lists` before the four default lists.
     static constexpr auto payload() {

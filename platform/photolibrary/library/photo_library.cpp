@@ -22,6 +22,12 @@ QThreadPool* scanPool() {
     return pool;
 }
 
+// Index look-ups of image requests, kept off the requesting thread and out of the scans' way.
+QThreadPool* lookupPool() {
+    static QThreadPool* pool = makeWorkerPool(2);
+    return pool;
+}
+
 // The canonical folder when it exists and is readable; none otherwise.
 std::optional<QString> readableFolder(const QString& path) {
     if (path.isEmpty() || !QDir::isAbsolutePath(path)) return std::nullopt;
@@ -302,7 +308,7 @@ void PhotoLibrary::scanChangedFolders(const QStringList& folders) {
 QCoro::Task<Result<QImage>> PhotoLibrary::requestImage(QString id, QSize target, ContinuousClock::Duration timeout,
                                                        CancellationToken token) {
     if (token.isCancelled()) co_return failure(cancellationError());
-    const Result<std::optional<QString>> path = filePath(id);
+    const Result<std::optional<QString>> path = co_await QtConcurrent::run(lookupPool(), [this, id] { return filePath(id); });
     if (!path) co_return failure(path.error());
     if (!*path) co_return failure(photoimages::unknownPicture());
     co_return co_await photoimages::decodeInTime(**path, target, timeout, std::move(token));
