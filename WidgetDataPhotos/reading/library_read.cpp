@@ -12,7 +12,8 @@
 #include <QtConcurrent>
 #include <algorithm>
 
-namespace {
+// Named, not anonymous: coroutine frames hold these types.
+namespace photoread {
 
 // What the library gave one read, before any photo is made.
 struct Fetched {
@@ -26,14 +27,14 @@ struct Fetched {
     std::optional<Error> error;
 };
 
-QList<PhotoAsset> assetsAt(const PhotoFetchResult& result, const QList<qint64>& positions) {
+static QList<PhotoAsset> assetsAt(const PhotoFetchResult& result, const QList<qint64>& positions) {
     QList<PhotoAsset> assets;
     for (qint64 position : positions)
         if (std::optional<PhotoAsset> asset = result.asset(position)) assets.append(std::move(*asset));
     return assets;
 }
 
-Result<Fetched> fetchAll(const PhotoKitReader& reader, const WidgetDataContext& context, Instant shuffledAt) {
+static Result<Fetched> fetchAll(const PhotoKitReader& reader, const WidgetDataContext& context, Instant shuffledAt) {
     Fetched fetched;
     PhotoLibrary& library = reader.photoLibrary();
     const Result<PhotoFetchResult> whole = library.fetch(reader.fetchOptions({}, false, false));
@@ -67,7 +68,7 @@ Result<Fetched> fetchAll(const PhotoKitReader& reader, const WidgetDataContext& 
     return fetched;
 }
 
-Fetched fetchLists(const PhotoKitReader& reader, const WidgetDataContext& context, Instant shuffledAt) {
+static Fetched fetchLists(const PhotoKitReader& reader, const WidgetDataContext& context, Instant shuffledAt) {
     const QString access = reader.photoLibrary().access() == PhotoLibraryAccess::limited ? QStringLiteral("limited")
                                                                                           : QStringLiteral("full");
     Result<Fetched> fetched = fetchAll(reader, context, shuffledAt);
@@ -81,7 +82,9 @@ Fetched fetchLists(const PhotoKitReader& reader, const WidgetDataContext& contex
     return std::move(*fetched);
 }
 
-}  // namespace
+}  // namespace photoread
+
+using namespace photoread;
 
 PhotoLibrary& PhotoKitReader::photoLibrary() const { return library ? *library : PhotoLibrary::shared(); }
 
@@ -120,8 +123,11 @@ QCoro::Task<Result<PhotosData>> PhotoKitReader::read(WidgetDataContext context, 
     PhotoLibrary& library = photoLibrary();
     PhotoKitReader reader = *this;
     reader.library = &library;
-    const Fetched fetched =
-        co_await QtConcurrent::run(readingPool(), [reader, context, shuffledAt] { return fetchLists(reader, context, shuffledAt); });
+    // Jobs are named before they are awaited: a temporary with captures inside a co_await
+    // expression is destroyed twice by this compiler.
+    const QFuture<Fetched> fetching =
+        QtConcurrent::run(readingPool(), [reader, context, shuffledAt] { return fetchLists(reader, context, shuffledAt); });
+    const Fetched fetched = co_await fetching;
     if (token.isCancelled()) co_return failure(cancellationError());
 
     PhotosData payload;
@@ -148,7 +154,8 @@ QCoro::Task<Result<PhotosData>> PhotoKitReader::read(WidgetDataContext context, 
         for (const QList<PhotoAsset>& list : lists) {
             if (i >= list.size() || made.contains(list[i].id)) continue;
             if (token.isCancelled()) co_return failure(cancellationError());
-            const std::optional<Made> photo = co_await reader.photo(list[i], deadline, token);
+            QCoro::Task<std::optional<Made>> making = reader.photo(list[i], deadline, token);
+            const std::optional<Made> photo = co_await std::move(making);
             if (!photo) continue;
             made.insert(list[i].id, photo->photo);
             if (photo->unnamed) payload.unnamed.append(*photo->unnamed);
@@ -169,7 +176,9 @@ QCoro::Task<Result<PhotosData>> PhotoKitReader::read(WidgetDataContext context, 
     for (const Photo& photo : payload.allPhotos())
         for (const QString& text : {photo.url, photo.thumbnail})
             if (const QUrl url(text, QUrl::StrictMode); url.isValid() && !url.fileName().isEmpty()) keep.insert(url.fileName());
-    co_await QtConcurrent::run(readingPool(), [files = files, keep] { files.removeStale(keep, PhotoFiles::staleSeconds); });
+    const QFuture<void> cleanUp =
+        QtConcurrent::run(readingPool(), [files = files, keep] { files.removeStale(keep, PhotoFiles::staleSeconds); });
+    co_await cleanUp;
     co_return payload;
 }
 
@@ -178,5 +187,6 @@ QCoro::Task<Result<PhotosData>> PhotoKitReader::libraryRead(WidgetDataContext co
     PhotoKitReader reader;
     reader.configuration = std::move(configuration);
     reader.files = std::move(files);
-    co_return co_await reader.read(std::move(context), std::move(token));
+    QCoro::Task<Result<PhotosData>> reading = reader.read(std::move(context), std::move(token));
+    co_return co_await std::move(reading);
 }

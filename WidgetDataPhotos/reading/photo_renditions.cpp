@@ -74,12 +74,14 @@ QCoro::Task<std::optional<PhotoKitReader::Made>> PhotoKitReader::photo(PhotoAsse
     if (token.isCancelled()) co_return std::nullopt;
     const PhotoFiles::Rendition rendition = files.rendition(asset.id, stampOf(asset), configuration);
     // Files made earlier are reused whatever the deadline.
-    const bool reused = co_await QtConcurrent::run(readingPool(), [rendition, token] {
+    // Jobs are named before they are awaited: a temporary with captures inside a co_await
+    // expression is destroyed twice by this compiler.
+    const QFuture<bool> reuse = QtConcurrent::run(readingPool(), [rendition, token] {
         if (!rendition.exists()) return false;
         if (!token.isCancelled()) rendition.touch();
         return true;
     });
-    if (reused) co_return madePhoto(asset, rendition);
+    if (co_await reuse) co_return madePhoto(asset, rendition);
 
     const ContinuousClock::Duration left = deadline - now();
     if (left <= ContinuousClock::Duration::zero()) co_return std::nullopt;
@@ -89,11 +91,12 @@ QCoro::Task<std::optional<PhotoKitReader::Made>> PhotoKitReader::photo(PhotoAsse
                                                                                         CancellationToken cancel) {
         return library->requestImage(std::move(id), target, timeout, std::move(cancel));
     };
-    const Result<QImage> image = co_await request(asset.id, sizes.full, left, token);
+    QCoro::Task<Result<QImage>> requested = request(asset.id, sizes.full, left, token);
+    const Result<QImage> image = co_await std::move(requested);
     if (!image || token.isCancelled()) co_return std::nullopt;
 
     const QString folder = files.directoryPath();
-    const bool written = co_await QtConcurrent::run(readingPool(), [image = *image, sizes, rendition, folder, token] {
+    const QFuture<bool> write = QtConcurrent::run(readingPool(), [image = *image, sizes, rendition, folder, token] {
         const std::optional<QByteArray> full = jpegData(image, sizes.full);
         const std::optional<QByteArray> thumbnail = full ? jpegData(image, sizes.thumbnail) : std::nullopt;
         if (!full || !thumbnail || token.isCancelled()) return false;
@@ -103,6 +106,6 @@ QCoro::Task<std::optional<PhotoKitReader::Made>> PhotoKitReader::photo(PhotoAsse
         if (token.isCancelled()) return false;
         return writeFileAtomically(rendition.full.toLocalFile(), *full).has_value();
     });
-    if (!written) co_return std::nullopt;
+    if (!co_await write) co_return std::nullopt;
     co_return madePhoto(asset, rendition);
 }

@@ -308,7 +308,10 @@ void PhotoLibrary::scanChangedFolders(const QStringList& folders) {
 QCoro::Task<Result<QImage>> PhotoLibrary::requestImage(QString id, QSize target, ContinuousClock::Duration timeout,
                                                        CancellationToken token) {
     if (token.isCancelled()) co_return failure(cancellationError());
-    const Result<std::optional<QString>> path = co_await QtConcurrent::run(lookupPool(), [this, id] { return filePath(id); });
+    // Named before it is awaited: a temporary with captures inside a co_await expression is
+    // destroyed twice by this compiler.
+    const QFuture<Result<std::optional<QString>>> lookup = QtConcurrent::run(lookupPool(), [this, id] { return filePath(id); });
+    const Result<std::optional<QString>> path = co_await lookup;
     if (!path) co_return failure(path.error());
     if (!*path) co_return failure(photoimages::unknownPicture());
     co_return co_await photoimages::decodeInTime(**path, target, timeout, std::move(token));
