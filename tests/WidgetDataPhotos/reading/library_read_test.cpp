@@ -82,8 +82,8 @@ TEST_F(LibraryReadTest, DefaultListsWithRenditionsOfThePartSizes) {
     for (qsizetype row = 0; row < rows.size(); ++row)
         for (qsizetype column = 0; column < rows[row].size(); ++column) {
             const QImage thumbnail(QUrl(rows[row][column].thumbnail).toLocalFile());
-            painter.drawImage(QRect(int(column) * 250 + 5, int(row) * 250 + 5, 240, 240),
-                              thumbnail.scaled(240, 240, Qt::KeepAspectRatio));
+            const QSize fitted = thumbnail.size().scaled(240, 240, Qt::KeepAspectRatio);
+            painter.drawImage(QRect(QPoint(int(column) * 250 + 5, int(row) * 250 + 5), fitted), thumbnail);
         }
     painter.end();
     const QString sheetFolder = QStringLiteral(PHOTOS_PICTURES_DIR) + QStringLiteral("/reading");

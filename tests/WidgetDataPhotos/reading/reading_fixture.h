@@ -11,6 +11,7 @@
 #include "tests/support/temporary_container.h"
 
 #include <QFileInfo>
+#include <QPainter>
 #include <QStringList>
 #include <memory>
 
@@ -22,9 +23,28 @@ class PhotoReadingTest : public photofixture::PhotoLibraryTest {
 protected:
     // A picture taken at a UTC time ("2024:05:10 12:00:00") with more tags.
     QString dated(const QString& relative, const char* date, Tags more = {}, QSize size = QSize(40, 30)) {
-        const QString path = photofixture::writePicture(picture(relative), size);
+        const QString path = writeDrawn(picture(relative), size);
         photofixture::writeTags(path, {{"Exif.Photo.DateTimeOriginal", date}, {"Exif.Photo.OffsetTimeOriginal", "+00:00"}});
         if (more.size() > 0) photofixture::writeTags(path, more);
+        return path;
+    }
+    // A picture of its own colour, with a white frame and diagonal and its name, so that each
+    // rendition shows which picture it came from.
+    static QString writeDrawn(const QString& path, QSize size) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(int(qHash(QFileInfo(path).fileName()) % 360), 160, 200));
+        QPainter painter(&image);
+        const int pen = std::max(1, std::min(size.width(), size.height()) / 40);
+        painter.setPen(QPen(Qt::white, pen));
+        painter.drawRect(QRect(QPoint(0, 0), size).adjusted(pen, pen, -pen, -pen));
+        painter.drawLine(QPoint(0, 0), QPoint(size.width(), size.height()));
+        QFont font = painter.font();
+        font.setPixelSize(std::max(8, std::min(size.width() / 6, size.height() / 4)));
+        painter.setFont(font);
+        painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, QFileInfo(path).baseName());
+        painter.end();
+        EXPECT_TRUE(image.save(path, "JPEG")) << path.toStdString();
         return path;
     }
     QString idOf(const QString& relative) const {
