@@ -99,12 +99,7 @@ struct WebRequestQuery {
 
     static constexpr int mostRequests = 12;
 
-    struct ManifestRequests {
-        QMap<QString, WebRequestQuery> requests;
-        QStringList messages;  // in the order found
-
-        friend bool operator==(const ManifestRequests&, const ManifestRequests&) = default;
-    };
+    struct ManifestRequests;
     // The manifest's "web" value; an undefined value when the key is absent.
     static ManifestRequests fromManifest(const QJsonValue& web);
 
@@ -123,6 +118,14 @@ struct WebRequestQuery {
     static const Schema& optionsSchema();
     static const Schema& requestSchema();
     static const Schema& imageNeedSchema();
+};
+
+// Defined once the request is complete, so that its map can be compared.
+struct WebRequestQuery::ManifestRequests {
+    QMap<QString, WebRequestQuery> requests;
+    QStringList messages;  // in the order found
+
+    friend bool operator==(const ManifestRequests&, const ManifestRequests&) = default;
 };
 
 size_t qHash(const WebRequestQuery& request, size_t seed = 0);
