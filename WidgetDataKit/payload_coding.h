@@ -94,7 +94,7 @@ Schema::Field schemaField(const Field& field) {
                                                           : kindSchema(field.kind);
     QString name = QString::fromLatin1(field.key);
     QString summary = QString::fromUtf8(field.summary);
-    if constexpr (Optional<Member>::value)
+    if (Optional<Member>::value || field.writing == PayloadWriting::whenTrue)
         return Schema::Field::optional(std::move(name), std::move(schema), std::move(summary));
     else
         return Schema::Field::required(std::move(name), std::move(schema), std::move(summary));
@@ -115,6 +115,8 @@ QJsonObject payloadJson(const T& record) {
                 const QString key = QString::fromLatin1(one.key);
                 if constexpr (payload_detail::Optional<Member>::value) {
                     if (value) object.insert(key, payload_detail::jsonOf(*value));
+                } else if constexpr (std::is_same_v<Member, bool>) {
+                    if (value || one.writing == PayloadWriting::always) object.insert(key, value);
                 } else {
                     object.insert(key, payload_detail::jsonOf(value));
                 }
@@ -139,6 +141,9 @@ Result<T> readPayloadRecord(const QJsonValue& value) {
                 const QString key = QString::fromLatin1(one.key);
                 if constexpr (payload_detail::Optional<Member>::value)
                     member = reader.optionalValue<typename payload_detail::Optional<Member>::Value>(key);
+                else if constexpr (std::is_same_v<Member, bool>)
+                    member = one.writing == PayloadWriting::whenTrue ? reader.optionalValue<bool>(key).value_or(false)
+                                                                      : reader.value<bool>(key);
                 else
                     member = reader.value<Member>(key);
             };

@@ -27,6 +27,10 @@ inline constexpr PayloadKind urlKind{PayloadKind::url};
 // A text that is one of the words, separated by "|".
 constexpr PayloadKind oneOfWords(const char* words) { return {PayloadKind::oneOf, words}; }
 
+// When a field is written: always (an optional one when it holds a value), or, for a flag, only
+// when true (read back as false when absent, and optional in the schema).
+enum class PayloadWriting { always, whenTrue };
+
 template <typename Record, typename Member>
 struct PayloadField {
     using RecordType = Record;
@@ -36,6 +40,7 @@ struct PayloadField {
     Member Record::*member;
     PayloadKind kind;
     const char* summary;  // UTF-8
+    PayloadWriting writing = PayloadWriting::always;
 };
 
 template <typename Record, typename Member>
@@ -47,6 +52,12 @@ template <typename Record, typename Member>
 constexpr PayloadField<Record, Member> payloadField(const char* key, Member Record::*member, PayloadKind kind,
                                                     const char* summary) {
     return {key, member, kind, summary};
+}
+
+// A flag written only when true.
+template <typename Record>
+constexpr PayloadField<Record, bool> payloadFlagWhenTrue(const char* key, bool Record::*member, const char* summary) {
+    return {key, member, PayloadKind{}, summary, PayloadWriting::whenTrue};
 }
 
 // How a record reads null for an optional field: as absent, or as a value of the wrong type.

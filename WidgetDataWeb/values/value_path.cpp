@@ -191,6 +191,19 @@ std::optional<JSONValue> ValuePath::resolve(const JSONValue& value) const {
     return resolveFrom(components, 0, value);
 }
 
+QList<ValuePath::Component> ValuePath::replacingArrayStep(QList<Component> steps, qsizetype depth, Component step) {
+    qsizetype keys = 0;
+    for (Component& at : steps) {
+        if (at.kind == Component::Case::key) {
+            ++keys;
+        } else if (keys == depth) {
+            at = std::move(step);
+            break;
+        }
+    }
+    return steps;
+}
+
 std::optional<JSONValue> ValuePath::lookup(QStringView text, const JSONValue& value) {
     const std::optional<ValuePath> path = parse(text);
     if (!path) return std::nullopt;

@@ -62,9 +62,16 @@ struct ValuePath {
     // Every `each` replaced by index 0.
     ValuePath firstElementPath() const;
 
+    // The first step that is not a key and has exactly `depth` key steps before it, replaced by
+    // `step`; the steps unchanged when there is none.
+    static QList<Component> replacingArrayStep(QList<Component> steps, qsizetype depth, Component step);
+
     // {"components":[{"key":{"_0":"items"}},{"each":{}},{"index":{"_0":0}}]}
     QJsonObject encode() const;
     static Result<ValuePath> decode(const QJsonValue& json);
+    // The same, under the names records that hold paths code them by.
+    QJsonObject toJson() const { return encode(); }
+    static Result<ValuePath> fromJson(const QJsonValue& json) { return decode(json); }
 
     static constexpr auto payload() {
         return payloadRecord("ValuePath", payloadField("components", &ValuePath::components, "The steps in order."));

@@ -6,6 +6,7 @@
 #include "WidgetDataHealth/requests/health_queries.h"
 #include "WidgetDataKit/named_queries.h"
 #include "WidgetDataPhotos/query/photo_query.h"
+#include "WidgetDataWeb/source/web_request_query.h"
 
 #include <QMutex>
 
@@ -46,6 +47,14 @@ ManifestSectionReaders& sectionReaderTable() {
             health.options.ringDays = reading.options.ringDays;
             health.problems = std::move(reading.problems);
             return health;
+        };
+        readers.webRequests = [](const QJsonValue& section) {
+            web::WebRequestQuery::ManifestRequests read = web::WebRequestQuery::fromManifest(section);
+            ManifestQueries coded;
+            for (auto entry = read.requests.cbegin(); entry != read.requests.cend(); ++entry)
+                coded.queries.insert(entry.key(), entry->toJson());
+            coded.problems = std::move(read.messages);
+            return coded;
         };
         return readers;
     }();

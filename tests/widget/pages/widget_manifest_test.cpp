@@ -192,6 +192,27 @@ TEST(WidgetManifest, HealthIsReadByTheHealthOptions) {
               QStringLiteral("health.series.steps: no metric called \u201Cstepz\u201D. See the metric table."));
 }
 
+TEST(WidgetManifest, WebIsReadByTheWebRequests) {
+    const std::optional<Manifest> manifest = Manifest::read(pageWith(
+        R"({"web":{"requests":{"rates":{"service":"frankfurter","endpoint":"rates","values":{"base":"EUR"},"extra":1},)"
+        R"("news":{"service":"wikipedia","endpoint":"news","values":5,"images":[{"field":"thumb","pixels":200,"row":0}]},)"
+        R"("1a":{"service":"s","endpoint":"e"},"lost":{"service":"s"}}}})"));
+    ASSERT_TRUE(manifest.has_value());
+    EXPECT_EQ(manifest->webRequests.keys(), (QStringList{"news", "rates"}));
+    EXPECT_EQ(QJsonDocument(manifest->webRequests.value("rates")).toJson(QJsonDocument::Compact),
+              QByteArray(R"({"endpoint":"rates","service":"frankfurter","values":{"base":"EUR"}})"));
+    EXPECT_EQ(QJsonDocument(manifest->webRequests.value("news")).toJson(QJsonDocument::Compact),
+              QByteArray(R"({"endpoint":"news","images":[{"field":"thumb","pixels":200,"row":0}],"service":"wikipedia",)"
+                         R"("values":{}})"));
+    EXPECT_EQ(manifest->webProblems, (QStringList{"`1a`: names are letters and digits.",
+                                                  "`lost`: needs `service` and `endpoint` (and `values`)."}));
+
+    const std::optional<Manifest> listed = Manifest::read(pageWith(R"({"web":[]})"));
+    ASSERT_TRUE(listed.has_value());
+    EXPECT_TRUE(listed->webRequests.isEmpty());
+    EXPECT_EQ(listed->webProblems, QStringList{"`web` must be an object with `requests`."});
+}
+
 TEST(WidgetManifest, SectionsWithoutReadersReadAsEmpty) {
     const ScopedManifestSectionReaders none{ManifestSectionReaders{}};
     const std::optional<Manifest> manifest =

@@ -4,6 +4,8 @@
 #include "WidgetDataWeb/requests/request_builder.h"
 #include "WidgetDataWeb/requests/web_credentials.h"
 #include "WidgetDataWeb/services/service.h"
+#include "WidgetDataWeb/source/response_tree.h"
+#include "WidgetDataWeb/source/web_request_query.h"
 #include "WidgetDataWeb/values/api_error.h"
 #include "WidgetDataWeb/values/relative_date.h"
 #include "WidgetDataWeb/values/value_path.h"
@@ -14,6 +16,9 @@
 
 #include <QCoroTask>
 #include <QIODevice>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QTextStream>
 
 #include <functional>
@@ -264,6 +269,85 @@ int keyCommand(const QStringList& arguments, QIODevice& input, QTextStream& out,
     return 0;
 }
 
+// The manifest's accepted web requests with their fingerprints, then the messages.
+int requestsCommand(const QString& file, QTextStream& out, QTextStream& err) {
+    const Result<QByteArray> bytes = readFile(file);
+    if (!bytes) return problem(err, bytes.error().message, 1);
+    QJsonParseError parsed;
+    const QJsonDocument manifest = QJsonDocument::fromJson(*bytes, &parsed);
+    if (parsed.error != QJsonParseError::NoError || !manifest.isObject())
+        return problem(err, QStringLiteral("The manifest isn't a JSON object: ") + parsed.errorString(), 1);
+    const web::WebRequestQuery::ManifestRequests read = web::WebRequestQuery::fromManifest(manifest.object().value(u"web"));
+    for (auto entry = read.requests.cbegin(); entry != read.requests.cend(); ++entry)
+        out << entry.key() << "  " << entry->fingerprint().value_or(QStringLiteral("none")) << '\n';
+    for (const QString& message : read.messages) out << message << '\n';
+    out.flush();
+    return 0;
+}
+
+// "--choice IDENTITY=first|every|N".
+std::optional<std::pair<QString, web::ArrayChoice>> choiceOption(const QString& value) {
+    const qsizetype equals = value.lastIndexOf(QLatin1Char('='));
+    if (equals < 0) return std::nullopt;
+    const QString identity = value.left(equals);
+    const QString choice = value.mid(equals + 1);
+    if (choice == QLatin1String("first")) return std::pair(identity, web::ArrayChoice::first());
+    if (choice == QLatin1String("every")) return std::pair(identity, web::ArrayChoice::every());
+    const std::optional<qint64> number = JSONValue::decimalInteger(choice);
+    if (!number) return std::nullopt;
+    return std::pair(identity, web::ArrayChoice::item(*number));
+}
+
+void printNode(const web::ResponseNode& node, int depth, QTextStream& out) {
+    out << QString(depth * 2, QLatin1Char(' ')) << node.id() << "  " << node.summary() << "  "
+        << web::ResponseNode::pathLabel(node.path) << '\n';
+    for (const web::ResponseNode& child : node.children) printNode(child, depth + 1, out);
+}
+
+// The response tree of an answer under an endpoint's response schema (a JSON list of fields).
+int treeCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    QString schemaFile, answerFile;
+    bool list = false;
+    QMap<QString, web::ArrayChoice> choices;
+    for (qsizetype index = 0; index < arguments.size(); ++index) {
+        const QString& option = arguments.at(index);
+        if (option == QLatin1String("--list")) {
+            list = true;
+            continue;
+        }
+        if (index + 1 >= arguments.size()) return problem(err, option + QStringLiteral(": a value is missing"), 2);
+        const QString& value = arguments.at(++index);
+        if (option == QLatin1String("--schema")) {
+            schemaFile = value;
+        } else if (option == QLatin1String("--answer")) {
+            answerFile = value;
+        } else if (option == QLatin1String("--choice")) {
+            const auto choice = choiceOption(value);
+            if (!choice) return problem(err, QStringLiteral("--choice: not IDENTITY=first|every|N: ") + value, 2);
+            choices.insert(choice->first, choice->second);
+        } else {
+            return problem(err, QStringLiteral("Unknown option: ") + option, 2);
+        }
+    }
+    if (schemaFile.isEmpty() || answerFile.isEmpty()) return problem(err, QStringLiteral("web tree needs --schema and --answer"), 2);
+    const Result<JSONValue> schemaJSON = jsonFile(schemaFile);
+    if (!schemaJSON) return problem(err, schemaJSON.error().message, 1);
+    QList<web::ResponseField> schema;
+    const QJsonValue fields = schemaJSON->toJson();
+    if (!fields.isArray()) return problem(err, QStringLiteral("The schema isn't a JSON list of fields"), 1);
+    for (const QJsonValue& field : fields.toArray()) {
+        const Result<web::ResponseField> read = web::ResponseField::fromJson(field);
+        if (!read)
+            return problem(err, QStringLiteral("A schema field couldn't be read at \"%1\": %2").arg(read.error().keyPath, read.error().message), 1);
+        schema.append(*read);
+    }
+    const Result<JSONValue> answer = jsonFile(answerFile);
+    if (!answer) return problem(err, answer.error().message, 1);
+    printNode(web::ResponseNode::root(schema, *answer, list, choices), 0, out);
+    out.flush();
+    return 0;
+}
+
 }  // namespace
 
 int runWebCommand(const QStringList& arguments, QIODevice& input, QTextStream& out, QTextStream& err) {
@@ -276,6 +360,8 @@ int runWebCommand(const QStringList& arguments, QIODevice& input, QTextStream& o
         return keyCommand(arguments.mid(1), input, out, err);
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("answer")) return answerCommand(arguments.mid(1), out, err);
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("request")) return requestCommand(arguments.mid(1), out, err);
+    if (arguments.size() == 2 && arguments.first() == QLatin1String("requests")) return requestsCommand(arguments.at(1), out, err);
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("tree")) return treeCommand(arguments.mid(1), out, err);
     return problem(err,
                    QStringLiteral("usage: widget-data web path PATH [FILE]\n"
                                   "       widget-data web date TEXT [--now ISO-DATE] [--tz ZONE]\n"
@@ -283,6 +369,9 @@ int runWebCommand(const QStringList& arguments, QIODevice& input, QTextStream& o
                                   "       widget-data web key set|has|delete SERVICE   (set reads the key from standard input)\n"
                                   "       widget-data web answer --service FILE --endpoint ID --answer FILE [--values JSON]\n"
                                   "       widget-data web request --service FILE --endpoint ID [--values JSON] [--key TEXT]\n"
-                                  "                               [--now ISO-DATE] [--tz ZONE]"),
+                                  "                               [--now ISO-DATE] [--tz ZONE]\n"
+                                  "       widget-data web requests FILE\n"
+                                  "       widget-data web tree --schema FILE --answer FILE [--list]\n"
+                                  "                            [--choice IDENTITY=first|every|N]..."),
                    2);
 }

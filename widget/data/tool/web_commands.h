@@ -6,6 +6,11 @@
 //                                          FILE: key, name, kind and "seconds" when set
 //   web key set|has|delete SERVICE         the service's API key in the keyring: set reads it
 //                                          from standard input, has prints "yes" or "no"
+//   web requests FILE                      the web requests a manifest accepts, each name with
+//                                          its fingerprint, then the messages
+//   web tree --schema FILE --answer FILE [--list] [--choice IDENTITY=first|every|N]...
+//                                          the response tree: each node's id, summary and path
+//                                          label, indented by depth
 #pragma once
 
 #include <QStringList>

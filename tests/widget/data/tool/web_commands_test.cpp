@@ -165,6 +165,37 @@ TEST(WebCommands, AnswerPrintsTheValueThenTheCompletedShape) {
     }
 }
 
+TEST(WebCommands, RequestsPrintsAcceptedNamesThenMessages) {
+    const Outcome read = run({QStringLiteral("requests"), QStringLiteral(WEB_FIXTURES "/web_manifest.json")});
+    EXPECT_EQ(read.code, 0);
+    QString expected;
+    for (int n = 1; n <= 12; ++n)
+        expected += QStringLiteral("r%1  {\"endpoint\":\"rates\",\"service\":\"frankfurter\",\"values\":{}}\n")
+                        .arg(n, 2, 10, QLatin1Char('0'));
+    expected += QStringLiteral("`1a`: names are letters and digits.\nAt most 12 requests.\n");
+    EXPECT_EQ(read.out, expected);
+    EXPECT_EQ(run({QStringLiteral("requests"), QStringLiteral("/nonexistent/manifest.json")}).code, 1);
+}
+
+TEST(WebCommands, TreePrintsEachNodeIndentedByDepth) {
+    const QStringList files = {QStringLiteral("--schema"), QStringLiteral(WEB_FIXTURES "/tree_schema.json"),
+                               QStringLiteral("--answer"), QStringLiteral(WEB_FIXTURES "/tree_answer.json")};
+    const Outcome first = run(QStringList{QStringLiteral("tree")} + files);
+    EXPECT_EQ(first.code, 0);
+    EXPECT_EQ(first.out, QStringLiteral("\u00B7root  { title: Moon, 2 more }  \n"
+                                        "  title  Moon  title\n"
+                                        "  pages  2 items \u00B7 Tides  pages\n"
+                                        "    pages[0].id  1  pages \u203A first \u203A id\n"
+                                        "    pages[0].name  Tides  pages \u203A first \u203A name\n"
+                                        "  lang  en  lang\n"));
+    const Outcome second =
+        run(QStringList{QStringLiteral("tree")} + files + QStringList{QStringLiteral("--choice"), QStringLiteral("pages=2")});
+    EXPECT_EQ(second.code, 0);
+    EXPECT_TRUE(second.out.contains(QStringLiteral("    pages[1].year  1969  pages \u203A item 2 \u203A year\n")))
+        << second.out.toStdString();
+    EXPECT_EQ(run(QStringList{QStringLiteral("tree")} + files + QStringList{QStringLiteral("--choice"), QStringLiteral("pages")}).code, 2);
+}
+
 }  // namespace
 
 }  // namespace web_commands_test
