@@ -2,6 +2,7 @@
 
 #include "WidgetDataWeb/answers/answer_conventions.h"
 #include "WidgetDataWeb/requests/request_builder.h"
+#include "WidgetDataWeb/requests/web_client.h"
 #include "WidgetDataWeb/requests/web_credentials.h"
 #include "WidgetDataWeb/services/service.h"
 #include "WidgetDataWeb/values/api_error.h"
@@ -220,6 +221,50 @@ int requestCommand(const QStringList& arguments, QTextStream& out, QTextStream& 
     return 0;
 }
 
+// Fetches through the shared client over the network, `--repeat` times one after another, and
+// prints each fetch's raw answer, value and partial error, or the error's sentence. Without
+// `--key` the stored key is read.
+int fetchCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    EndpointOptions options;
+    std::optional<QString> key;
+    int repeat = 1;
+    const std::optional<int> stopped =
+        options.read(arguments, err, [&](const QString& option, const QString& value) -> std::optional<int> {
+            if (option == QLatin1String("--key")) {
+                key = value;
+            } else if (option == QLatin1String("--repeat")) {
+                bool read = false;
+                repeat = value.toInt(&read);
+                if (!read || repeat < 1) return problem(err, QStringLiteral("--repeat: not a whole number above 0: ") + value, 2);
+            } else {
+                return problem(err, QStringLiteral("Unknown option: ") + option, 2);
+            }
+            return std::nullopt;
+        });
+    if (stopped) return *stopped;
+    if (options.serviceFile.isEmpty() || options.endpointID.isEmpty())
+        return problem(err, QStringLiteral("web fetch needs --service and --endpoint"), 2);
+    const Result<std::pair<web::Service, web::Endpoint>> read = serviceEndpoint(options.serviceFile, options.endpointID);
+    if (!read) return problem(err, read.error().message, 1);
+    const auto& [service, endpoint] = *read;
+
+    int code = 0;
+    for (int turn = 0; turn < repeat; ++turn) {
+        const Result<web::WebFetch> fetched = QCoro::waitFor(web::WebClient::shared().fetch(
+            service, endpoint, options.values, Instant::now(), WidgetCalendar::current(), key));
+        if (!fetched) {
+            out << fetched.error().description() << '\n';
+            code = 1;
+            continue;
+        }
+        out << "raw: " << prettyJSON(fetched->raw) << '\n'
+            << "value: " << prettyJSON(fetched->value) << '\n'
+            << "partialError: " << fetched->partialError.value_or(QStringLiteral("none")) << '\n';
+    }
+    out.flush();
+    return code;
+}
+
 int dateCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     Instant now = Instant::now();
     WidgetCalendar calendar = WidgetCalendar::current();
@@ -276,6 +321,7 @@ int runWebCommand(const QStringList& arguments, QIODevice& input, QTextStream& o
         return keyCommand(arguments.mid(1), input, out, err);
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("answer")) return answerCommand(arguments.mid(1), out, err);
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("request")) return requestCommand(arguments.mid(1), out, err);
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("fetch")) return fetchCommand(arguments.mid(1), out, err);
     return problem(err,
                    QStringLiteral("usage: widget-data web path PATH [FILE]\n"
                                   "       widget-data web date TEXT [--now ISO-DATE] [--tz ZONE]\n"
@@ -283,6 +329,7 @@ int runWebCommand(const QStringList& arguments, QIODevice& input, QTextStream& o
                                   "       widget-data web key set|has|delete SERVICE   (set reads the key from standard input)\n"
                                   "       widget-data web answer --service FILE --endpoint ID --answer FILE [--values JSON]\n"
                                   "       widget-data web request --service FILE --endpoint ID [--values JSON] [--key TEXT]\n"
-                                  "                               [--now ISO-DATE] [--tz ZONE]"),
+                                  "                               [--now ISO-DATE] [--tz ZONE]\n"
+                                  "       widget-data web fetch --service FILE --endpoint ID [--values JSON] [--key TEXT] [--repeat N]"),
                    2);
 }

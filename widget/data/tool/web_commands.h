@@ -6,6 +6,9 @@
 //                                          FILE: key, name, kind and "seconds" when set
 //   web key set|has|delete SERVICE         the service's API key in the keyring: set reads it
 //                                          from standard input, has prints "yes" or "no"
+//   web fetch --service FILE --endpoint ID [--values JSON] [--key TEXT] [--repeat N]
+//                                          fetches through the shared client, N times, and
+//                                          prints each raw answer, value and partial error
 #pragma once
 
 #include <QStringList>
