@@ -66,7 +66,8 @@ public:
         if (token.isCancelled()) co_return {failure(cancellationError())};
         for (qint64 attempt = 0;; ++attempt) {
             const Sent sent = co_await state->transport->send(request, token);
-            if (!sent) co_return {failure(sent.error().toError())};
+            // A send that the client's going away stopped is a cancellation like every other.
+            if (!sent) co_return {failure(token.isCancelled() ? cancellationError() : sent.error().toError())};
             const HTTPResponse& response = *sent;
             if (mapping.isSuccess(response.status)) {
                 if (response.body.size() > configuration.maximumBytes)

@@ -351,6 +351,14 @@ TEST_F(WebClientTest, ACancelledCallerLeavesAtOnceWhileTheSendGoesOnForTheOthers
     EXPECT_EQ(server_.requests().size(), 1);
 }
 
+TEST_F(WebClientTest, AClientThatGoesAwayEndsItsSendsWithTheCancellationError) {
+    server_.setRoute(QStringLiteral("/items"), {.body = bodyA, .held = true});
+    QCoro::Task<Result<WebFetch>> waiting = start(service(), items());
+    ASSERT_TRUE(waitForRequests(1));
+    client_.reset();
+    EXPECT_EQ(runTask(std::move(waiting)), failure(cancellationError()));
+}
+
 TEST_F(WebClientTest, TheSharingKeyHoldsTheKeyHeaderOnlyForTheHeaderScheme) {
     const web::Service keyed = service(web::ServiceAuth::apiKeyHeader(QStringLiteral("X-Key")));
     server_.setRoute(QStringLiteral("/items"), {.body = bodyA, .held = true});
