@@ -45,7 +45,7 @@ struct WebClient::State {
     Configuration configuration;
     RequestBuilder builder;
     // By sharing key; in memory only.
-    QHash<QString, SharedResult<JSONResult>> inFlight;
+    QHash<QString, Answer> inFlight;
     QHash<QString, Kept> recent;
     // Cancelled when the client goes away, and only then.
     CancellationToken token;
@@ -60,7 +60,7 @@ public:
     using State = std::shared_ptr<WebClient::State>;
 
     static QCoro::Task<JSONResult> perform(State state, HTTPRequest request, QString serviceName,
-                                                  ResponseMapping mapping) {
+                                           ResponseMapping mapping) {
         const CancellationToken token = state->token;
         const WebClient::Configuration& configuration = state->configuration;
         if (token.isCancelled()) co_return {failure(cancellationError())};
@@ -90,8 +90,7 @@ public:
     }
 
     static QCoro::Task<JSONResult> sharedAnswer(State state, HTTPRequest request, ServiceAuth auth,
-                                                       QString serviceName, ResponseMapping mapping,
-                                                       CancellationToken token) {
+                                                QString serviceName, ResponseMapping mapping, CancellationToken token) {
         const QString key = WebClient::sharingKey(request, auth);
         const ContinuousClock::Duration now = state->configuration.now();
         const double shareFor = state->configuration.shareFor;
@@ -136,17 +135,18 @@ private:
                                  ResponseMapping mapping, Answer answer) {
         JSONResult outcome = co_await perform(state, std::move(request), std::move(serviceName), std::move(mapping));
         if (outcome.value && state->configuration.shareFor > 0)
-            state->recent.insert(key, State::element_type::Kept{state->configuration.now(), *outcome.value});
+            state->recent.insert(key, WebClient::State::Kept{state->configuration.now(), *outcome.value});
         if (const auto running = state->inFlight.constFind(key); running != state->inFlight.cend() && *running == answer)
             state->inFlight.erase(running);
         answer.fulfil(std::move(outcome));
     }
 
     static QCoro::Task<JSONResult> answerFor(const State& state, const HTTPRequest& request, const Service& service,
-                                                    const Endpoint& endpoint, const CancellationToken& token) {
+                                             const Endpoint& endpoint, const CancellationToken& token) {
         return sharedAnswer(state, request, service.auth, service.name, endpoint.responseMapping, token);
     }
 
+    // A fan-out child's outcome: the request's error stays inside the answer.
     static QCoro::Task<Result<JSONResult>> childAnswer(QCoro::Task<JSONResult> answer) { co_return co_await answer; }
 
     // The values with the day-before parameter moved back one day; none when the endpoint has
@@ -201,7 +201,6 @@ private:
         QList<JSONValue> answers;
         QList<Error> errors;
         for (qsizetype index = 0; index < children.size(); ++index) {
-            // Children never fail themselves: the request's error is in their answer.
             Result<JSONValue> outcome = (co_await children.result(index))->value;
             if (outcome)
                 answers.append(std::move(*outcome));

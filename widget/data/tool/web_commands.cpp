@@ -17,6 +17,7 @@
 #include <QIODevice>
 #include <QTextStream>
 
+#include <expected>
 #include <functional>
 #include <optional>
 
@@ -128,6 +129,16 @@ struct EndpointOptions {
         }
         return std::nullopt;
     }
+
+    // The service and endpoint the options name, or the exit code after the problem was said.
+    std::expected<std::pair<web::Service, web::Endpoint>, int> named(QTextStream& err, const char* command) const {
+        if (serviceFile.isEmpty() || endpointID.isEmpty())
+            return std::unexpected(
+                problem(err, QStringLiteral("web %1 needs --service and --endpoint").arg(QLatin1String(command)), 2));
+        Result<std::pair<web::Service, web::Endpoint>> read = serviceEndpoint(serviceFile, endpointID);
+        if (!read) return std::unexpected(problem(err, read.error().message, 1));
+        return std::move(*read);
+    }
 };
 
 // The endpoint's answer value for the answer in a file, then its shape completed from the
@@ -187,10 +198,8 @@ int requestCommand(const QStringList& arguments, QTextStream& out, QTextStream& 
             return std::nullopt;
         });
     if (stopped) return *stopped;
-    if (options.serviceFile.isEmpty() || options.endpointID.isEmpty())
-        return problem(err, QStringLiteral("web request needs --service and --endpoint"), 2);
-    const Result<std::pair<web::Service, web::Endpoint>> read = serviceEndpoint(options.serviceFile, options.endpointID);
-    if (!read) return problem(err, read.error().message, 1);
+    const std::expected<std::pair<web::Service, web::Endpoint>, int> read = options.named(err, "request");
+    if (!read) return read.error();
     const auto& [service, endpoint] = *read;
 
     const web::RequestBuilder builder;
@@ -242,10 +251,8 @@ int fetchCommand(const QStringList& arguments, QTextStream& out, QTextStream& er
             return std::nullopt;
         });
     if (stopped) return *stopped;
-    if (options.serviceFile.isEmpty() || options.endpointID.isEmpty())
-        return problem(err, QStringLiteral("web fetch needs --service and --endpoint"), 2);
-    const Result<std::pair<web::Service, web::Endpoint>> read = serviceEndpoint(options.serviceFile, options.endpointID);
-    if (!read) return problem(err, read.error().message, 1);
+    const std::expected<std::pair<web::Service, web::Endpoint>, int> read = options.named(err, "fetch");
+    if (!read) return read.error();
     const auto& [service, endpoint] = *read;
 
     int code = 0;
