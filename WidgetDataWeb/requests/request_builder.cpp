@@ -5,6 +5,7 @@
 
 #include "WidgetDataWeb/services/service.h"
 #include "WidgetDataWeb/values/api_error.h"
+#include "WidgetDataWeb/values/relative_date.h"
 #include "platform/foundation/widget_calendar.h"
 #include "widget/document/model/json_value.h"
 
@@ -85,19 +86,6 @@ std::optional<QString> zeroPadded(const QString& text, qsizetype width) {
     return sign + QString(std::max<qsizetype>(0, width - digits.size()), QLatin1Char('0')) + digits;
 }
 
-std::optional<QDate> isoDay(const QString& text) {
-    if (text.size() < 10) return std::nullopt;
-    const QString day = text.left(10);
-    for (qsizetype index = 0; index < 10; ++index) {
-        const bool dash = index == 4 || index == 7;
-        if (dash ? day.at(index) != QLatin1Char('-') : !day.at(index).isDigit() || day.at(index).unicode() > u'9')
-            return std::nullopt;
-    }
-    const QDate date(day.left(4).toInt(), day.mid(5, 2).toInt(), day.mid(8, 2).toInt());
-    if (!date.isValid()) return std::nullopt;
-    return date;
-}
-
 // A day written with a date pattern of the letters y, M and d, with literal text between quotes
 // and in every character that is no letter; any other pattern letter gives none.
 std::optional<QString> dayText(const QDate& day, const QString& pattern) {
@@ -171,7 +159,7 @@ std::expected<QString, APIError> placeholderText(const Parameter& parameter, con
         if (std::optional<QString> padded = zeroPadded(text, format->size())) return *padded;
         return std::unexpected(APIError::invalidValue(parameter.name, QStringLiteral("a whole number")));
     }
-    const std::optional<QDate> day = isoDay(text);
+    const std::optional<QDate> day = RelativeDate::isoDay(text);
     const std::optional<QString> written = day ? dayText(*day, *format) : std::nullopt;
     if (!written) return std::unexpected(APIError::invalidValue(parameter.name, QStringLiteral("a date")));
     QStringList pieces = written->split(QLatin1Char('/'));

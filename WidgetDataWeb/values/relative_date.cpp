@@ -97,6 +97,19 @@ WidgetCalendar gregorianCalendar(const WidgetCalendar& calendar) {
     return WidgetCalendar(QCalendar(QCalendar::System::Gregorian), calendar.timeZone(), calendar.firstWeekday());
 }
 
+std::optional<QDate> isoDay(const QString& text) {
+    if (text.size() < 10) return std::nullopt;
+    const QString day = text.left(10);
+    for (qsizetype index = 0; index < 10; ++index) {
+        const bool dash = index == 4 || index == 7;
+        if (dash ? day.at(index) != QLatin1Char('-') : !day.at(index).isDigit() || day.at(index).unicode() > u'9')
+            return std::nullopt;
+    }
+    const QDate date(day.left(4).toInt(), day.mid(5, 2).toInt(), day.mid(8, 2).toInt());
+    if (!date.isValid()) return std::nullopt;
+    return date;
+}
+
 QString dayText(Instant moment, const WidgetCalendar& calendar) {
     const DateComponents parts = gregorianCalendar(calendar).components(moment);
     return QString::asprintf("%04d-%02d-%02d", parts.year.value_or(0), parts.month.value_or(0), parts.day.value_or(0));

@@ -8,6 +8,7 @@
 #include <QString>
 #include <optional>
 
+class QDate;
 class WidgetCalendar;
 
 namespace web::RelativeDate {
@@ -43,6 +44,9 @@ std::optional<Offset> offset(const QString& lowercased);
 std::optional<Detection> detect(const QString& text, Instant now, const WidgetCalendar& calendar);
 // The same time zone and first weekday with Gregorian days, which day texts are written in.
 WidgetCalendar gregorianCalendar(const WidgetCalendar& calendar);
+// The Gregorian day in the first 10 characters of the text, written "yyyy-MM-dd" with ASCII
+// digits; none when they are no such day.
+std::optional<QDate> isoDay(const QString& text);
 // "%04d-%02d-%02d" of the moment's Gregorian day in the calendar's time zone; a missing
 // component is 0.
 QString dayText(Instant moment, const WidgetCalendar& calendar);

@@ -62,7 +62,12 @@ QString LoopbackServer::address(const QString& host) const {
 
 QString LoopbackServer::url(const QString& target, const QString& host) const { return address(host) + target; }
 
-void LoopbackServer::setRoute(const QString& target, Route route) { routes_.insert(target, std::move(route)); }
+void LoopbackServer::setRoute(const QString& target, Route route) { routes_.insert(target, {std::move(route)}); }
+
+void LoopbackServer::setRoutes(const QString& target, QList<Route> routes) {
+    if (routes.isEmpty()) std::abort();
+    routes_.insert(target, std::move(routes));
+}
 
 int LoopbackServer::requestCount(const QString& target) const {
     int count = 0;
@@ -115,13 +120,10 @@ void LoopbackServer::read(QTcpSocket* socket) {
     requests_.append(request);
     maxInFlight_ = std::max(maxInFlight_, ++inFlight_);
 
-    Route route;
-    if (routes_.contains(request.target))
-        route = routes_.value(request.target);
-    else if (routes_.contains(QUrl(request.target).path()))
-        route = routes_.value(QUrl(request.target).path());
-    else
-        route = Route{404, "not found"};
+    Route route{404, "not found"};
+    const QString path = QUrl(request.target).path();
+    const auto routes = routes_.contains(request.target) ? routes_.find(request.target) : routes_.find(path);
+    if (routes != routes_.end()) route = routes->size() > 1 ? routes->takeFirst() : routes->first();
 
     QPointer<QTcpSocket> guarded(socket);
     const auto respond = [this, guarded, route] {

@@ -1,6 +1,6 @@
 // A loopback web server for tests: plain HTTP or HTTPS on 127.0.0.1 with an ephemeral port.
-// It serves canned answers per request target (status, body, size, delay, redirect, held until
-// released, trickled, without a length), records every request with its headers and counts the requests in flight. The
+// It serves canned answers per request target, or a sequence of them (status, body, size, delay,
+// redirect, held until released, trickled, without a length), records every request with its headers and counts the requests in flight. The
 // HTTPS form uses a certificate made at build time for "localhost" and "127.0.0.1", so a test
 // has two host names for one server; clients trust it only through clientConfiguration().
 #pragma once
@@ -60,6 +60,9 @@ public:
     // The answer for a target (path with query); a target without a route of its own takes the
     // route of its path, else 404.
     void setRoute(const QString& target, Route route);
+    // Answers for a target in turn, one per request; the last one answers every later request.
+    // A sequence takes the place of the target's route.
+    void setRoutes(const QString& target, QList<Route> routes);
 
     QList<Request> requests() const { return requests_; }
     int requestCount(const QString& target) const;
@@ -81,7 +84,7 @@ private:
 
     Scheme scheme_;
     QTcpServer* server_ = nullptr;
-    QMap<QString, Route> routes_;
+    QMap<QString, QList<Route>> routes_;
     QMap<QTcpSocket*, QByteArray> buffers_;
     QList<std::function<void()>> held_;
     QList<Request> requests_;

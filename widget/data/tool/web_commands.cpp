@@ -2,6 +2,7 @@
 
 #include "WidgetDataWeb/answers/answer_conventions.h"
 #include "WidgetDataWeb/requests/request_builder.h"
+#include "WidgetDataWeb/requests/web_client.h"
 #include "WidgetDataWeb/requests/web_credentials.h"
 #include "WidgetDataWeb/services/service.h"
 #include "WidgetDataWeb/source/response_tree.h"
@@ -21,6 +22,7 @@
 #include <QJsonParseError>
 #include <QTextStream>
 
+#include <expected>
 #include <functional>
 #include <optional>
 
@@ -132,6 +134,16 @@ struct EndpointOptions {
         }
         return std::nullopt;
     }
+
+    // The service and endpoint the options name, or the exit code after the problem was said.
+    std::expected<std::pair<web::Service, web::Endpoint>, int> named(QTextStream& err, const char* command) const {
+        if (serviceFile.isEmpty() || endpointID.isEmpty())
+            return std::unexpected(
+                problem(err, QStringLiteral("web %1 needs --service and --endpoint").arg(QLatin1String(command)), 2));
+        Result<std::pair<web::Service, web::Endpoint>> read = serviceEndpoint(serviceFile, endpointID);
+        if (!read) return std::unexpected(problem(err, read.error().message, 1));
+        return std::move(*read);
+    }
 };
 
 // The endpoint's answer value for the answer in a file, then its shape completed from the
@@ -191,10 +203,8 @@ int requestCommand(const QStringList& arguments, QTextStream& out, QTextStream& 
             return std::nullopt;
         });
     if (stopped) return *stopped;
-    if (options.serviceFile.isEmpty() || options.endpointID.isEmpty())
-        return problem(err, QStringLiteral("web request needs --service and --endpoint"), 2);
-    const Result<std::pair<web::Service, web::Endpoint>> read = serviceEndpoint(options.serviceFile, options.endpointID);
-    if (!read) return problem(err, read.error().message, 1);
+    const std::expected<std::pair<web::Service, web::Endpoint>, int> read = options.named(err, "request");
+    if (!read) return read.error();
     const auto& [service, endpoint] = *read;
 
     const web::RequestBuilder builder;
@@ -223,6 +233,48 @@ int requestCommand(const QStringList& arguments, QTextStream& out, QTextStream& 
     }
     out.flush();
     return 0;
+}
+
+// Fetches through the shared client over the network, `--repeat` times one after another, and
+// prints each fetch's raw answer, value and partial error, or the error's sentence. Without
+// `--key` the stored key is read.
+int fetchCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    EndpointOptions options;
+    std::optional<QString> key;
+    int repeat = 1;
+    const std::optional<int> stopped =
+        options.read(arguments, err, [&](const QString& option, const QString& value) -> std::optional<int> {
+            if (option == QLatin1String("--key")) {
+                key = value;
+            } else if (option == QLatin1String("--repeat")) {
+                bool read = false;
+                repeat = value.toInt(&read);
+                if (!read || repeat < 1) return problem(err, QStringLiteral("--repeat: not a whole number above 0: ") + value, 2);
+            } else {
+                return problem(err, QStringLiteral("Unknown option: ") + option, 2);
+            }
+            return std::nullopt;
+        });
+    if (stopped) return *stopped;
+    const std::expected<std::pair<web::Service, web::Endpoint>, int> read = options.named(err, "fetch");
+    if (!read) return read.error();
+    const auto& [service, endpoint] = *read;
+
+    int code = 0;
+    for (int turn = 0; turn < repeat; ++turn) {
+        const Result<web::WebFetch> fetched = QCoro::waitFor(web::WebClient::shared().fetch(
+            service, endpoint, options.values, Instant::now(), WidgetCalendar::current(), key));
+        if (!fetched) {
+            out << fetched.error().description() << '\n';
+            code = 1;
+            continue;
+        }
+        out << "raw: " << prettyJSON(fetched->raw) << '\n'
+            << "value: " << prettyJSON(fetched->value) << '\n'
+            << "partialError: " << fetched->partialError.value_or(QStringLiteral("none")) << '\n';
+    }
+    out.flush();
+    return code;
 }
 
 int dateCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -362,6 +414,7 @@ int runWebCommand(const QStringList& arguments, QIODevice& input, QTextStream& o
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("request")) return requestCommand(arguments.mid(1), out, err);
     if (arguments.size() == 2 && arguments.first() == QLatin1String("requests")) return requestsCommand(arguments.at(1), out, err);
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("tree")) return treeCommand(arguments.mid(1), out, err);
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("fetch")) return fetchCommand(arguments.mid(1), out, err);
     return problem(err,
                    QStringLiteral("usage: widget-data web path PATH [FILE]\n"
                                   "       widget-data web date TEXT [--now ISO-DATE] [--tz ZONE]\n"
@@ -372,6 +425,7 @@ int runWebCommand(const QStringList& arguments, QIODevice& input, QTextStream& o
                                   "                               [--now ISO-DATE] [--tz ZONE]\n"
                                   "       widget-data web requests FILE\n"
                                   "       widget-data web tree --schema FILE --answer FILE [--list]\n"
-                                  "                            [--choice IDENTITY=first|every|N]..."),
+                                  "                            [--choice IDENTITY=first|every|N]...\n"
+                                  "       widget-data web fetch --service FILE --endpoint ID [--values JSON] [--key TEXT] [--repeat N]"),
                    2);
 }

@@ -11,6 +11,9 @@
 //   web tree --schema FILE --answer FILE [--list] [--choice IDENTITY=first|every|N]...
 //                                          the response tree: each node's id, summary and path
 //                                          label, indented by depth
+//   web fetch --service FILE --endpoint ID [--values JSON] [--key TEXT] [--repeat N]
+//                                          fetches through the shared client, N times, and
+//                                          prints each raw answer, value and partial error
 #pragma once
 
 #include <QStringList>

@@ -1,9 +1,13 @@
 #include "widget/data/tool/web_commands.h"
 
+#include "WidgetDataWeb/services/service.h"
+#include "tests/support/loopback_server.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QFile>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -194,6 +198,48 @@ TEST(WebCommands, TreePrintsEachNodeIndentedByDepth) {
     EXPECT_TRUE(second.out.contains(QStringLiteral("    pages[1].year  1969  pages \u203A item 2 \u203A year\n")))
         << second.out.toStdString();
     EXPECT_EQ(run(QStringList{QStringLiteral("tree")} + files + QStringList{QStringLiteral("--choice"), QStringLiteral("pages")}).code, 2);
+}
+
+TEST(WebCommands, FetchPrintsEachFetchAndTheSharedClientSendsOnce) {
+    LoopbackServer server;
+    server.setRoute(QStringLiteral("/fetch/rates"), {.body = R"({"rates":[{"code":"USD"},{"code":"GBP"}]})"});
+    web::Service service;
+    service.id = QStringLiteral("board");
+    service.name = QStringLiteral("Rate Board");
+    service.baseURL = server.address();
+    web::Endpoint endpoint;
+    endpoint.id = QStringLiteral("rates");
+    endpoint.path = QStringLiteral("/fetch/rates");
+    endpoint.answer.rows = QStringLiteral("rates");
+    endpoint.answer.limit = 1;
+    service.endpoints = {endpoint};
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("service.json"));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write(QJsonDocument(service.toJson()).toJson());
+    written.close();
+
+    const Outcome fetched = run({QStringLiteral("fetch"), QStringLiteral("--service"), file, QStringLiteral("--endpoint"),
+                                 QStringLiteral("rates"), QStringLiteral("--repeat"), QStringLiteral("2")});
+    ASSERT_EQ(fetched.code, 0) << fetched.err.toStdString();
+    const QString one = QStringLiteral("value: [\n  {\n    \"code\" : \"USD\"\n  }\n]\npartialError: none\n");
+    EXPECT_EQ(fetched.out.count(one), 2) << fetched.out.toStdString();
+    EXPECT_EQ(server.requestCount(QStringLiteral("/fetch/rates")), 1);
+
+    server.setRoute(QStringLiteral("/fetch/gone"), {.status = 404});
+    written.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    service.endpoints.first().path = QStringLiteral("/fetch/gone");
+    written.write(QJsonDocument(service.toJson()).toJson());
+    written.close();
+    const Outcome failed = run({QStringLiteral("fetch"), QStringLiteral("--service"), file, QStringLiteral("--endpoint"),
+                                QStringLiteral("rates")});
+    EXPECT_EQ(failed.code, 1);
+    EXPECT_EQ(failed.out, QStringLiteral("Rate Board couldn't answer (error 404)\n"));
+    EXPECT_EQ(run({QStringLiteral("fetch"), QStringLiteral("--service"), file, QStringLiteral("--endpoint"),
+                   QStringLiteral("rates"), QStringLiteral("--repeat"), QStringLiteral("0")})
+                  .code,
+              2);
 }
 
 }  // namespace
