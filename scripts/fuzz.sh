@@ -14,7 +14,8 @@ build=build-fuzz
 fuzz=tests/fuzz
 targets=${FUZZ_TARGETS:-"document_reader_fuzzer special_days_fuzzer cache_entry_fuzzer calendar_file_fuzzer
   widget_action_fuzzer schema_validation_fuzzer payload_reader_fuzzer json_reader_fuzzer value_path_fuzzer
-  relative_date_fuzzer answer_text_fuzzer answer_value_fuzzer photo_lists_fuzzer photo_countries_fuzzer"}
+  relative_date_fuzzer answer_text_fuzzer answer_value_fuzzer photo_lists_fuzzer photo_countries_fuzzer
+  web_requests_fuzzer response_tree_fuzzer field_selection_fuzzer"}
 
 cmake --preset fuzz >/dev/null
 # Only the targets that run (all of them by default).
