@@ -284,9 +284,28 @@ TEST_F(TrayChanges, AnElementsOwnFields) {
         {"renaming to spaces", editor::elementRenameChange(QStringLiteral("  \n ")),
          editWith([](auto& e) { e.name = QStringLiteral("Old"); }), none},
     };
+    // Through the element's override, on the edit itself and inside a data look and a size look:
+    // the element shows the same edit.
+    const std::optional<QString> looks[] = {std::nullopt, QStringLiteral("data"), QStringLiteral("size")};
     for (const Case& c : cases) {
-        document::ElementEdit edit = c.start;
-        c.change(edit);
-        EXPECT_EQ(edit, c.expected) << c.name;
+        for (const std::optional<QString>& look : looks) {
+            document::ElementEdit start = c.start;
+            document::Look data;
+            data.id = QStringLiteral("data");
+            start.looks = {data};
+            start.sizeLooks = {document::SizeLook{QStringLiteral("size"), {QStringLiteral("large")}, {}}};
+            VisualWidgetDocument document = VisualWidgetDocument::makeEmpty();
+            document.overrides.insert("#e", start);
+            const QSharedPointer<VisualEditorModel> model = opened(document);
+            if (look) {
+                model->setSelection(Selection::element("#e"));
+                model->setEditingLook(EditingLook{Selection::element("#e"), *look});
+            }
+            model->editElement("#e", std::nullopt, c.change);
+            document::ElementEdit shown = model->elementEditWithLook(model->elementEdit("#e"), look);
+            shown.looks.clear();
+            shown.sizeLooks.clear();
+            EXPECT_EQ(shown, c.expected) << c.name << " in " << look.value_or("no look").toStdString();
+        }
     }
 }
