@@ -449,18 +449,20 @@ public:
     // The list layer a selected layer lies in (its rows or children); none for an element, the
     // background, a layer in no list and a list's empty-state layer.
     std::optional<document::Layer> enclosingList(const Selection& selection) const;
-    // The display title of an item field in the list with that id (none without a list).
+    // The display title of an item field in the list with that id (none without a list); the
+    // empty text until the list item fields install their reader (edits/list_seams.h).
     QString listFieldTitle(const document::ItemFieldFacts& field, const std::optional<QString>& listID) const;
-
-    // ---- List data model.
-
-    // The texts of the item field for the rows the list shows; empty when nothing is known.
-    QStringList listItemValues(const QString& listID, const QString& field) const;
 
     // Sets `message` to the text with the next id (1 when there is none).
     void showMessage(const QString& text);
     // The data look with that id among the selection's looks.
     std::optional<document::Look> look(const QString& id, const Selection& selection) const;
+
+    // ---- List data model.
+
+    // The texts of the item field for the rows the list shows; empty when nothing is known, and
+    // until the list data model installs its reader (edits/list_seams.h).
+    QStringList listItemValues(const QString& listID, const QString& field) const;
 
     // ---- Size looks in the editor.
 

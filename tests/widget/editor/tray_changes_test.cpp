@@ -136,6 +136,10 @@ QList<StyleCase> styleCases() {
         {"padding", editor::paddingChange(8), none, styleWith([](Style& s) { s.padding = 8; })},
         {"a background colour", editor::backgroundFillChange(red), none, filled},
         {"clearing a plain background", editor::backgroundFillChange(std::nullopt), filled, none},
+        {"clearing without a background", editor::backgroundFillChange(std::nullopt), none, none},
+        {"clearing keeps a light fill", editor::backgroundFillChange(std::nullopt),
+         styleWith([&](Style& s) { s.background = document::Background{red, red, false}; }),
+         styleWith([&](Style& s) { s.background = document::Background{std::nullopt, red, false}; })},
         {"clearing a frosted background's fill", editor::backgroundFillChange(std::nullopt),
          styleWith([&](Style& s) { s.background = document::Background{red, std::nullopt, true}; }), frosted},
         {"frosted on", editor::frostedChange(true), none, styleWith([](Style& s) {

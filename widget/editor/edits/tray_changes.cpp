@@ -218,12 +218,10 @@ StyleChange paddingChange(double padding) {
 
 StyleChange backgroundFillChange(std::optional<document::Paint> fill) {
     return [fill = std::move(fill)](document::Style& style) {
-        if (!fill && style.background && !style.background->lightFill && !style.background->frosted) {
-            style.background.reset();
-            return;
-        }
         document::Background& background = style.background ? *style.background : style.background.emplace();
         background.fill = fill;
+        if (!fill && !background.lightFill && !background.frosted)
+            style.background.reset();
     };
 }
 
