@@ -44,6 +44,10 @@
 
 struct VisualDataNeeds;
 
+namespace document {
+struct ItemFieldFacts;
+}
+
 namespace editor {
 
 // What a resize-handle drag captured when it began; the resize operations read it.
@@ -374,6 +378,31 @@ public:
     void routeIntoEditedPage(VisualWidgetDocument& document,
                              const std::optional<VisualWidgetDocument>& before = std::nullopt) const;
 
+    // ---- Layer and page element edits by id.
+
+    using StyleChange = std::function<void(document::Style&)>;
+    using ElementChange = std::function<void(document::ElementEdit&)>;
+    using ListSpecChange = std::function<void(document::ListSpec&)>;
+    using CalendarSpecChange = std::function<void(document::CalendarSpec&)>;
+    using ChartSpecChange = std::function<void(document::ChartSpec&)>;
+
+    // The change of one layer anywhere in the tree. The open draft's layer takes it directly,
+    // without an undo entry, never inside a look (the key is ignored); any other layer through
+    // one transaction with the key id + ":" + key, the change landing in the tap look being
+    // recorded, else in the look being edited for that layer, else on the layer. True when the
+    // document was stored.
+    bool editLayer(const QString& id, const std::optional<QString>& key, const document::LayerChange& change);
+    // `editLayer` with the change applied to the layer's style.
+    bool editLayerStyle(const QString& id, const std::optional<QString>& key, const StyleChange& change);
+    // `editLayer` with the change applied to the layer's list, calendar or chart settings; a
+    // layer without them stays as it was.
+    bool editList(const QString& id, const std::optional<QString>& key, const ListSpecChange& change);
+    bool editCalendarSpec(const QString& id, const std::optional<QString>& key, const CalendarSpecChange& change);
+    bool editChartSpec(const QString& id, const std::optional<QString>& key, const ChartSpecChange& change);
+    // The change of a base-page element's override through one transaction (key id + ":" + key),
+    // inside the look being edited for that element; an override left empty is removed.
+    bool editElement(const QString& id, const std::optional<QString>& key, const ElementChange& change);
+
     // ---- Zoom and preview elements; editor-model accessors; the selection as shown.
 
     // The elements of the last preview; empty before the first draw.
@@ -383,12 +412,57 @@ public:
     // The id of the look being edited for exactly that selection.
     std::optional<QString> lookBeingEdited(const Selection& selection) const;
 
+    // The layer as the inspector shows it: with the tap look of the recorded trigger applied,
+    // else with the look being edited for it; none when no layer has the id.
+    std::optional<document::Layer> shownLayer(const QString& id) const;
+    // The shown layer's or the element's (look applied) style; the empty style for the
+    // background and a missing layer.
+    document::Style shownStyle(const Selection& selection) const;
+    // "Widget background", a layer's title, an element's name or drawn kind, else "Layer".
+    QString selectionName(const Selection& selection) const;
+    // Where the selection drew: a layer in the given preview (else the last), by its own frame,
+    // then its part in a list's first row, then a list's empty state; an element in the last
+    // preview; none for the background.
+    std::optional<QRectF> previewFrame(const Selection& selection,
+                                       const std::optional<Preview>& preview = std::nullopt) const;
+    // A data source that did not answer "ok" in the last live data page result.
+    struct SourceStatus {
+        QString status;
+        std::optional<QString> error;
+
+        friend bool operator==(const SourceStatus&, const SourceStatus&) = default;
+    };
+    std::optional<SourceStatus> cachedDataJSON(const QString& sourceKey) const;
+
+    // The layer's short display name: its name as stored, else a word for its kind, else what
+    // its text shows on one line ("Text" when that is empty).
+    QString layerTitle(const document::Layer& layer) const;
+
+    // ---- Looks, photos and web.
+
+    // The trigger whose tap look takes an edit of the layer: the recording's, except for the
+    // open draft's layer; none when nothing is recorded.
+    std::optional<document::TapTrigger> recordedTrigger(const QString& layerID) const;
+
     // ---- Adding, grouping and arranging layers.
+
+    // The list layer a selected layer lies in (its rows or children); none for an element, the
+    // background, a layer in no list and a list's empty-state layer.
+    std::optional<document::Layer> enclosingList(const Selection& selection) const;
+    // The display title of an item field in the list with that id (none without a list); the
+    // empty text until the list item fields install their reader (edits/list_seams.h).
+    QString listFieldTitle(const document::ItemFieldFacts& field, const std::optional<QString>& listID) const;
 
     // Sets `message` to the text with the next id (1 when there is none).
     void showMessage(const QString& text);
     // The data look with that id among the selection's looks.
     std::optional<document::Look> look(const QString& id, const Selection& selection) const;
+
+    // ---- List data model.
+
+    // The texts of the item field for the rows the list shows; empty when nothing is known, and
+    // until the list data model installs its reader (edits/list_seams.h).
+    QStringList listItemValues(const QString& listID, const QString& field) const;
 
     // ---- Size looks in the editor.
 

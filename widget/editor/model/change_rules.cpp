@@ -19,6 +19,14 @@ double wholePoints(double value, double minimum) {
 
 }  // namespace
 
+std::optional<document::Paint>& colorSlot(document::Style& style, const QString& appearance) {
+    return appearance == QLatin1String("light") && style.lightColor ? style.lightColor : style.color;
+}
+
+const std::optional<document::Paint>& colorSlot(const document::Style& style, const QString& appearance) {
+    return appearance == QLatin1String("light") && style.lightColor ? style.lightColor : style.color;
+}
+
 std::optional<document::Point> nudgedOffset(const std::optional<document::Point>& offset, double dx, double dy) {
     const document::Point start = offset.value_or(document::Point{0, 0});
     const double x = roundHalfAway(start.x + dx, 0.5);

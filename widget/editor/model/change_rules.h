@@ -10,6 +10,8 @@
 #include "widget/document/model/style.h"
 #include "widget/document/tree/layer_update.h"
 
+#include <QString>
+
 #include <functional>
 #include <optional>
 
@@ -20,6 +22,11 @@ namespace editor {
 using ElementChange = std::function<void(document::ElementEdit&)>;
 using DocumentChange = std::function<void(VisualWidgetDocument&)>;
 using StyleChange = std::function<void(document::Style&)>;
+
+// The slot of the style's paint that the preview draws and the colour controls write:
+// `lightColor` when the appearance is exactly "light" and the style has one, else `color`.
+std::optional<document::Paint>& colorSlot(document::Style& style, const QString& appearance);
+const std::optional<document::Paint>& colorSlot(const document::Style& style, const QString& appearance);
 
 // The offset moved by the delta, each coordinate rounded to the nearest half point (halves away
 // from zero); none when both come to 0.

@@ -3,6 +3,7 @@
 #include "widget/editor/visual_editor_model.h"
 
 #include "widget/document/tree/layer_lookup.h"
+#include "widget/editor/model/change_rules.h"
 
 #include <QTimer>
 
@@ -344,14 +345,9 @@ void VisualEditorModel::setChangedAt(std::optional<Instant> value) {
 }
 
 std::optional<document::Paint> VisualEditorModel::colorForAppearance(const document::Style& style) const {
-    if (appearance_.get() == QLatin1String("light") && style.lightColor)
-        return style.lightColor;
-    return style.color;
+    return editor::colorSlot(style, appearance_.get());
 }
 
 void VisualEditorModel::setColorForAppearance(document::Style& style, std::optional<document::Paint> paint) const {
-    if (appearance_.get() == QLatin1String("light") && style.lightColor)
-        style.lightColor = std::move(paint);
-    else
-        style.color = std::move(paint);
+    editor::colorSlot(style, appearance_.get()) = std::move(paint);
 }
