@@ -232,6 +232,7 @@ void ContentView::Body::showPageInLibrary(const QString& pageID) { state_.openPa
 
 void ContentView::Body::presentImport() {
     if (!jsonImport_ || !shown_) return;
+    if (importSheet_ && importSheetRequest_ == jsonImport_->id) return;
     if (importSheet_) {
         // A new request replaces the sheet.
         importSheet_->disconnect(this);
@@ -255,8 +256,12 @@ void ContentView::Body::presentImport() {
     sheet->setObjectName(QStringLiteral("importSheet"));
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(sheet, &QObject::destroyed, [checks] {});
-    connect(sheet, &QDialog::finished, this, [this] { jsonImport_.reset(); });
+    connect(sheet, &QDialog::finished, this, [this] {
+        importSheet_ = nullptr;
+        jsonImport_.reset();
+    });
     importSheet_ = sheet;
+    importSheetRequest_ = jsonImport_->id;
     sheet->open();
 }
 
@@ -284,6 +289,8 @@ void ContentView::Body::finishOnboarding(const std::optional<WidgetPage>& page) 
 }
 
 void ContentView::Body::onboardingDismissed() {
+    // The closed sheet goes on a later turn; a new one may come before.
+    onboardingSheet_ = nullptr;
     showingOnboarding_ = false;
     if (onboardingMade_) showPageInLibrary(*std::exchange(onboardingMade_, std::nullopt));
     startWarmUp();
@@ -313,6 +320,7 @@ void ContentView::Body::presentAI() {
 }
 
 void ContentView::Body::aiDismissed() {
+    aiSheet_ = nullptr;
     makingWithAI_ = false;
     // Taken once: a later close of the sheet must not reopen this page.
     if (madeWithAI_) showPageInLibrary(*std::exchange(madeWithAI_, std::nullopt));

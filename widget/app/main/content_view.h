@@ -137,6 +137,8 @@ private:
     MacEditorOpener pageOpener_;
     MacMainView* mainView_ = nullptr;
     QPointer<QDialog> importSheet_;
+    // The request the import sheet shows.
+    QUuid importSheetRequest_;
     QPointer<QDialog> onboardingSheet_;
     QPointer<QDialog> aiSheet_;
     QPointer<QWidget> banner_;

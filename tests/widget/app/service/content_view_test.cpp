@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QPainter>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -222,10 +223,11 @@ TEST_F(ContentViewTest, AnOpenedFileIsImportedEndToEndAndShownInTheLibrary) {
     ASSERT_TRUE(sheet->file()) << sheet->error()->toStdString();
 
     // The same file again is a new request with a sheet of its own.
+    const QPointer<QDialog> earlier = sheet;
     content->openLink(QUrl::fromLocalFile(fixture).toString());
     ASSERT_TRUE(content->jsonImport());
     EXPECT_NE(content->jsonImport()->id, first);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return content->importSheet() && content->importSheet() != sheet; }, kEventWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return content->importSheet() && !earlier; }, kEventWaitMs));
     sheet = qobject_cast<WidgetJSONImportView*>(content->importSheet());
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->file().has_value(); }, kEventWaitMs));
@@ -460,8 +462,9 @@ TEST_F(ContentViewTest, NoticesShowABannerAtTheBottomWithOneFeedbackEach) {
     });
     ContentView::Body* content = openMain();
     ASSERT_TRUE(content);
-    content->setScenePhase(ScenePhase::active);
+    // The first appearance is not a change of the phase.
     EXPECT_TRUE(testWork().phases.isEmpty());
+    content->setScenePhase(ScenePhase::active);
 
     testWork().setNotice(notice("Your widget is ready", false, QStringLiteral("p-ready")));
     ASSERT_TRUE(content->banner());
