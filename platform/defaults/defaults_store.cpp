@@ -207,6 +207,8 @@ bool DefaultsStore::remove(const QString& key) const {
     return update([&](QJsonObject& dictionary) { dictionary.remove(key); });
 }
 
+QStringList DefaultsStore::launchArguments() { return currentLaunchArguments(); }
+
 void DefaultsStore::setLaunchArgumentsForTesting(std::optional<QStringList> arguments) {
     QMutexLocker lock(&argumentsMutex);
     argumentsOverride = std::move(arguments);

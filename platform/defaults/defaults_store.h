@@ -48,6 +48,8 @@ public:
     bool setValue(const QString& key, const QJsonValue& value) const;
     bool remove(const QString& key) const;
 
+    // The launch arguments the reads look at, program path first.
+    static QStringList launchArguments();
     // Test hook: the launch arguments to read instead of the application's (none: the real ones).
     static void setLaunchArgumentsForTesting(std::optional<QStringList> arguments);
 

@@ -79,6 +79,13 @@ TEST(InstalledEntries, ExecNamesTheInstalledProgramUnderAPrefixThatNeedsQuoting)
         SCOPED_TRACE(c.file.toStdString() + " [" + c.group + "]");
         EXPECT_EQ(execArguments(c.file, c.group, c.raw), c.arguments);
     }
+
+    // The application takes its links and widget files, and makes itself no default for JSON.
+    QFile entry(prefix + QStringLiteral("/share/applications/com.pellavin.widget.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(entry.readAll().contains("\nMimeType=x-scheme-handler/widgetzindle;application/json;\n"));
+    EXPECT_FALSE(QFile::exists(config + QStringLiteral("/mimeapps.list")));
+    EXPECT_FALSE(QFile::exists(prefix + QStringLiteral("/share/applications/mimeapps.list")));
 }
 
 }  // namespace installed_entries_test

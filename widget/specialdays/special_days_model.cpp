@@ -40,3 +40,18 @@ void SpecialDaysModel::reload() {
     Q_EMIT daysChanged();
     NotificationBus::instance().post(QStringLiteral("SpecialDaysChanged"));
 }
+
+namespace {
+
+SpecialDaysModel::FollowCalendar& registeredFollow() {
+    static SpecialDaysModel::FollowCalendar follow;
+    return follow;
+}
+
+}  // namespace
+
+void SpecialDaysModel::setFollowCalendar(FollowCalendar follow) { registeredFollow() = std::move(follow); }
+
+void SpecialDaysModel::followCalendar() {
+    if (registeredFollow()) registeredFollow()(*this);
+}

@@ -38,6 +38,11 @@ public:
     // "SpecialDaysChanged" notice. A file that exists but does not read whole leaves the list as
     // it is (the store keeps that file aside before its next write).
     void reload();
+    // Lets the days linked to calendar events follow their events. The special-days source
+    // registers the work; until then nothing is linked and nothing happens.
+    void followCalendar();
+    using FollowCalendar = std::function<void(SpecialDaysModel& model)>;
+    static void setFollowCalendar(FollowCalendar follow);
 
 Q_SIGNALS:
     void daysChanged();

@@ -13,6 +13,7 @@
 #include "widget/render/desktop/render_output.h"
 #include "widget/render/fonts/google_font_cache.h"
 #include "widget/renderstore/refresh_log.h"
+#include "widget/renderstore/see_through_wallpaper.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -171,9 +172,14 @@ void ApplicationService::start() {
         qApp->installEventFilter(this);
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(gui, &QGuiApplication::applicationStateChanged, this, [this] { updatePhase(); });
+    // The wallpaper's re-cut asks the desktop host to redraw through the widget center.
+    SeeThroughWallpaper::setTimelineReloader([](const QString& kind) {
+        if (const Result<void> reloaded = WidgetCenter::reloadTimelines(kind); !reloaded)
+            qCWarning(lcApp) << "timeline reload failed:" << reloaded.error().message;
+    });
     updatePhase();
     observeDataChanges();
-    renderInBackground(RenderReason::app);
+    if (!contentRenders_) renderInBackground(RenderReason::app);
     countIdle();
 }
 
@@ -289,6 +295,7 @@ void ApplicationService::observeDataChanges() {
     for (const QString& name : applicationDataHub().changeNotifications()) {
         NotificationBus::instance().observe(name, this, [this](const QVariantMap&) {
             noteRequest();
+            if (contentRenders_) return;
             HTMLWidgetRenderer::clearDataLoadings();
             renderInBackground(RenderReason::dataChange);
         });

@@ -1,7 +1,8 @@
 // The application process before its windows: the bus object at "/com/pellavin/widget" with the
 // configuration intent and `org.freedesktop.Application`, the scene-phase reactions, the render
-// at start, on "bg-refresh" and on every data change the hub's sources declare, and the idle
-// exit while no window is shown. Nothing polls: between requests the process sleeps.
+// at start, on "bg-refresh" and on every data change the hub's sources declare (the first and the
+// last left to a main window's content while one exists), and the idle exit while no window is
+// shown. Nothing polls: between requests the process sleeps.
 #pragma once
 
 #include "platform/foundation/result.h"
@@ -77,6 +78,11 @@ public:
     // Renders every installed widget for the reason; a request waiting with the same key joins.
     QCoro::Task<Result<void>> renderAll(RenderReason reason);
 
+    // While a main window's content exists it renders at activation and on data changes itself:
+    // the start render and the data-change renders of the service stand aside.
+    void setContentRenders(bool contentRenders) { contentRenders_ = contentRenders; }
+    bool contentRenders() const { return contentRenders_; }
+
 Q_SIGNALS:
     void idleExpired();
     void phaseChanged(ApplicationService::Phase phase);
@@ -109,6 +115,7 @@ private:
     bool started_ = false;
     bool quitting_ = false;
     bool windowShown_ = false;
+    bool contentRenders_ = false;
     std::optional<Phase> knownPhase_;
     Phase phase_ = Phase::background;
     int running_ = 0;

@@ -2,14 +2,15 @@
 // before the application object; the bus object is exported before the name is claimed, so that
 // no call finds the name without its object; the renderers go before the application object. A
 // plain start opens the main window, a `--service` start none; `Activate` opens or raises it.
-#include "widget/app/main/main_window_content.h"
 #include "widget/app/service/application_service.h"
+#include "widget/app/service/main_content.h"
 #include "widget/app/windows/app_windows.h"
 #include "widget/render/bridge/html_widget_renderer.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDBusConnection>
+#include <QDir>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -89,13 +90,18 @@ int main(int argc, char** argv) {
         ApplicationService* running = nullptr;
         const auto openMain = [&running] {
             AppWindows& windows = AppWindows::shared();
-            installMainWindowContent(windows);
+            if (running) installMainContent(windows, *running);
             windows.setQuitAction([&running] {
                 if (running) running->quitWhenIdle();
             });
             windows.openWindow(QLatin1String(AppWindows::mainSceneID));
         };
         options.activate = [openMain](const QVariantMap&) { openMain(); };
+        // Links and files go to the main window's content, which opens first.
+        options.open = [openMain](const QStringList& uris, const QVariantMap&) {
+            openLinks(AppWindows::shared(), openMain, uris);
+        };
+        const QStringList links = linksFromArguments(parser.positionalArguments(), QDir::currentPath());
 
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected()) {
@@ -109,15 +115,18 @@ int main(int argc, char** argv) {
         }
         if (!service.claimName()) {
             // Another process is the application: it gets this start's request.
-            const bool handed = ApplicationService::handOver(bus, parser.positionalArguments(), parser.isSet(serviceOption));
+            const bool handed = ApplicationService::handOver(bus, links, parser.isSet(serviceOption));
             return handed ? 0 : 1;
         }
         watchQuitSignals(service);
         running = &service;
-        // Shown before the start, so the first phase is the window's.
+        // Shown before the start, so the first phase is the window's; this start's own links then
+        // take the road of handed-over ones.
         if (!parser.isSet(serviceOption))
             openMain();
         service.start();
+        if (!links.isEmpty())
+            openLinks(AppWindows::shared(), openMain, links);
         code = app.exec();
         // aboutToQuit released them already; this is for a loop that ended another way.
         HTMLWidgetRenderer::releaseInstances();

@@ -3,6 +3,7 @@
 // a maker is registered the window shows an empty view.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 class QWidget;
@@ -11,6 +12,11 @@ struct ContentView {
     using Make = std::function<QWidget*()>;
     static void setMaker(Make make);
     static QWidget* make();
+
+    // The content's own types, defined by the main window's content (main/content_view.h).
+    class Body;
+    enum class MainTab : std::uint8_t;
+    struct JSONImportRequest;
 };
 
 struct MacSettingsView {

@@ -7,7 +7,7 @@ namespace traykit {
 
 namespace {
 
-std::array<std::atomic<int>, 3> counts{};
+std::array<std::atomic<int>, 5> counts{};
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 
 namespace traykit {
 
-enum class HapticFeedback { selection, lightImpact, mediumImpact };
+enum class HapticFeedback { selection, lightImpact, mediumImpact, success, warning };
 
 struct Haptics {
     static void play(HapticFeedback feedback);

@@ -13,7 +13,7 @@
 #include "widget/app/main/mac_connections_view.h"
 #include "widget/app/main/mac_sidebar.h"
 #include "widget/app/main/main_screens.h"
-#include "widget/app/main/main_window_content.h"
+#include "widget/app/main/content_view.h"
 #include "widget/app/main/widget_json_import_view.h"
 #include "widget/app/model/app_model.h"
 #include "widget/app/windows/app_windows.h"
@@ -467,8 +467,9 @@ TEST(MainWindowContent, ADroppedJSONFileOpensTheImportSheetForIt) {
     installMainWindowContent(windows);
     QMainWindow* window = windows.openWindow(QString::fromLatin1(AppWindows::mainSceneID));
     ASSERT_TRUE(window);
-    auto* main = qobject_cast<MacMainView*>(window->centralWidget());
-    ASSERT_TRUE(main);
+    auto* content = qobject_cast<ContentView::Body*>(window->centralWidget());
+    ASSERT_TRUE(content);
+    MacMainView* main = content->mainView();
     EXPECT_GE(window->minimumSizeHint().width(), 900);
 
     QMimeData data;

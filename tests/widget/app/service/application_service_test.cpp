@@ -162,6 +162,8 @@ TEST(ApplicationServiceTest, SecondStartHandsOverAndExits) {
         EXPECT_EQ(connection.interface()->serviceOwner(QString::fromLatin1(WidgetIntents::busName)).value(), owner);
     }
     EXPECT_EQ(first.state(), QProcess::Running);
+    // The start's render, then the activation render of the main window that `Activate` opened.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return linesWith(folder.refreshLog(), "rendered via app") == 2; }, kEventWaitMs));
 
     // A request to end gives up the name and quits cleanly.
     first.terminate();
@@ -169,7 +171,7 @@ TEST(ApplicationServiceTest, SecondStartHandsOverAndExits) {
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_FALSE(nameOwned(connection));
-    EXPECT_EQ(linesWith(folder.refreshLog(), "rendered via app"), 1);
+    EXPECT_EQ(linesWith(folder.refreshLog(), "rendered via app"), 2);
 }
 
 TEST(ApplicationServiceTest, APlainStartOpensTheMainWindowAndAServiceStartNone) {
