@@ -43,7 +43,7 @@ struct SeriesReadScope {
 
 // The grid of a range and its points: the past part, then the live part.
 struct SeriesPoints {
-    HealthBuckets buckets;
+    HealthBuckets buckets{HealthBucket::day, DateInterval{}, WidgetCalendar()};
     QList<HealthPoint> points;
 };
 
