@@ -17,14 +17,7 @@ class Unit;
 }
 
 template <>
-struct CacheValueCoding<HealthPoint> {
-    static std::optional<QJsonValue> encode(const HealthPoint& point) { return point.toJson(); }
-    static std::optional<HealthPoint> decode(const QJsonValue& value) {
-        Result<HealthPoint> point = HealthPoint::fromJson(value);
-        if (!point) return std::nullopt;
-        return std::move(*point);
-    }
-};
+struct CacheValueCoding<HealthPoint> : RecordCacheValueCoding<HealthPoint> {};
 
 namespace healthread {
 
