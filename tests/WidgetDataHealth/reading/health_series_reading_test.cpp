@@ -1,9 +1,11 @@
 #include "WidgetDataHealth/reading/health_error.h"
+#include "WidgetDataHealth/reading/health_newest_samples.h"
 #include "WidgetDataHealth/reading/health_point_cache.h"
 #include "WidgetDataHealth/reading/health_read_times.h"
 #include "WidgetDataHealth/requests/health_queries.h"
 #include "WidgetDataKit/memory_cache.h"
 #include "platform/foundation/json_writer.h"
+#include "platform/foundation/numbers.h"
 #include "platform/healthstore/model/health_errors.h"
 #include "tests/WidgetDataHealth/reading/health_reading_support.h"
 #include "tests/support/payload_fixtures.h"
@@ -212,6 +214,27 @@ TEST_F(HealthSeriesReadingTest, UnitLabelsWindowsAndComparisons) {
     EXPECT_TRUE(lastYear.comparison->points.isEmpty());
     EXPECT_FALSE(read->value("plain").comparison.has_value());
     EXPECT_FALSE(read->value("plain").groups.has_value());
+}
+
+TEST_F(HealthSeriesReadingTest, FailedNewestSearchFailsTheSeries) {
+    const auto searches = std::make_shared<HealthNewestSamples>();
+    const HealthMetric steps = metric("steps");
+    const HealthNewestSamples::Search failing = [](CancellationToken) -> QCoro::Task<HealthNewestSamples::Answer> {
+        co_return failure(QStringLiteral("The search went wrong."));
+    };
+    const QString key = healthread::newestSampleKey(steps, healthstore::Unit::fromString("count"), noon());
+    EXPECT_EQ(key, QStringLiteral("stepCount|count|") + jsNumberText(noon().secondsSince2001()));
+    ASSERT_FALSE(runTask(searches->newest(key, failing, {})).has_value());
+
+    const HealthSeriesQuery asked = HealthSeriesQuery::parse(query({{"metric", "steps"}, {"days", 3}}));
+    const auto values = runTask(healthread::readSeriesValues(steps, asked, typeOf(steps), std::nullopt, searches,
+                                                             scopeAt(noon())));
+    ASSERT_FALSE(values.has_value());
+    EXPECT_EQ(values.error().message, QStringLiteral("The search went wrong."));
+    const auto named = runTask(healthread::readNamedSeries(asked, {}, searches, scopeAt(noon())));
+    ASSERT_TRUE(named.has_value());
+    EXPECT_EQ(named->second.problem, QStringLiteral("couldn't read it: The search went wrong."));
+    EXPECT_TRUE(named->second.points.isEmpty());
 }
 
 }  // namespace
