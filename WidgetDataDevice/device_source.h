@@ -111,11 +111,4 @@ struct DeviceReadingPlaces {
 
 // The "device-cpu" entry's value coding.
 template <>
-struct CacheValueCoding<DeviceSource::CPUReading> {
-    static std::optional<QJsonValue> encode(const DeviceSource::CPUReading& reading) { return reading.toJson(); }
-    static std::optional<DeviceSource::CPUReading> decode(const QJsonValue& value) {
-        auto reading = DeviceSource::CPUReading::fromJson(value);
-        if (!reading) return std::nullopt;
-        return std::move(*reading);
-    }
-};
+struct CacheValueCoding<DeviceSource::CPUReading> : RecordCacheValueCoding<DeviceSource::CPUReading> {};

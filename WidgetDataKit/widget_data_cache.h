@@ -91,6 +91,18 @@ void WidgetDataCache::setEntry(const std::optional<CacheEntry<T>>& entry, const 
     setData(bytes, key);
 }
 
+// The coding of a record with its own JSON writer (toJson) and strict reader (fromJson giving a
+// Result): a source declares `template <> struct CacheValueCoding<R> : RecordCacheValueCoding<R> {};`.
+template <typename Record>
+struct RecordCacheValueCoding {
+    static std::optional<QJsonValue> encode(const Record& record) { return QJsonValue(record.toJson()); }
+    static std::optional<Record> decode(const QJsonValue& value) {
+        auto record = Record::fromJson(value);
+        if (!record) return std::nullopt;
+        return std::move(*record);
+    }
+};
+
 // Value codings of the common types; sources add their own records.
 template <>
 struct CacheValueCoding<QJsonValue> {

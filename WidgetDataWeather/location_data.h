@@ -107,11 +107,4 @@ struct LocationData {
 };
 
 template <>
-struct CacheValueCoding<LocationPlace> {
-    static std::optional<QJsonValue> encode(const LocationPlace& place) { return place.toJson(); }
-    static std::optional<LocationPlace> decode(const QJsonValue& value) {
-        auto place = LocationPlace::fromJson(value);
-        if (!place) return std::nullopt;
-        return std::move(*place);
-    }
-};
+struct CacheValueCoding<LocationPlace> : RecordCacheValueCoding<LocationPlace> {};

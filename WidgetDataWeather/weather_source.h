@@ -130,11 +130,4 @@ private:
 void installWeatherSourceOptions();
 
 template <>
-struct CacheValueCoding<WeatherData> {
-    static std::optional<QJsonValue> encode(const WeatherData& payload) { return payload.toJson(); }
-    static std::optional<WeatherData> decode(const QJsonValue& value) {
-        auto payload = WeatherData::fromJson(value);
-        if (!payload) return std::nullopt;
-        return std::move(*payload);
-    }
-};
+struct CacheValueCoding<WeatherData> : RecordCacheValueCoding<WeatherData> {};

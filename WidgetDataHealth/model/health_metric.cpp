@@ -1,6 +1,9 @@
 #include "WidgetDataHealth/model/health_metric.h"
 
+#include "platform/foundation/numbers.h"
+
 #include <QHashFunctions>
+#include <cmath>
 
 namespace {
 
@@ -446,6 +449,11 @@ QStringList HealthMetric::suggestions(const QString& name) {
         if (keys.size() == 3) break;
     }
     return keys;
+}
+
+double HealthMetric::rounded(double value) const {
+    const double factor = std::pow(10.0, double(decimals));
+    return roundHalfAway(value * factor) / factor;
 }
 
 QString HealthMetric::unitLabel(const QString& unit) {

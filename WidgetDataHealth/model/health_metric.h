@@ -74,6 +74,8 @@ struct HealthMetric {
     std::optional<qint64> countedValue;
 
     bool isQuantity() const { return kind == Kind::sum || kind == Kind::average; }
+    // Half away from zero at the metric's decimals: 7.25 at one decimal is 7.3, -7.25 is -7.3.
+    double rounded(double value) const;
 
     static const QList<HealthMetric>& quantityMetrics();
     static const QList<HealthMetric>& categoryMetrics();

@@ -17,6 +17,10 @@
 
 struct HealthBuckets;
 struct HealthMetric;
+namespace healthstore {
+struct CategorySample;
+struct Statistics;
+}  // namespace healthstore
 struct Schema;
 struct WidgetDataContext;
 class WidgetCalendar;
@@ -58,6 +62,14 @@ struct HealthPoint {
             payloadField("bedtime", &R::bedtime, timestampKind, "`sleep`, day buckets: when the night's sleep began."),
             payloadField("wake", &R::wake, timestampKind, "`sleep`, day buckets: when it ended."));
     }
+    // The point of the grid bucket that holds the statistics' start (the only bucket for `all`):
+    // the sum of a sum metric, else the average with the minimum and maximum, each times the
+    // factor and rounded to the metric's decimals. None outside the grid or without the needed
+    // quantity. The statistics' values are in the series' unit. Made with the readers in reading/.
+    static std::optional<HealthPoint> fromStatistics(const healthstore::Statistics& statistics,
+                                                     const HealthBuckets& buckets, const HealthMetric& metric,
+                                                     double factor);
+
     QJsonObject toJson() const;
     static Result<HealthPoint> fromJson(const QJsonValue& value);
     static const Schema& schema();
@@ -84,6 +96,13 @@ struct HealthSample {
                          "Categories with values: the value's name, e.g. \"heavy\", \"mild\", \"deep\"."),
             payloadField("source", &R::source, "The app or device that recorded it."));
     }
+    // One category sample: its length in whole minutes (none when not positive) and the name of
+    // its value. Made with the readers in reading/; `fromCategory` is another name for it.
+    static HealthSample fromCategorySample(const healthstore::CategorySample& sample, const QMap<qint64, QString>& names);
+    static HealthSample fromCategory(const healthstore::CategorySample& sample, const QMap<qint64, QString>& names) {
+        return fromCategorySample(sample, names);
+    }
+
     QJsonObject toJson() const;
     static Result<HealthSample> fromJson(const QJsonValue& value);
     static const Schema& schema();

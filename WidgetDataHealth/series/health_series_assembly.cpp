@@ -6,19 +6,11 @@
 #include "WidgetDataHealth/time/health_buckets.h"
 #include "WidgetDataKit/widget_data_context.h"
 #include "platform/foundation/locale_text.h"
-#include "platform/foundation/numbers.h"
 
 #include <QHash>
 #include <algorithm>
-#include <cmath>
 
 namespace {
-
-// Half away from zero at the metric's decimals: 7.25 at one decimal is 7.3, -7.25 is -7.3.
-double rounded(double value, const HealthMetric& metric) {
-    const double factor = std::pow(10.0, double(metric.decimals));
-    return roundHalfAway(value * factor) / factor;
-}
 
 double sum(const QList<double>& values) {
     double total = 0;
@@ -102,8 +94,8 @@ HealthSeries HealthSeries::make(const HealthMetric& metric, const QString& unit,
         if (point.value) values.append(*point.value);
     if (values.isEmpty()) return series;
     const bool averaged = metric.kind == HealthMetric::Kind::average;
-    if (!averaged) series.total = rounded(sum(values), metric);
-    series.average = rounded(sum(values) / double(values.size()), metric);
+    if (!averaged) series.total = metric.rounded(sum(values));
+    series.average = metric.rounded(sum(values) / double(values.size()));
     if (averaged) {
         for (const HealthPoint& point : series.points) {
             if (const std::optional<double> low = point.min ? point.min : point.value)
@@ -137,8 +129,8 @@ QList<HealthGroup> HealthSeries::makeGroups(const QList<HealthPoint>& points, He
         const QList<double> own = values.value(key);
         group.count = own.size();
         if (!own.isEmpty()) {
-            group.value = rounded(sum(own) / double(own.size()), metric);
-            if (metric.kind != HealthMetric::Kind::average) group.total = rounded(sum(own), metric);
+            group.value = metric.rounded(sum(own) / double(own.size()));
+            if (metric.kind != HealthMetric::Kind::average) group.total = metric.rounded(sum(own));
             group.min = std::ranges::min(own);
             group.max = std::ranges::max(own);
         }

@@ -152,11 +152,4 @@ struct PhotosData {
 
 // The payload in the data cache: its JSON form.
 template <>
-struct CacheValueCoding<PhotosData> {
-    static std::optional<QJsonValue> encode(const PhotosData& payload) { return payload.toJson(); }
-    static std::optional<PhotosData> decode(const QJsonValue& value) {
-        Result<PhotosData> payload = PhotosData::fromJson(value);
-        if (!payload) return std::nullopt;
-        return std::move(*payload);
-    }
-};
+struct CacheValueCoding<PhotosData> : RecordCacheValueCoding<PhotosData> {};
