@@ -39,7 +39,7 @@ TEST(UpdateFeed, ReadsOnlyAVersionWithAWebPage) {
         R"({"version":1.4,"page":"https://example.org/"})",
         R"({"version":"next","page":"https://example.org/"})",
         R"({"version":"1.4.2","page":"file:///etc/passwd"})",
-        R"({"version":"1.4.2","page":"javascript:alert(1)"})",
+        R"({"version":"1.4.2","page":"javascript:void"})",
         R"({"version":"1.4.2","page":"https://"})",
     };
     for (const char* body : refused) {

@@ -88,21 +88,26 @@ void SettingsView::showDataAccess(const QString& kind) {
 }
 
 void installSettingsWindow(AppWindows& windows) {
-    MacSettingsView::setMaker([&windows] {
+    installSettingsWindow(windows, MacUpdates::shared(), [&windows] {
         const QPointer<AppModel> model = &windows.state().model();
         SettingsView::Parts parts;
         parts.afterAccessChange = [model] {
             if (model) (void)model->reloadAfterAccessChange();
         };
-        return new SettingsView(windows.state().model(), MacUpdates::shared(), std::move(parts));
+        return parts;
+    });
+}
+
+void installSettingsWindow(AppWindows& windows, MacUpdates& updates, std::function<SettingsView::Parts()> parts) {
+    MacSettingsView::setMaker([&windows, &updates, parts = std::move(parts)] {
+        return new SettingsView(windows.state().model(), updates, parts());
     });
     setDataAccessPageHandler([&windows](const QString& kind) {
         QMainWindow* window = windows.openWindow(QString::fromLatin1(AppWindows::settingsSceneID));
         if (auto* view = window ? qobject_cast<SettingsView*>(window->centralWidget()) : nullptr) view->showDataAccess(kind);
     });
 
-    // The menu follows the shared wrapper; a window that appears may make an automatic check due.
-    MacUpdates& updates = MacUpdates::shared();
+    // The menu follows the wrapper; a window that appears may make an automatic check due.
     MacAppCommands& commands = windows.commands();
     commands.setUpdateCheck([&updates] { updates.checkForUpdates(); });
     commands.setCanCheckForUpdates(updates.canCheck());

@@ -52,5 +52,7 @@ private:
 };
 
 // Registers the settings scene's view over the windows' shared state, the data-access page's
-// handler and the Help menu's update check.
+// handler and the Help menu's update check, with these updates and page parts.
+void installSettingsWindow(AppWindows& windows, MacUpdates& updates, std::function<SettingsView::Parts()> parts);
+// The same with the shared updates, the application's defaults and the running stores.
 void installSettingsWindow(AppWindows& windows);
