@@ -94,7 +94,7 @@ bool Updater::isPackageManaged(const QString& executablePath) {
 }
 
 bool Updater::automaticallyChecksForUpdates() const {
-    return configuration_.defaults.boolean(QString::fromLatin1(checksAutomaticallyKey)).value_or(true);
+    return configuration_.defaults.boolean(QString::fromLatin1(checksAutomaticallyKey)).value_or(false);
 }
 
 void Updater::setAutomaticallyChecksForUpdates(bool checks) {

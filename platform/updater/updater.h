@@ -90,7 +90,7 @@ public:
     // Whether a check can start now: a feed is known and no check runs. Any thread.
     bool canCheckForUpdates() const { return canCheck_.load(); }
 
-    // On by default.
+    // Off until the user turns it on: nothing reaches the network unasked.
     bool automaticallyChecksForUpdates() const;
     void setAutomaticallyChecksForUpdates(bool checks);
     // Always off: this build installs nothing, and the switch cannot be turned on.

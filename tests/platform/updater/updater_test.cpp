@@ -136,12 +136,19 @@ TEST_F(UpdaterTest, AutomaticChecksWaitForAWindowComeOnceADayAndOfferAVersionOnc
     windowShown = false;
     Updater updater(configuration(), ui());
     QSignalSpy finished(&updater, &Updater::checkFinished);
-    EXPECT_TRUE(updater.automaticallyChecksForUpdates());
     EXPECT_FALSE(updater.automaticallyDownloadsUpdates());
     updater.setAutomaticallyDownloadsUpdates(true);
     EXPECT_FALSE(updater.automaticallyDownloadsUpdates());
 
+    // Off until turned on, then only with a window on screen.
+    windowShown = true;
+    EXPECT_FALSE(updater.automaticallyChecksForUpdates());
     updater.start();
+    EXPECT_TRUE(waitForQueuedWork());
+    EXPECT_EQ(server.requestCount(QStringLiteral("/feed.json")), 0);
+    windowShown = false;
+    updater.setAutomaticallyChecksForUpdates(true);
+    updater.checkIfDue();
     EXPECT_TRUE(waitForQueuedWork());
     EXPECT_EQ(server.requestCount(QStringLiteral("/feed.json")), 0);
 

@@ -152,16 +152,16 @@ TEST_F(SettingsViewTest, TheUpdatesPaneFollowsTheWrapper) {
     auto* checks = pane.findChild<QCheckBox*>(QStringLiteral("updates.checksAutomatically"));
     auto* downloads = pane.findChild<QCheckBox*>(QStringLiteral("updates.downloadsAutomatically"));
     ASSERT_TRUE(checks && downloads);
-    EXPECT_TRUE(checks->isChecked());
+    EXPECT_FALSE(checks->isChecked());
     checks->click();
-    EXPECT_FALSE(fresh.checksAutomatically());
+    EXPECT_TRUE(fresh.checksAutomatically());
     EXPECT_EQ(DefaultsStore::atPath(folder.filePath(QStringLiteral("updates.json")))
                   .boolean(QString::fromLatin1(Updater::checksAutomaticallyKey)),
-              false);
+              true);
     EXPECT_FALSE(downloads->isChecked());
     EXPECT_FALSE(downloads->isEnabled());
     checks->click();
-    EXPECT_TRUE(fresh.checksAutomatically());
+    EXPECT_FALSE(fresh.checksAutomatically());
     EXPECT_FALSE(downloads->isEnabled());
     EXPECT_EQ(pane.findChild<QLabel*>(QStringLiteral("updates.footer"))->text(),
               QStringLiteral("Updates come from their download page or your system's package manager. Your widgets "
@@ -172,6 +172,8 @@ TEST_F(SettingsViewTest, CheckForUpdatesOffersTheNewerVersionsPage) {
     QList<QUrl> pages;
     setURLOpener([&pages](const QUrl& url) { pages.append(url); });
     QAction* menuCheck = windows->commands().checkForUpdates();
+    // Before the updater's first report has reached the GUI thread.
+    EXPECT_FALSE(menuCheck->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([&] { return menuCheck->isEnabled(); }, kEventWaitMs));
     ASSERT_TRUE(opened());
 
