@@ -5,6 +5,7 @@
 // prompt by its buttons, by Escape and with no window on screen.
 #include "widget/app/settings/data_access_page.h"
 
+#include "WidgetDataEventKit/calendar_source.h"
 #include "WidgetDataWeather/device_location.h"
 #include "platform/defaults/access_grants.h"
 #include "platform/defaults/data_access_page.h"
@@ -146,11 +147,15 @@ TEST_F(DataAccessTest, AChangeIsKeptInTheRecordAndReadBackAfterARestart) {
     EXPECT_EQ(state(page, "calendar"), QStringLiteral("Not allowed"));
     EXPECT_TRUE(page.changed());
 
-    // What the next run reads back.
-    EventStore events(folder.filePath(QStringLiteral("Calendars")));
-    events.keepGrantsIn(grants());
-    EXPECT_EQ(events.authorizationStatus(EventStoreEntityType::event), EventStoreAccess::denied);
-    EXPECT_EQ(events.authorizationStatus(EventStoreEntityType::reminder), EventStoreAccess::fullAccess);
+    // What the next run reads back: the calendar source reports "denied".
+    auto events = std::make_shared<EventStore>(folder.filePath(QStringLiteral("Calendars")));
+    events->keepGrantsIn(grants());
+    EXPECT_EQ(events->authorizationStatus(EventStoreEntityType::event), EventStoreAccess::denied);
+    EXPECT_EQ(events->authorizationStatus(EventStoreEntityType::reminder), EventStoreAccess::fullAccess);
+    CalendarSource::Configuration configuration;
+    configuration.range = CalendarSource::Configuration::weekThrough(CalendarSource::applicationDays);
+    const CalendarSource calendar(QStringLiteral("calendar"), configuration, events);
+    EXPECT_EQ(QCoro::waitFor(calendar.authorization()), WidgetDataAuthorization::denied);
     DeviceLocation location({}, DeviceLocation::Backend{}, grants());
     EXPECT_TRUE(location.isAuthorized());
     EXPECT_EQ(grants().grant(QStringLiteral("health")), QStringLiteral("authorized"));
