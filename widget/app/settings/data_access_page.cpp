@@ -112,9 +112,6 @@ DataAccessPage::DataAccessPage(DefaultsStore defaults, Stores stores, QWidget* p
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(16, 16, 16, 16);
     columnLayout->setSpacing(12);
-    auto* header = new QLabel(QStringLiteral("What widgets may read"));
-    header->setFont(traykit::textStyleFont(traykit::TextStyle::headline, QFont::DemiBold));
-    columnLayout->addWidget(header);
     for (const QString& kind : kinds()) columnLayout->addWidget(makeRow(kind));
     columnLayout->addStretch(1);
 

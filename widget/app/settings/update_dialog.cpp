@@ -14,7 +14,7 @@ void showUpdateOutcome(const UpdateCheckOutcome& outcome) {
     box->setObjectName(QLatin1String(UpdateDialog::objectName));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(box->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
-    box->setWindowTitle(QStringLiteral("Software Update"));
+    box->setWindowTitle(QStringLiteral("Widget Zindle"));
     box->setTextFormat(Qt::PlainText);
     switch (outcome.kind) {
     case UpdateCheckOutcome::Kind::upToDate:
