@@ -15,11 +15,10 @@
 
 #include <functional>
 
-class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QVBoxLayout;
+class QScrollArea;
 
 class DataAccessPage final : public QWidget {
     Q_OBJECT
@@ -94,7 +93,7 @@ private:
     QWidget* folderBox_ = nullptr;
     QListWidget* folderList_ = nullptr;
     QPushButton* removeFolder_ = nullptr;
-    class QScrollArea* scroll_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     bool changed_ = false;
     bool updating_ = false;
 };

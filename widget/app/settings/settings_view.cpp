@@ -23,7 +23,6 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
