@@ -15,7 +15,7 @@ const LEVELS = [
   ['platform/foundation'],
   ['platform/symbols', 'platform/defaults', 'platform/sqlite', 'platform/appearance', 'platform/hoststats', 'platform/location',
    'widget/document'],
-  ['platform/weather', 'platform/eventstore', 'platform/healthstore', 'platform/photolibrary', 'widget/fonts', 'widget/renderstore',
+  ['platform/weather', 'platform/eventstore', 'platform/healthstore', 'platform/photolibrary', 'platform/updater', 'widget/fonts', 'widget/renderstore',
    'WidgetDataKit'],
   ['platform/widgetcenter', 'platform/intents', 'WidgetDataEventKit', 'WidgetDataDevice', 'WidgetDataWeather',
    'WidgetDataWeb', 'WidgetDataHealth', 'WidgetDataPhotos', 'widget/traykit', 'widget/lists'],

@@ -10,9 +10,10 @@
 #include <QVBoxLayout>
 
 MacConnectionsView::MacConnectionsView(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(model),
-      section_(new DataSourcesSection(model, std::nullopt, QStringLiteral("What your widgets can show"), std::nullopt,
-                                      false)) {
+    : QWidget(parent),
+      section_(new DataSourcesSection(model, std::nullopt, QString::fromLatin1(sectionTitle), std::nullopt,
+                                      false)),
+      refresh_(new SourcesRefreshOnShow(model, this)) {
     setObjectName(QStringLiteral("connections"));
     setWindowTitle(QStringLiteral("Connections"));
 
@@ -47,17 +48,4 @@ MacConnectionsView::MacConnectionsView(AppModel& model, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
-}
-
-void MacConnectionsView::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (refreshToken_) refreshToken_->cancel();
-    refreshToken_.emplace();
-    // The rows follow the model when the refresh ends; nothing waits here.
-    (void)model_.refreshSources(*refreshToken_);
-}
-
-void MacConnectionsView::hideEvent(QHideEvent* event) {
-    if (refreshToken_) refreshToken_->cancel();
-    QWidget::hideEvent(event);
 }

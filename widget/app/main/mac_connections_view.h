@@ -3,11 +3,9 @@
 // refresh is cancelled when the screen goes away.
 #pragma once
 
-#include "platform/foundation/cancellation.h"
+#include "widget/app/main/sources_refresh_on_show.h"
 
 #include <QWidget>
-
-#include <optional>
 
 class AppModel;
 class DataSourcesSection;
@@ -17,19 +15,16 @@ class MacConnectionsView final : public QWidget {
 
 public:
     static constexpr int maximumContentWidth = 720;
+    // The header of its data-source section, which the settings window shares.
+    static constexpr char sectionTitle[] = "What your widgets can show";
 
     explicit MacConnectionsView(AppModel& model, QWidget* parent = nullptr);
 
     DataSourcesSection* section() const { return section_; }
     // The token of the refresh of the latest appearance; none before the first.
-    const std::optional<CancellationToken>& refreshToken() const { return refreshToken_; }
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
+    const std::optional<CancellationToken>& refreshToken() const { return refresh_->token(); }
 
 private:
-    AppModel& model_;
     DataSourcesSection* section_;
-    std::optional<CancellationToken> refreshToken_;
+    SourcesRefreshOnShow* refresh_;
 };

@@ -99,6 +99,9 @@ public:
     // Asks for access to the source, empties the shared data loadings, refreshes the rows and
     // renders with "manual".
     QCoro::Task<void> allowSource(QString key);
+    // After a grant changed: empties the shared data loadings, refreshes the rows and renders
+    // with "manual".
+    QCoro::Task<void> reloadAfterAccessChange();
 
     static const QString reconstructionFailure;
     static const QString notFromEditorFailure;

@@ -44,8 +44,14 @@ QCoro::Task<void> AppModel::allowSource(QString key) {
         const WidgetDataAuthorization asked = co_await asking;
         Q_UNUSED(asked);
     }
-    HTMLWidgetRenderer::clearDataLoadings();
     if (!self) co_return;
+    QCoro::Task<void> reloading = self->reloadAfterAccessChange();
+    co_await reloading;
+}
+
+QCoro::Task<void> AppModel::reloadAfterAccessChange() {
+    const QPointer<AppModel> self = this;
+    HTMLWidgetRenderer::clearDataLoadings();
     QCoro::Task<void> refreshing = self->refreshSources();
     co_await refreshing;
     if (!self) co_return;

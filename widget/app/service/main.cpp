@@ -2,8 +2,11 @@
 // before the application object; the bus object is exported before the name is claimed, so that
 // no call finds the name without its object; the renderers go before the application object. A
 // plain start opens the main window, a `--service` start none; `Activate` opens or raises it.
+#include "platform/updater/updater.h"
 #include "widget/app/service/application_service.h"
 #include "widget/app/service/main_content.h"
+#include "widget/app/settings/access_prompt.h"
+#include "widget/app/settings/settings_view.h"
 #include "widget/app/windows/app_windows.h"
 #include "widget/render/bridge/html_widget_renderer.h"
 
@@ -60,6 +63,7 @@ int main(int argc, char** argv) {
         QApplication app(argc, argv);
         QApplication::setApplicationName(QStringLiteral("widget-designer"));
         QApplication::setDesktopFileName(QStringLiteral("com.pellavin.widget"));
+        QApplication::setApplicationVersion(Updater::buildVersion());
         QApplication::setQuitOnLastWindowClosed(false);
 
         QCommandLineParser parser;
@@ -91,6 +95,7 @@ int main(int argc, char** argv) {
         const auto openMain = [&running] {
             AppWindows& windows = AppWindows::shared();
             if (running) installMainContent(windows, *running);
+            installSettingsWindow(windows);
             windows.setQuitAction([&running] {
                 if (running) running->quitWhenIdle();
             });
@@ -120,6 +125,8 @@ int main(int argc, char** argv) {
         }
         watchQuitSignals(service);
         running = &service;
+        // Every store asks through the one prompt; with no window on screen it shows nothing.
+        AccessPrompt::install();
         // Shown before the start, so the first phase is the window's; this start's own links then
         // take the road of handed-over ones.
         if (!parser.isSet(serviceOption))
