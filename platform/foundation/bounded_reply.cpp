@@ -112,3 +112,13 @@ QCoro::Task<BoundedAnswer> boundedAnswer(QNetworkReply* reply, TransferLimits li
     if (!reply->isFinished()) co_await qCoro(reply, &QNetworkReply::finished);
     co_return bounded.answer();
 }
+
+QNetworkRequest jsonRequest(const QUrl& url) {
+    QNetworkRequest request(url);
+    request.setRawHeader("Accept", "application/json");
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    return request;
+}

@@ -12,6 +12,8 @@
 #include <memory>
 
 class QNetworkReply;
+class QNetworkRequest;
+class QUrl;
 
 // Why a reply ended: by itself, or aborted by a limit or the token.
 enum class TransferStop { none, timedOut, tooLarge, cancelled };
@@ -50,3 +52,7 @@ private:
 // Watches a reply just sent and waits for its end.
 QCoro::Task<BoundedAnswer> boundedAnswer(QNetworkReply* reply, TransferLimits limits, CancellationToken token = {},
                                          CappedBytes capped = CappedBytes::dropped);
+
+// A request for an outside service's JSON: same-origin redirects only, always from the network,
+// no cookies kept or sent.
+QNetworkRequest jsonRequest(const QUrl& url);

@@ -54,13 +54,8 @@ QCoro::Task<Result<QJsonDocument>> getJson(QUrl url, ContinuousClock::Duration l
     if (token.isCancelled()) co_return failure(cancellationError());
     if (limit <= ContinuousClock::Duration::zero()) co_return failure(timedOut());
 
-    QNetworkRequest request(url);
+    QNetworkRequest request = jsonRequest(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
-    request.setRawHeader("Accept", "application/json");
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
 
     // One manager per request: the request runs on the caller's thread, whichever that is. The
     // manager and its reply are deleted later, never inside the reply's own signal.

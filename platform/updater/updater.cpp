@@ -29,13 +29,8 @@ Error slowSite() {
 
 // Reads the feed; failures are fixed sentences (a reply's own text holds the address).
 QCoro::Task<Result<UpdateFeed>> fetchFeed(QUrl feed, QSslConfiguration tls, ContinuousClock::Duration limit) {
-    QNetworkRequest request(feed);
+    QNetworkRequest request = jsonRequest(feed);
     request.setSslConfiguration(tls);
-    request.setRawHeader("Accept", "application/json");
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     const std::unique_ptr<QNetworkAccessManager, void (*)(QNetworkAccessManager*)> session(
         new QNetworkAccessManager, [](QNetworkAccessManager* manager) { manager->deleteLater(); });
     QNetworkReply* reply = session->get(request);
