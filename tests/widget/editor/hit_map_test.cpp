@@ -1,7 +1,7 @@
 // The hit test over a real draw: a page of texts, icons, a ring, a group without background and
 // a three-row list drawn by the editor's live page in the engine, stored as the preview, then
-// every 2 × 2 point cell painted in a colour for the first hit over it
-// (<build>/test-pictures/editor/hit-map.png).
+// every 2 × 2 point cell painted in a colour for the first hit over it; a see-through picture
+// shows its mask at work (<build>/test-pictures/editor/hit-map.png).
 #include "tests/support/run_task.h"
 #include "tests/support/temporary_container.h"
 #include "tests/widget/pages/editor_page_probes.h"
@@ -11,11 +11,13 @@
 #include "widget/render/bridge/editor_draw.h"
 #include "widget/renderstore/device_metrics.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPainter>
+#include <QPolygonF>
 #include <QSet>
 
 #include <algorithm>
@@ -34,6 +36,23 @@ QJsonObject text(const QString& id, const QString& words, double size, const QJs
                        {"placement", placement}};
 }
 
+// A see-through PNG: a filled triangle on a clear ground, as a data URL.
+QString triangle() {
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor("#FFD60A"));
+        painter.drawPolygon(QPolygonF{QPointF(32, 2), QPointF(62, 62), QPointF(2, 62)});
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
+
 VisualWidgetDocument fixture() {
     const QJsonArray rows{
         QJsonObject{{"id", "title"}, {"kind", "text"}, {"style", QJsonObject{{"size", 12}}},
@@ -46,6 +65,7 @@ VisualWidgetDocument fixture() {
         text("small", "Thin words", 13, placed(2, 45, 45, 12)),
         QJsonObject{{"id", "sun"}, {"kind", "icon"}, {"symbol", QJsonObject{{"name", "sun.max.fill"}}},
                     {"placement", placed(34, 4, 14, 30)}},
+        QJsonObject{{"id", "badge"}, {"kind", "image"}, {"photo", "badge"}, {"placement", placed(34, 34, 14, 26)}},
         QJsonObject{{"id", "ring"}, {"kind", "ring"}, {"value", 70}, {"placement", placed(2, 62, 18, 36)}},
         QJsonObject{{"id", "cluster"}, {"kind", "group"},
                     {"arrangement", QJsonObject{{"arrange", "stacked"}, {"spacing", 2}, {"lineUp", "start"}}},
@@ -57,7 +77,7 @@ VisualWidgetDocument fixture() {
                     {"list", QJsonObject{{"source", "events"}, {"limit", 3}, {"dividers", true}}},
                     {"placement", placed(54, 4, 44, 92)}},
     };
-    const QJsonObject document{{"version", 2}, {"layers", layers},
+    const QJsonObject document{{"version", 2}, {"layers", layers}, {"photos", QJsonObject{{"badge", triangle()}}},
                                {"background", QJsonObject{{"dark", QJsonObject{{"color", "#1C1C1E"}}}}}};
     return document::decodeDocument(document).value();
 }
@@ -67,7 +87,7 @@ QColor colourFor(const VisualEditorModel::Selection& hit) {
         {"big", QColor("#FF3B30")},   {"small", QColor("#FF9500")}, {"sun", QColor("#FFCC00")},
         {"ring", QColor("#34C759")},  {"cluster", QColor("#5AC8FA")}, {"c1", QColor("#007AFF")},
         {"c2", QColor("#AF52DE")},    {"list", QColor("#8E8E93")},  {"title", QColor("#FF2D55")},
-        {"done", QColor("#30B0C7")},
+        {"done", QColor("#30B0C7")}, {"badge", QColor("#FF00FF")},
     };
     return colours.value(hit.id, QColor("#FFFFFF"));
 }
@@ -101,27 +121,28 @@ TEST(HitMap, FirstHitsFollowTheDrawnShapes) {
     const QSizeF points = drawn->preview.points;
     ASSERT_GT(points.width(), 0);
 
-    const auto big = std::find_if(drawn->preview.layerFrames.cbegin(), drawn->preview.layerFrames.cend(),
-                                  [](const HTMLWidgetRenderer::LayerFrame& each) { return each.id == "big"; });
-    ASSERT_NE(big, drawn->preview.layerFrames.cend());
-    const QRectF bigBox(big->x, big->y, big->width, big->height);
+    const auto badge = std::find_if(drawn->preview.layerFrames.cbegin(), drawn->preview.layerFrames.cend(),
+                                  [](const HTMLWidgetRenderer::LayerFrame& each) { return each.id == "badge"; });
+    ASSERT_NE(badge, drawn->preview.layerFrames.cend());
+    ASSERT_TRUE(badge->mask) << "a see-through picture has a mask";
+    const QRectF badgeBox(badge->x, badge->y, badge->width, badge->height);
 
     QImage map = drawn->preview.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QSet<QString> firstHits;
-    qsizetype cellsInBigBox = 0;
-    qsizetype bigFirstInBox = 0;
+    qsizetype cellsInBadgeBox = 0;
+    qsizetype badgeFirstInBox = 0;
     {
         QPainter painter(&map);
         for (double y = 0; y < points.height(); y += 2) {
             for (double x = 0; x < points.width(); x += 2) {
                 const QPointF centre(x + 1, y + 1);
                 const QList<VisualEditorModel::Selection> hits = model->hitsAt(centre);
-                const bool inBigBox = bigBox.contains(centre);
-                cellsInBigBox += inBigBox ? 1 : 0;
+                const bool inBadgeBox = badgeBox.contains(centre);
+                cellsInBadgeBox += inBadgeBox ? 1 : 0;
                 if (hits.isEmpty())
                     continue;
                 firstHits.insert(hits.first().id);
-                bigFirstInBox += inBigBox && hits.first().id == "big" ? 1 : 0;
+                badgeFirstInBox += inBadgeBox && hits.first().id == "badge" ? 1 : 0;
                 QColor colour = colourFor(hits.first());
                 colour.setAlphaF(0.55f);
                 painter.fillRect(QRectF(x, y, 2, 2), colour);
@@ -132,12 +153,12 @@ TEST(HitMap, FirstHitsFollowTheDrawnShapes) {
     ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_TRUE(map.save(folder + QStringLiteral("/hit-map.png"), "PNG"));
 
-    // Every kind takes some clicks; a glyph mask leaves most of a large text's box to what lies
-    // below it.
-    for (const char* id : {"big", "small", "sun", "ring", "c1", "c2", "title", "list"})
+    // Every kind takes some clicks; texts and icons take their boxes, while the picture's mask
+    // lets the clear corners of its box through to what lies below.
+    for (const char* id : {"big", "small", "sun", "badge", "ring", "c1", "c2", "title", "list"})
         EXPECT_TRUE(firstHits.contains(QString::fromLatin1(id))) << id;
-    ASSERT_GT(cellsInBigBox, 0);
-    EXPECT_LT(bigFirstInBox, cellsInBigBox);
+    ASSERT_GT(cellsInBadgeBox, 0);
+    EXPECT_LT(badgeFirstInBox, cellsInBadgeBox);
 }
 
 }  // namespace hit_map_test
