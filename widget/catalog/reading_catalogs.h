@@ -1,5 +1,6 @@
 // The one process-wide registration of the catalogs that documents are read against (data
-// fields, list item fields, web answer fields), used by the exchange checks and the editor.
+// fields, list item fields, web answer fields), used by the exchange checks and the editor; the
+// registration of field titles (field_title_source.h) is kept here too.
 #pragma once
 
 #include <memory>

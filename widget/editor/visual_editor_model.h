@@ -41,6 +41,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 struct VisualDataNeeds;
 
@@ -318,6 +319,28 @@ public:
     document::Layer layerWithLook(const document::Layer& layer, const std::optional<QString>& lookID) const;
     document::ElementEdit elementEditWithLook(const document::ElementEdit& edit,
                                               const std::optional<QString>& lookID) const;
+    // The live text of the binding, else its catalog field's example (none for "web").
+    std::optional<QString> boundValue(const document::DataBinding& binding) const;
+    // The web pick's title, else the catalog field's title with the range, else "Live data".
+    QString bindingTitle(const document::DataBinding& binding) const;
+    // The nearest ancestor of the element that has more than one child or no parent itself.
+    std::optional<QString> elementGroupAround(const QString& selector) const;
+    // The selection's (ink, paper) colours: the style colour or the darkest-against-paper pixel
+    // of the last picture as ink, the most common border colour as paper.
+    std::pair<QColor, QColor> selectionColors(const Selection& selection);
+    // Opens the element's ancestors in the element tree, one announced change each.
+    void revealElement(const QString& selector);
+    // At the first preview with elements: collapses every container deeper than 1 with children.
+    void collapseElementsOnce();
+
+    // ---- Canvas hit testing (points in page points).
+
+    // Every selectable thing under the point, innermost first: list parts and lists, then
+    // layers by drawing order with their ancestors, then holders whose frame alone contains the
+    // point, then page elements. Never the background.
+    QList<Selection> hitsAt(QPointF point) const;
+    // The first hit when it is another layer, drawn after the selected one and not inside it.
+    std::optional<Selection> layerAboveSelection(const std::optional<Selection>& selection, QPointF point) const;
 
     // ---- Change bookkeeping and limits.
 
@@ -473,6 +496,11 @@ public:
 
     // The clean-up after every stored change; so far: an edited page that is gone closes.
     void forgetVanishedPageState();
+    // The nearest page around the layer (a list's empty-state layer through its list).
+    std::optional<QString> pageOfLayer(const QString& id) const;
+    // Whether the layer belongs to what the editor shows: a layer that is no page and not
+    // whole, on the edited page (the widget itself for none).
+    bool isOnEditedPage(const QString& id) const;
 
 Q_SIGNALS:
     void nameChanged();

@@ -190,6 +190,8 @@ TEST(LayerFrame, HitTest) {
         {5, 2, QStringLiteral("not base64!")},
         {0, 2, maskBits(5, 2, {})},
         {5, -1, maskBits(5, 2, {})},
+        {qint64(1) << 32, qint64(1) << 32, maskBits(5, 2, {})},  // the cell count overflows to 0
+        {qint64(1) << 62, 4, maskBits(5, 2, {})},
     };
     for (const Renderer::LayerFrame::Mask& mask : unusable) {
         Renderer::LayerFrame frame = plain;

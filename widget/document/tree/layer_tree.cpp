@@ -99,6 +99,15 @@ QList<Layer> childrenOfLayer(const VisualWidgetDocument& document, const std::op
     return childLayers(*layer);
 }
 
+std::optional<QString> pageOfLayer(const VisualWidgetDocument& document, const QString& id) {
+    const std::optional<LayerLocation> location = locateLayer(document, id);
+    if (!location) return std::nullopt;
+    for (auto ancestor = location->path.crbegin(); ancestor != location->path.crend(); ++ancestor) {
+        if (ancestor->kind == LayerKind::page) return ancestor->id;
+    }
+    return std::nullopt;
+}
+
 bool isTopLevelInPage(const VisualWidgetDocument& document, const QString& id) {
     const std::optional<LayerLocation> location = locateLayer(document, id);
     if (!location) return false;

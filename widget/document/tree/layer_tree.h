@@ -47,6 +47,8 @@ std::optional<ParentAndIndex> parentIDAndIndex(const VisualWidgetDocument& docum
 std::optional<Layer> parentLayer(const VisualWidgetDocument& document, const QString& id);
 // The top-level layers without an id.
 QList<Layer> childrenOfLayer(const VisualWidgetDocument& document, const std::optional<QString>& id);
+// The id of the nearest page among the layer's ancestors; never the layer itself.
+std::optional<QString> pageOfLayer(const VisualWidgetDocument& document, const QString& id);
 // True at the top level and directly inside a page.
 bool isTopLevelInPage(const VisualWidgetDocument& document, const QString& id);
 

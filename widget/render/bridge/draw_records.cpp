@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QtNumeric>
 
 #include <algorithm>
 #include <cmath>
@@ -289,8 +290,12 @@ bool HTMLWidgetRenderer::LayerFrame::contains(QPointF point, double tolerance) c
     const qint64 rows = mask->rows;
     if (columns <= 0 || rows <= 0 || !(width > 0) || !(height > 0))
         return true;
+    // Counts past 64 bits describe no mask a page could have sent.
+    qint64 cells = 0;
+    if (qMulOverflow(columns, rows, &cells))
+        return true;
     const std::optional<QByteArray> bytes = strictBase64Decode(mask->bits);
-    if (!bytes || qint64(bytes->size()) * 8 < columns * rows)
+    if (!bytes || qint64(bytes->size()) * 8 < cells)
         return true;
 
     const double cellWidth = width / double(columns);

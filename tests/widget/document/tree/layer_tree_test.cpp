@@ -75,6 +75,28 @@ TEST(LayerTree, TopLevelInPage) {
     EXPECT_FALSE(document::isTopLevelInPage(tree, QStringLiteral("missing")));
 }
 
+TEST(LayerTree, PageOfLayer) {
+    // C(P1(G(T), D(P2(U)))), F
+    const VisualWidgetDocument tree = documentOf(
+        {container(QStringLiteral("C"),
+                   {page(QStringLiteral("P1"), {group(QStringLiteral("G"), {text(QStringLiteral("T"))}),
+                                                container(QStringLiteral("D"), {page(QStringLiteral("P2"), {text(QStringLiteral("U"))})})})}),
+         text(QStringLiteral("F"))});
+    struct Case {
+        const char* id;
+        std::optional<QString> page;
+    };
+    const Case cases[] = {
+        {"T", QStringLiteral("P1")}, {"G", QStringLiteral("P1")}, {"U", QStringLiteral("P2")},
+        {"P2", QStringLiteral("P1")},  // a page's page encloses it
+        {"D", QStringLiteral("P1")},   {"P1", std::nullopt},
+        {"C", std::nullopt},           {"F", std::nullopt},
+        {"missing", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(document::pageOfLayer(tree, QString::fromLatin1(c.id)), c.page) << c.id;
+}
+
 TEST(LayerTree, Depth) {
     EXPECT_EQ(document::layerDepth(text(QStringLiteral("t"))), 0);
     EXPECT_EQ(document::layerDepth(group(QStringLiteral("g"))), 1);
