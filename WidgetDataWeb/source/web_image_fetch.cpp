@@ -30,6 +30,12 @@ const QString acceptedPictures = QStringLiteral("image/webp,image/jpeg,image/png
 
 bool isSuccess(qint64 status) { return status >= 200 && status <= 299; }
 
+// The stored copy stands in, its time refreshed.
+std::optional<QString> touchedCopy(const std::optional<QString>& stored) {
+    if (stored) WebImages::touch(*stored);
+    return stored;
+}
+
 }  // namespace
 
 // What the fetch reads of the request's service, copied so that no child outlives it.
@@ -107,13 +113,9 @@ QCoro::Task<std::optional<QString>> WebImages::fetchOne(std::shared_ptr<const We
         const std::optional<QUrl> given = (*asked->imageURL)(parsed, step);
         if (given && given->isValid() && given->scheme() == u"https") rewritten = given;
     }
-    const auto standIn = [&stored]() -> std::optional<QString> {
-        if (stored) touch(*stored);
-        return stored;
-    };
 
     const ContinuousClock::Duration remaining = deadline - store->clock_.now();
-    if (remaining <= leastTime) co_return standIn();
+    if (remaining <= leastTime) co_return touchedCopy(stored);
     const QUrl first = rewritten.value_or(parsed);
     const std::optional<QUrl> fallback = rewritten ? std::optional<QUrl>(parsed) : std::nullopt;
     // A named function type: a lambda's own type would give the coroutine frame no linkage.
@@ -123,7 +125,7 @@ QCoro::Task<std::optional<QString>> WebImages::fetchOne(std::shared_ptr<const We
         };
     const Result<std::optional<QString>> downloaded = co_await withTimeout(remaining, std::move(operation));
     if (downloaded && *downloaded) co_return *downloaded;
-    co_return standIn();
+    co_return touchedCopy(stored);
 }
 
 QCoro::Task<Result<std::optional<QString>>> WebImages::download(std::shared_ptr<const WebImages> store,

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace web {
 
@@ -109,6 +110,13 @@ Pruned& pruned() {
     return instance;
 }
 
+// Sets the once-flag; whether it was still clear.
+bool claimPrune() {
+    Pruned& state = pruned();
+    const QMutexLocker locker(&state.lock);
+    return !std::exchange(state.done, true);
+}
+
 // Entries are read without following links, so a link's own time counts and the link itself is
 // removed; folders stay.
 void removeOldEntries(const QString& folder) {
@@ -168,12 +176,7 @@ void WebImages::touch(const QString& file) {
 }
 
 QCoro::Task<void> WebImages::prune(QString folder) {
-    {
-        Pruned& state = pruned();
-        const QMutexLocker locker(&state.lock);
-        if (state.done) co_return;
-        state.done = true;
-    }
+    if (!claimPrune()) co_return;
     const QFuture<void> removing = QtConcurrent::run(&fileWork(), [folder = std::move(folder)] { removeOldEntries(folder); });
     co_await removing;
 }

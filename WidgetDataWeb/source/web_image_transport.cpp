@@ -36,11 +36,12 @@ WebImages::Fetch WebImages::networkFetch(std::shared_ptr<URLSessionTransport> tr
 
 WebImages::Fetch WebImages::builtInFetch() {
     return [](HTTPRequest request, qint64 mostBytes, CancellationToken token) -> QCoro::Task<Sent> {
-        // Its network manager lives on the thread that made it, and sends run there.
-        Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
-        static const Fetch shared =
-            networkFetch(std::make_shared<URLSessionTransport>(idleSeconds, std::nullopt, wholeSeconds));
-        co_return co_await shared(std::move(request), mostBytes, std::move(token));
+        // Its network manager lives on the thread that made it, and sends run there. It is never
+        // deleted: it would outlive the application's TLS plugins at exit.
+        Q_ASSERT(QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread());
+        static const Fetch* const shared =
+            new Fetch(networkFetch(std::make_shared<URLSessionTransport>(idleSeconds, std::nullopt, wholeSeconds)));
+        co_return co_await (*shared)(std::move(request), mostBytes, std::move(token));
     };
 }
 

@@ -188,7 +188,11 @@ std::optional<double> webDateMilliseconds(const JSONValue& value, const AnswerFi
         if (!day) return std::nullopt;
         const WidgetCalendar gregorian(QCalendar(QCalendar::System::Gregorian), calendar.timeZone(),
                                        calendar.firstWeekday());
-        const std::optional<Instant> start = gregorian.date({day->year(), day->month(), day->day()});
+        DateComponents parts;
+        parts.year = day->year();
+        parts.month = day->month();
+        parts.day = day->day();
+        const std::optional<Instant> start = gregorian.date(parts);
         if (!start) return std::nullopt;
         return start->secondsSince1970 * 1000;
     }
