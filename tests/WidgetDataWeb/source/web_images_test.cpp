@@ -193,6 +193,37 @@ TEST_F(Fetching, AnETagThenNotModified) {
     EXPECT_GT(QFileInfo(file).lastModified(), QDateTime::currentDateTimeUtc().addSecs(-3600));
 }
 
+TEST_F(Fetching, NeedsInOneStepShareAFileAndNoValidatorsMeanAFullDownload) {
+    const QString address = server.url("/plain.jpg");
+    server.setRoute("/plain.jpg", picture());
+    const WebImages images = store();
+    const QString file = fileOf(address) + ".jpg";
+    EXPECT_EQ(fetch(images, address, 260).value(address), urlOf(file));
+    EXPECT_EQ(fetch(images, address, 330).value(address), urlOf(file));
+    EXPECT_EQ(QDir(container.path("WebImages")).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QFileInfo(file).fileName(), QFileInfo(fileOf(address)).fileName() + ".json"}));
+    QFile tag(fileOf(address) + ".json");
+    ASSERT_TRUE(tag.open(QIODevice::ReadOnly));
+    EXPECT_EQ(tag.readAll(), "{}");
+    ASSERT_EQ(server.requestCount("/plain.jpg"), 2);
+    EXPECT_FALSE(server.requests().at(1).headers.contains("if-none-match"));
+    EXPECT_FALSE(server.requests().at(1).headers.contains("if-modified-since"));
+}
+
+TEST_F(Fetching, AStoredValidatorThatBreaksTheLineIsNotSent) {
+    const QString address = server.url("/tagged.jpg");
+    server.setRoute("/tagged.jpg", picture());
+    const WebImages images = store();
+    ASSERT_FALSE(fetch(images, address).isEmpty());
+    WebImages::writeTag(WebImages::Tag{"\"a\"\r\nX-Injected: 1", "Tue, 01 Oct 2024 10:00:00 GMT"}, fileOf(address));
+    ASSERT_FALSE(fetch(images, address).isEmpty());
+    ASSERT_EQ(server.requestCount("/tagged.jpg"), 2);
+    const LoopbackServer::Request second = server.requests().at(1);
+    EXPECT_FALSE(second.headers.contains("if-none-match"));
+    EXPECT_FALSE(second.headers.contains("x-injected"));
+    EXPECT_EQ(second.headers.value("if-modified-since"), "Tue, 01 Oct 2024 10:00:00 GMT");
+}
+
 TEST_F(Fetching, ARewrittenAddressThatFailsFallsBackOnce) {
     const QString address = server.url("/photo.jpg");
     server.setRoute("/photo.jpg", picture());
