@@ -45,10 +45,6 @@ bool isToken(const QString& name) {
     return true;
 }
 
-bool breaksLine(const QString& text) {
-    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text.contains(QChar(u'\0'));
-}
-
 // A header set only when its name is a token and neither name nor value breaks the line.
 std::expected<void, APIError> setCheckedHeader(HTTPRequest& request, const QString& name, const QString& value,
                                                const QString& errorName) {
@@ -240,6 +236,21 @@ void HTTPRequest::setHeader(const QString& name, const QString& value) {
     headers.append({name, value});
 }
 
+bool breaksLine(const QString& text) {
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text.contains(QChar(u'\0'));
+}
+
+std::expected<void, APIError> setDefaultHeaders(HTTPRequest& request, const QMap<QString, QString>& headers) {
+    for (auto header = headers.constBegin(); header != headers.constEnd(); ++header) {
+        QString value = header.value();
+        if (value.contains(QLatin1String("{appVersion}")))
+            value.replace(QLatin1String("{appVersion}"), applicationVersionText());
+        if (auto set = setCheckedHeader(request, header.key(), value, header.key()); !set)
+            return std::unexpected(set.error());
+    }
+    return {};
+}
+
 QString applicationVersionText() {
     const QString version = QCoreApplication::applicationVersion();
     return version.isEmpty() ? QStringLiteral("1.0") : version;
@@ -294,13 +305,7 @@ std::expected<HTTPRequest, APIError> RequestBuilder::request(const Service& serv
     HTTPRequest request;
     request.address = address;
     request.setHeader(QStringLiteral("Accept"), QStringLiteral("application/json"));
-    for (auto header = service.defaultHeaders.constBegin(); header != service.defaultHeaders.constEnd(); ++header) {
-        QString value = header.value();
-        if (value.contains(QLatin1String("{appVersion}")))
-            value.replace(QLatin1String("{appVersion}"), applicationVersionText());
-        if (auto set = setCheckedHeader(request, header.key(), value, header.key()); !set)
-            return std::unexpected(set.error());
-    }
+    if (auto set = setDefaultHeaders(request, service.defaultHeaders); !set) return std::unexpected(set.error());
     for (const Parameter& parameter : parameters) {
         const auto value = resolved->constFind(parameter.key);
         if (parameter.location != ParameterLocation::header || value == resolved->constEnd()) continue;

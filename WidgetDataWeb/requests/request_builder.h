@@ -60,4 +60,10 @@ struct RequestBuilder {
 // The application's version for "{appVersion}": the application's own, "1.0" when it has none.
 QString applicationVersionText();
 
+// Whether a header value holds CR, LF or NUL: no request sends such a value.
+bool breaksLine(const QString& text);
+// Sets each default header of a service, "{appVersion}" filled; a name that is no token or a value
+// that breaks the line fails with `invalidValue`.
+std::expected<void, APIError> setDefaultHeaders(HTTPRequest& request, const QMap<QString, QString>& headers);
+
 }  // namespace web

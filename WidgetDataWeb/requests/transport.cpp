@@ -75,14 +75,17 @@ QMap<QString, QString> deliveredHeaders(const QNetworkReply& reply) {
 
 struct URLSessionTransport::State {
     double timeoutSeconds = 0;
+    double wholeSeconds = 0;
     std::optional<qint64> byteCap;
     QNetworkAccessManager manager;
     std::optional<QSslConfiguration> tls;
 };
 
-URLSessionTransport::URLSessionTransport(double timeoutSeconds, std::optional<qint64> byteCap)
+URLSessionTransport::URLSessionTransport(double timeoutSeconds, std::optional<qint64> byteCap,
+                                         std::optional<double> wholeSeconds)
     : state_(std::make_unique<State>()) {
     state_->timeoutSeconds = timeoutSeconds;
+    state_->wholeSeconds = wholeSeconds.value_or(2 * timeoutSeconds);
     state_->byteCap = byteCap;
     // No disk cache is set, the cookie jar is the in-memory default, and nothing answers the
     // manager's credential prompts, so a 401 comes back as an answer.
@@ -104,6 +107,11 @@ QString URLSessionTransport::failureText(int networkError, bool carriesKey) {
 }
 
 QCoro::Task<Sent> URLSessionTransport::send(HTTPRequest request, CancellationToken token) {
+    return send(std::move(request), std::move(token), state_->byteCap);
+}
+
+QCoro::Task<Sent> URLSessionTransport::send(HTTPRequest request, CancellationToken token,
+                                            std::optional<qint64> cap) {
     QNetworkRequest outgoing(request.address);
     for (const auto& [name, value] : request.headers) outgoing.setRawHeader(name.toLatin1(), value.toUtf8());
     // A key never goes to another origin; Qt's default would still send it to another host over https.
@@ -115,8 +123,7 @@ QCoro::Task<Sent> URLSessionTransport::send(HTTPRequest request, CancellationTok
     const QPointer<QNetworkReply> reply =
         request.method == QLatin1String("GET") ? state_->manager.get(outgoing)
                                                : state_->manager.sendCustomRequest(outgoing, request.method.toLatin1());
-    const std::optional<qint64> cap = state_->byteCap;
-    const TransferLimits limits{milliseconds(2 * state_->timeoutSeconds),
+    const TransferLimits limits{milliseconds(state_->wholeSeconds),
                                 milliseconds(std::min(request.timeoutSeconds, state_->timeoutSeconds)),
                                 cap.value_or(std::numeric_limits<qint64>::max() - 1)};
     const BoundedAnswer answer = co_await boundedAnswer(reply.data(), limits, std::move(token), CappedBytes::kept);

@@ -33,13 +33,14 @@ public:
 // The network transport: one network manager of its own, on the thread that makes the transport
 // (sends run on that thread), with no disk cache, cookies in memory only, no credential prompts
 // and no wait for connectivity. A send waits at most the shorter of the request's time-out and
-// the transport's between bytes, and twice the transport's in all.
+// the transport's between bytes, and in all the whole limit (twice the transport's unless given).
 class URLSessionTransport : public Transport {
 public:
     // `byteCap`: an answer whose announced length or received bytes pass it is stopped and handed
     // back exactly that many bytes long, so nothing larger is ever kept and a size check below the
     // cap still sees it as too big. None takes any size.
-    explicit URLSessionTransport(double timeoutSeconds, std::optional<qint64> byteCap = std::nullopt);
+    explicit URLSessionTransport(double timeoutSeconds, std::optional<qint64> byteCap = std::nullopt,
+                                 std::optional<double> wholeSeconds = std::nullopt);
     ~URLSessionTransport() override;
     URLSessionTransport(const URLSessionTransport&) = delete;
     URLSessionTransport& operator=(const URLSessionTransport&) = delete;
@@ -48,6 +49,8 @@ public:
     void setTLSConfiguration(const QSslConfiguration& configuration);
 
     QCoro::Task<Sent> send(HTTPRequest request, CancellationToken token) override;
+    // The same with a byte cap of this send's own.
+    QCoro::Task<Sent> send(HTTPRequest request, CancellationToken token, std::optional<qint64> byteCap);
 
     // The text after "Couldn't reach the service. " for a network error code of Qt's that is no
     // offline, time-out or cancel; never the error's own description, which holds the address.

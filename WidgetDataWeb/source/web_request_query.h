@@ -5,6 +5,7 @@
 
 #include "widget/document/model/json_value.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -13,12 +14,20 @@
 
 #include <optional>
 
+class QCollator;
 class QJsonValue;
+class QLocale;
+class WidgetCalendar;
+struct Instant;
 struct Schema;
 
 namespace web {
 
 using ::qHash;
+
+enum class AnswerFieldKind;
+struct AnswerField;
+struct WebAnswerShape;
 
 // The rows as the page keeps them. Reading is lenient about unknown keys; a present key of the
 // wrong type makes the rule unreadable.
@@ -55,7 +64,31 @@ struct WebRowRule {
 
     QJsonObject toJson() const;
     static std::optional<WebRowRule> fromJson(const QJsonValue& value);
+
+    // The shape's fields by key, the first of two with one key counting.
+    using FieldTable = QHash<QString, AnswerField>;
+    struct PositionedRow {
+        JSONValue row;
+        qsizetype position = 0;
+    };
+
+    // The kept rows in their new order; without a rule the rows unchanged. Days count in the
+    // calendar from `now`; texts sort by the locale's collation.
+    static QList<JSONValue> apply(const std::optional<WebRowRule>& rule, QList<JSONValue> rows,
+                                  const WebAnswerShape* shape, Instant now, const WidgetCalendar& calendar,
+                                  const QLocale& locale);
+    // Whether a comes before b: numbers and moments without a value last in both directions,
+    // texts (a missing one empty) by the collator, equal values by position.
+    static bool sortsBefore(const PositionedRow& a, const PositionedRow& b, AnswerFieldKind kind, const QString& key,
+                            const FieldTable& fields, bool descending, const WidgetCalendar& calendar,
+                            const QCollator& collator);
 };
+
+// The instant a value of a date or time field stands for, in milliseconds since 1970: numbers
+// (seconds when the field says so), an RFC 3339 date-time with a zone and no fraction, or a
+// "yyyy-MM-dd" day at its start in the calendar's time zone.
+std::optional<double> webDateMilliseconds(const JSONValue& value, const AnswerField* field,
+                                          const WidgetCalendar& calendar);
 
 size_t qHash(const WebRowRule::Filter& filter, size_t seed = 0);
 size_t qHash(const WebRowRule& rule, size_t seed = 0);

@@ -6,6 +6,7 @@
 #include "WidgetDataWeb/requests/web_credentials.h"
 #include "WidgetDataWeb/services/service.h"
 #include "WidgetDataWeb/source/response_tree.h"
+#include "WidgetDataWeb/source/web_images.h"
 #include "WidgetDataWeb/source/web_request_query.h"
 #include "WidgetDataWeb/values/api_error.h"
 #include "WidgetDataWeb/values/relative_date.h"
@@ -20,6 +21,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTextStream>
 
 #include <expected>
@@ -293,6 +296,38 @@ int fetchCommand(const QStringList& arguments, QTextStream& out, QTextStream& er
     return code;
 }
 
+// Fetches one picture through the application's picture store and prints its file URL, or
+// "none". `--trust` adds a certificate to the ones this run trusts.
+int pictureCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    const QString& address = arguments.at(0);
+    qint64 pixels = 144;
+    for (qsizetype index = 1; index < arguments.size(); index += 2) {
+        const QString& option = arguments.at(index);
+        if (index + 1 >= arguments.size()) return problem(err, option + QStringLiteral(": a value is missing"), 2);
+        const QString& value = arguments.at(index + 1);
+        if (option == QLatin1String("--pixels")) {
+            bool read = false;
+            pixels = value.toLongLong(&read);
+            if (!read || pixels < 1) return problem(err, QStringLiteral("--pixels: not a whole number above 0: ") + value, 2);
+        } else if (option == QLatin1String("--container")) {
+            SharedContainer::setRootForTesting(value);
+        } else if (option == QLatin1String("--trust")) {
+            const QList<QSslCertificate> certificates = QSslCertificate::fromPath(value);
+            if (certificates.isEmpty()) return problem(err, QStringLiteral("--trust: no certificate in ") + value, 2);
+            QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+            tls.addCaCertificates(certificates);
+            QSslConfiguration::setDefaultConfiguration(tls);
+        } else {
+            return problem(err, QStringLiteral("Unknown option: ") + option, 2);
+        }
+    }
+    const QMap<QString, QString> found =
+        QCoro::waitFor(web::WebImages::shared().fetchPictures({{address, pixels}}, web::Service(), std::nullopt));
+    out << found.value(address, QStringLiteral("none")) << '\n';
+    out.flush();
+    return 0;
+}
+
 int dateCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     MomentOptions moment;
     for (qsizetype index = 1; index < arguments.size(); index += 2) {
@@ -422,6 +457,7 @@ int runWebCommand(const QStringList& arguments, QIODevice& input, QTextStream& o
     if (arguments.size() == 2 && arguments.first() == QLatin1String("requests")) return requestsCommand(arguments.at(1), out, err);
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("tree")) return treeCommand(arguments.mid(1), out, err);
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("fetch")) return fetchCommand(arguments.mid(1), out, err);
+    if (arguments.size() >= 2 && arguments.first() == QLatin1String("picture")) return pictureCommand(arguments.mid(1), out, err);
     return problem(err,
                    QStringLiteral("usage: widget-data web path PATH [FILE]\n"
                                   "       widget-data web date TEXT [--now ISO-DATE] [--tz ZONE]\n"
@@ -433,6 +469,7 @@ int runWebCommand(const QStringList& arguments, QIODevice& input, QTextStream& o
                                   "       widget-data web requests FILE\n"
                                   "       widget-data web tree --schema FILE --answer FILE [--list]\n"
                                   "                            [--choice IDENTITY=first|every|N]...\n"
-                                  "       widget-data web fetch --service FILE --endpoint ID [--values JSON] [--key TEXT] [--repeat N]"),
+                                  "       widget-data web fetch --service FILE --endpoint ID [--values JSON] [--key TEXT] [--repeat N]\n"
+                                  "       widget-data web picture URL [--pixels N] [--container DIR] [--trust FILE]"),
                    2);
 }
