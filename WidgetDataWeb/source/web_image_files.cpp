@@ -52,11 +52,9 @@ std::optional<QImage> shrunkPicture(const QByteArray& bytes, qint64 largestSide)
     QBuffer buffer;
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray format = QImageReader::imageFormat(&buffer);
-    if (!isReadableImageFormat(format)) return std::nullopt;
-    buffer.seek(0);
-    QImageReader reader(&buffer, format);
-    reader.setDecideFormatFromContent(false);
+    const std::unique_ptr<QImageReader> pinned = pinnedImageReader(buffer);
+    if (!pinned) return std::nullopt;
+    QImageReader& reader = *pinned;
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty()) return std::nullopt;

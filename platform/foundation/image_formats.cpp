@@ -9,20 +9,24 @@ bool isReadableImageFormat(const QByteArray& format) {
     return formats.contains(format.toLower());
 }
 
+std::unique_ptr<QImageReader> pinnedImageReader(QBuffer& buffer) {
+    const QByteArray format = QImageReader::imageFormat(&buffer);
+    if (!isReadableImageFormat(format)) return nullptr;
+    buffer.seek(0);
+    auto reader = std::make_unique<QImageReader>(&buffer, format);
+    reader->setDecideFormatFromContent(false);
+    return reader;
+}
+
 std::optional<QImage> readFirstImageFrame(const QByteArray& bytes) {
     if (bytes.isEmpty()) return std::nullopt;
     QBuffer buffer;
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
-    // The format comes from the content alone, then the reader is pinned to it so that no
-    // other plugin gets the bytes.
-    const QByteArray format = QImageReader::imageFormat(&buffer);
-    if (!isReadableImageFormat(format)) return std::nullopt;
-    buffer.seek(0);
-    QImageReader reader(&buffer, format);
-    reader.setDecideFormatFromContent(false);
-    reader.setAutoTransform(false);
-    QImage image = reader.read();
+    const std::unique_ptr<QImageReader> reader = pinnedImageReader(buffer);
+    if (!reader) return std::nullopt;
+    reader->setAutoTransform(false);
+    QImage image = reader->read();
     if (image.isNull()) return std::nullopt;
     return image;
 }
