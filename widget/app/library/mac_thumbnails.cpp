@@ -70,6 +70,7 @@ bool MacThumbnails::failed(const WidgetPage& page, const QString& appearance) co
 void MacThumbnails::request(const WidgetPage& page, const QString& appearance) {
     const QString entryKey = key(page, appearance);
     if (images_.contains(entryKey) || failures_.contains(entryKey)) return;
+    if (drawing_ && drawingKey_ == entryKey) return;
     if (std::ranges::any_of(queue_, [&](const Entry& entry) { return entry.key == entryKey; })) return;
     queue_.append(Entry{entryKey, page, appearanceWord(appearance)});
     drawNext();
@@ -87,6 +88,7 @@ void MacThumbnails::drawNext() {
     if (drawing_ || queue_.isEmpty()) return;
     drawing_ = true;
     Entry entry = queue_.takeFirst();
+    drawingKey_ = entry.key;
     const HTMLWidgetSize size = drawSize(entry.page);
     QTimer::singleShot(0, this, [this, entry = std::move(entry), size]() mutable { (void)draw(std::move(entry), size); });
 }

@@ -49,7 +49,8 @@ public:
     std::optional<QImage> image(const WidgetPage& page, const QString& appearance) const;
     bool failed(const WidgetPage& page, const QString& appearance) const;
 
-    // Queues the page unless its key has a picture, a failure or a queued entry; returns at once.
+    // Queues the page unless its key has a picture, a failure, a queued entry or is being drawn;
+    // returns at once.
     void request(const WidgetPage& page, const QString& appearance);
     // Starts the next draw unless one runs; returns at once.
     void drawNext();
@@ -71,4 +72,6 @@ private:
     QSet<QString> failures_;
     QList<Entry> queue_;
     bool drawing_ = false;
+    // The key being drawn while `drawing_`.
+    QString drawingKey_;
 };

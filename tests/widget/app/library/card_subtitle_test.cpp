@@ -8,6 +8,7 @@
 #include "widget/ai/chat_store.h"
 #include "widget/app/library/card_subtitle.h"
 #include "widget/data/application_data_hub.h"
+#include "widget/pages/widget_page.h"
 
 #include <gtest/gtest.h>
 

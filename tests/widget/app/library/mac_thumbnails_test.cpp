@@ -83,7 +83,7 @@ TEST(MacThumbnailsTest, DrawsOneAtATimeInRequestOrderAndFailuresAreFinal) {
     ASSERT_EQ(thumbnails.queue().size(), 3);
     ASSERT_TRUE(WidgetPages::delete_(gone.id));
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return arrived.size() == 4; }, 4 * kEventWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return arrived.size() == 4 && !thumbnails.drawing(); }, 4 * kEventWaitMs));
     EXPECT_EQ(arrived, (QStringList{MacThumbnails::key(red, light), MacThumbnails::key(green, light),
                                     MacThumbnails::key(gone, light), MacThumbnails::key(blue, QStringLiteral("dark"))}));
     EXPECT_FALSE(thumbnails.drawing());
