@@ -34,6 +34,31 @@ int problem(QTextStream& err, const QString& sentence, int code) {
     return code;
 }
 
+// The "--now" and "--tz" options that the date and request commands share.
+struct MomentOptions {
+    Instant now = Instant::now();
+    WidgetCalendar calendar = WidgetCalendar::current();
+
+    // Whether the option is one of the two; a bad value stops the command with its exit code.
+    bool take(const QString& option, const QString& value, QTextStream& err, std::optional<int>& stop) {
+        if (option == QLatin1String("--now")) {
+            if (const std::optional<Instant> moment = instantOption(value))
+                now = *moment;
+            else
+                stop = problem(err, QStringLiteral("--now: not an ISO 8601 date and time: ") + value, 2);
+            return true;
+        }
+        if (option == QLatin1String("--tz")) {
+            if (const std::optional<QTimeZone> zone = timeZoneOption(value))
+                calendar = calendar.withTimeZone(*zone);
+            else
+                stop = problem(err, QStringLiteral("--tz: unknown time zone: ") + value, 2);
+            return true;
+        }
+        return false;
+    }
+};
+
 int pathCommand(const QStringList& arguments, QIODevice& input, QTextStream& out, QTextStream& err) {
     const std::optional<web::ValuePath> path = web::ValuePath::parse(arguments.at(0));
     if (!path) return problem(err, QStringLiteral("Not a value path: ") + arguments.at(0), 2);
@@ -183,24 +208,15 @@ int answerCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
 int requestCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     EndpointOptions options;
     std::optional<QString> key;
-    Instant now = Instant::now();
-    WidgetCalendar calendar = WidgetCalendar::current();
+    MomentOptions moment;
     const std::optional<int> stopped =
         options.read(arguments, err, [&](const QString& option, const QString& value) -> std::optional<int> {
-            if (option == QLatin1String("--key")) {
+            std::optional<int> stop;
+            if (option == QLatin1String("--key"))
                 key = value;
-            } else if (option == QLatin1String("--now")) {
-                const std::optional<Instant> moment = instantOption(value);
-                if (!moment) return problem(err, QStringLiteral("--now: not an ISO 8601 date and time: ") + value, 2);
-                now = *moment;
-            } else if (option == QLatin1String("--tz")) {
-                const std::optional<QTimeZone> zone = timeZoneOption(value);
-                if (!zone) return problem(err, QStringLiteral("--tz: unknown time zone: ") + value, 2);
-                calendar = calendar.withTimeZone(*zone);
-            } else {
+            else if (!moment.take(option, value, err, stop))
                 return problem(err, QStringLiteral("Unknown option: ") + option, 2);
-            }
-            return std::nullopt;
+            return stop;
         });
     if (stopped) return *stopped;
     const std::expected<std::pair<web::Service, web::Endpoint>, int> read = options.named(err, "request");
@@ -210,7 +226,7 @@ int requestCommand(const QStringList& arguments, QTextStream& out, QTextStream& 
     const web::RequestBuilder builder;
     const web::ServiceAuth& auth = service.auth;
     for (const QMap<QString, JSONValue>& set : builder.valueSets(endpoint, options.values)) {
-        const auto request = builder.request(service, endpoint, set, now, calendar, key);
+        const auto request = builder.request(service, endpoint, set, moment.now, moment.calendar, key);
         if (!request) {
             out << request.error().description() << '\n';
             out.flush();
@@ -278,25 +294,16 @@ int fetchCommand(const QStringList& arguments, QTextStream& out, QTextStream& er
 }
 
 int dateCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
-    Instant now = Instant::now();
-    WidgetCalendar calendar = WidgetCalendar::current();
+    MomentOptions moment;
     for (qsizetype index = 1; index < arguments.size(); index += 2) {
         const QString& option = arguments.at(index);
         if (index + 1 >= arguments.size()) return problem(err, option + QStringLiteral(": a value is missing"), 2);
-        const QString& value = arguments.at(index + 1);
-        if (option == QLatin1String("--now")) {
-            const std::optional<Instant> moment = instantOption(value);
-            if (!moment) return problem(err, QStringLiteral("--now: not an ISO 8601 date and time: ") + value, 2);
-            now = *moment;
-        } else if (option == QLatin1String("--tz")) {
-            const std::optional<QTimeZone> zone = timeZoneOption(value);
-            if (!zone) return problem(err, QStringLiteral("--tz: unknown time zone: ") + value, 2);
-            calendar = calendar.withTimeZone(*zone);
-        } else {
+        std::optional<int> stop;
+        if (!moment.take(option, arguments.at(index + 1), err, stop))
             return problem(err, QStringLiteral("Unknown option: ") + option, 2);
-        }
+        if (stop) return *stop;
     }
-    out << web::RelativeDate::resolve(arguments.at(0), now, calendar).value_or(QStringLiteral("none")) << '\n';
+    out << web::RelativeDate::resolve(arguments.at(0), moment.now, moment.calendar).value_or(QStringLiteral("none")) << '\n';
     out.flush();
     return 0;
 }
