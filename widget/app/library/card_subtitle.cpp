@@ -8,7 +8,11 @@
 #include "widget/ai/chat_store.h"
 #include "widget/app/model/app_model.h"
 #include "widget/app/model/library_entries.h"
+#include "widget/document/model/visual_widget_document.h"
+#include "widget/pages/page_reading.h"
 #include "widget/pages/widget_manifest.h"
+
+#include <QHash>
 
 namespace library {
 
@@ -24,11 +28,27 @@ QString chatSubtitle(const Chat& chat, Instant now) {
            QStringLiteral(" · ") + relative(chat.updated, now);
 }
 
+PageFileFacts readPageFile(const WidgetPage& page) {
+    PageFileFacts facts;
+    const Result<QByteArray> bytes = readFile(page.fileURL);
+    if (!bytes) return facts;
+    const QString text = QString::fromUtf8(*bytes);
+    if (const std::optional<WidgetPage::Manifest> manifest = WidgetPage::Manifest::read(text))
+        facts.sources = manifest->sources;
+    facts.editable = pages::readFromPage(text).has_value();
+    return facts;
+}
+
+PageFileFacts pageFileFacts(const WidgetPage& page) {
+    static QHash<QString, PageFileFacts> kept;
+    const QString key = page.fileURL + QLatin1Char('|') + QString::number(page.updated.secondsSince1970, 'g', 17);
+    const auto found = kept.constFind(key);
+    if (found != kept.constEnd()) return *found;
+    return *kept.insert(key, readPageFile(page));
+}
+
 QStringList pageSourceKeys(const WidgetPage& page, const WidgetDataHub& hub) {
-    if (const Result<QByteArray> bytes = readFile(page.fileURL))
-        if (const std::optional<WidgetPage::Manifest> manifest = WidgetPage::Manifest::read(QString::fromUtf8(*bytes)))
-            return manifest->sources;
-    return hub.keys();
+    return readPageFile(page).sources.value_or(hub.keys());
 }
 
 QString pageSubtitle(const WidgetPage& page, const QStringList& sourceKeys, const WidgetDataHub& hub,
@@ -50,7 +70,7 @@ QString pageSubtitle(const WidgetPage& page, const QStringList& sourceKeys, cons
 QString subtitle(const LibraryWidget& widget, const AppModel& model, const WidgetDataHub& hub, Instant now) {
     if (const auto* chat = std::get_if<Chat>(&widget.entry)) return chatSubtitle(*chat, now);
     const WidgetPage& page = std::get<LibraryWidget::Page>(widget.entry).page;
-    return pageSubtitle(page, pageSourceKeys(page, hub), hub, model.installedShowing(page.id).size(), now);
+    return pageSubtitle(page, pageFileFacts(page).sources.value_or(hub.keys()), hub, model.installedShowing(page.id).size(), now);
 }
 
 }  // namespace library

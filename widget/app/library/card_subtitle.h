@@ -17,6 +17,17 @@ struct WidgetPage;
 
 namespace library {
 
+// What a card takes from a page's file: the manifest's sources (none when the file can't be read
+// or has no manifest) and whether it holds an editor document.
+struct PageFileFacts {
+    std::optional<QStringList> sources;
+    bool editable = false;
+};
+// Reads the page's file now.
+PageFileFacts readPageFile(const WidgetPage& page);
+// The same, read once per file and save time and then kept.
+PageFileFacts pageFileFacts(const WidgetPage& page);
+
 // "<n> version[s] · <relative updated>".
 QString chatSubtitle(const Chat& chat, Instant now);
 // The page's sources, from its manifest or, without one, every key of the hub.
@@ -24,7 +35,7 @@ QStringList pageSourceKeys(const WidgetPage& page, const WidgetDataHub& hub);
 // Sources by title and "on <n> desktop widget[s]", joined with " · ", else "Edited <relative>".
 QString pageSubtitle(const WidgetPage& page, const QStringList& sourceKeys, const WidgetDataHub& hub,
                      qsizetype desktopCount, Instant now);
-// The subtitle of an entry, reading a page's file.
+// The subtitle of an entry, from the page file's kept facts.
 QString subtitle(const LibraryWidget& widget, const AppModel& model, const WidgetDataHub& hub, Instant now);
 
 }  // namespace library

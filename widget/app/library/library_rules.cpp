@@ -21,9 +21,11 @@ QList<LibraryWidget> shownWidgets(const QList<LibraryWidget>& widgets, const QSt
     return shown;
 }
 
-int columns(double width) {
-    return std::max(1, int(std::floor((width + columnSpacing) / (minimumColumn + columnSpacing))));
+int adaptiveColumns(double width, double minimum, double spacing) {
+    return std::max(1, int(std::floor((width + spacing) / (minimum + spacing))));
 }
+
+int columns(double width) { return adaptiveColumns(width, minimumColumn, columnSpacing); }
 
 std::optional<qsizetype> moved(std::optional<qsizetype> selected, qsizetype count, Move move, int columns) {
     if (count == 0) return std::nullopt;

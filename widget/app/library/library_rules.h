@@ -25,7 +25,9 @@ QString title(const LibraryWidget& widget);
 // The entries whose title contains the search text after case folding, in order; all for an
 // empty text. The text is not trimmed.
 QList<LibraryWidget> shownWidgets(const QList<LibraryWidget>& widgets, const QString& search);
-// max(1, floor((width + 22) / 272)).
+// The columns an adaptive grid lays out: max(1, floor((width + spacing) / (minimum + spacing))).
+int adaptiveColumns(double width, double minimum, double spacing);
+// The library grid's: max(1, floor((width + 22) / 272)).
 int columns(double width);
 
 enum class Move : std::uint8_t { left, right, up, down };
