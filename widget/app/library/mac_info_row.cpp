@@ -38,9 +38,7 @@ MacInfoRow::MacInfoRow(const QString& symbol, const QString& title, const std::o
         detail_->setTextFormat(Qt::PlainText);
         detail_->setText(*detail);
         detail_->setWordWrap(true);
-        QPalette palette = detail_->palette();
-        palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
-        detail_->setPalette(palette);
+        detail_->setForegroundRole(QPalette::PlaceholderText);
         texts->addWidget(detail_);
     }
     row->addLayout(texts, 1);

@@ -54,11 +54,8 @@ QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent) {
     return label;
 }
 
-void setSecondary(QLabel* label) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
-    label->setPalette(palette);
-}
+// The secondary colour of whatever palette the label has then.
+void setSecondary(QLabel* label) { label->setForegroundRole(QPalette::PlaceholderText); }
 
 // A symbol filled with the accent gradient, hidden from assistive technologies.
 class GradientSymbol final : public QWidget {

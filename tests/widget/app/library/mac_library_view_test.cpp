@@ -23,6 +23,7 @@
 #include "widget/traykit/style/spring_animation.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -436,6 +437,66 @@ TEST_F(MacLibraryViewTest, CardsAreMadeOnlyAsTheyScrollIntoView) {
     bar->setValue(bar->maximum());
     EXPECT_TRUE(screen.grid()->cell(59));
     EXPECT_LT(screen.grid()->madeCount(), 60);
+}
+
+void paintAs(QWidget& widget, bool dark) {
+    const QString appearance = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    SystemAppearance::setOverrideForTesting(appearance);
+    Q_EMIT SystemAppearance::shared().changed(appearance);
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Window, dark ? QColor(0x16, 0x15, 0x1B) : QColor(0xF7, 0xF6, 0xFA));
+    palette.setColor(QPalette::Base, dark ? QColor(0x24, 0x23, 0x2A) : Qt::white);
+    palette.setColor(QPalette::Text, dark ? Qt::white : Qt::black);
+    palette.setColor(QPalette::WindowText, dark ? Qt::white : Qt::black);
+    palette.setColor(QPalette::PlaceholderText, dark ? QColor(0xA0, 0xA0, 0xA8) : QColor(0x6E, 0x6E, 0x76));
+    palette.setColor(QPalette::ButtonText, dark ? Qt::white : Qt::black);
+    palette.setColor(QPalette::Button, dark ? QColor(0x2C, 0x2B, 0x33) : QColor(0xEE, 0xED, 0xF2));
+    widget.setPalette(palette);
+}
+
+void savePicture(QWidget& widget, const char* name) {
+    QDir().mkpath(QStringLiteral(WIDGET_TEST_PICTURES_DIR));
+    const QImage picture = widget.grab().toImage();
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_TRUE(picture.save(QStringLiteral(WIDGET_TEST_PICTURES_DIR "/") + QString::fromLatin1(name)));
+}
+
+TEST_F(MacLibraryViewTest, PicturesOfTheScreen) {
+    const WidgetPage tides = save(QStringLiteral("Tides"), QStringLiteral("#3D7FFF"), true);
+    save(QStringLiteral("Sunrise"), QStringLiteral("#FF9F0A"));
+    save(QStringLiteral("Pink clock"), QStringLiteral("#FF3D7F"), true);
+    chats->list = {chat(QStringLiteral("c-1"), QStringLiteral("Weekly planner"))};
+    state->model().setInstalled({RenderJob{{tides.id, std::nullopt}, HTMLWidgetSize::medium},
+                                 RenderJob{{tides.id, QStringLiteral("v1")}, HTMLWidgetSize::large}});
+    MacLibraryView& screen = shown({}, 1180);
+    screen.resize(1180, 860);
+    state->setSelectedWidget(LibraryItem::page(tides.id));
+    // The pointer over the selected card: its hover bar, shadow and scale.
+    card(tides.id)->setHovering(true);
+
+    for (const bool dark : {false, true}) {
+        paintAs(screen, dark);
+        const QString appearance = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            int drawn = 0;
+            for (const WidgetPage& page : state->model().pages()) drawn += thumbnails.image(page, appearance) ? 1 : 0;
+            return drawn == 3 && !thumbnails.drawing();
+        }, 4 * kEventWaitMs));
+        QCoreApplication::processEvents();
+        savePicture(screen, dark ? "library-dark.png" : "library-light.png");
+    }
+
+    // Nothing saved: the welcome state over the desktop hint.
+    chats->list.clear();
+    Q_EMIT chats->chatsChanged();
+    for (const WidgetPage& page : state->model().pages()) ASSERT_TRUE(WidgetPages::delete_(page.id));
+    state->model().setPages(WidgetPages::list());
+    state->model().setInstalled({});
+    paintAs(screen, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.entryArea()->objectName() == QStringLiteral("library.welcome"); },
+                                kEventWaitMs));
+    QCoreApplication::processEvents();
+    savePicture(screen, "library-welcome.png");
 }
 
 }  // namespace mac_library_view_test
