@@ -112,6 +112,7 @@ QPushButton* barButton(QWidget* parent, const QString& name, const QString& titl
     button->setObjectName(name);
     button->setFocusPolicy(Qt::NoFocus);
     button->setToolTip(tip);
+    button->setProperty("symbol", symbol);
     button->setIcon(symbolIcon(symbol, parent->palette().color(QPalette::ButtonText), 13));
     if (symbolOnly)
         button->setAccessibleName(title);
@@ -337,6 +338,14 @@ void MacWidgetCard::paintEvent(QPaintEvent*) {
     drawLine(painter, QRectF(left, top, right - left, titleHeight), headline, ink, title_);
     drawLine(painter, QRectF(left, top + titleHeight + 2, right - left, QFontMetricsF(caption).height()), caption,
              secondaryText(*this), subtitle_);
+}
+
+void MacWidgetCard::changeEvent(QEvent* event) {
+    QAbstractButton::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange) return;
+    // The bar's symbols in the new text colour.
+    for (QPushButton* button : hoverBar_->findChildren<QPushButton*>())
+        button->setIcon(symbolIcon(button->property("symbol").toString(), palette().color(QPalette::ButtonText), 13));
 }
 
 void MacWidgetCard::enterEvent(QEnterEvent* event) {

@@ -380,6 +380,17 @@ TEST_F(MacLibraryViewTest, DesktopRowsNameTheirSizeAndOpenTheirKey) {
     EXPECT_FALSE(screen.findChild<MacInfoRow*>(QStringLiteral("desktop.hint")));
 }
 
+TEST_F(MacLibraryViewTest, TryAgainRendersAndASuccessClearsTheErrorRow) {
+    state->model().setRenderError(QStringLiteral("the host went away"));
+    MacLibraryView& screen = shown();
+    auto* error = screen.findChild<MacInfoRow*>(QStringLiteral("desktop.renderError"));
+    ASSERT_TRUE(error);
+    error->button()->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !state->model().renderError(); }, 4 * kEventWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !screen.findChild<MacInfoRow*>(QStringLiteral("desktop.renderError")); },
+                                kEventWaitMs));
+}
+
 TEST_F(MacLibraryViewTest, CardsShowTheirStateAndActions) {
     const WidgetPage editable = save(QStringLiteral("Editable"), QStringLiteral("#FF3D7F"), true);
     const WidgetPage plain = save(QStringLiteral("Plain"));
