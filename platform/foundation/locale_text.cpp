@@ -9,11 +9,13 @@
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
+#include <unicode/reldatefmt.h>
 #include <unicode/simpletz.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -134,3 +136,30 @@ QStringList shortWeekdayNames(const QString& tag) {
 }
 
 QStringList shortMonthNames(const QString& tag) { return symbolNames(tag, &icu::DateFormatSymbols::getShortMonths, 0); }
+
+QString localizedRelativeDateText(Instant date, Instant now, const QString& tag) {
+    struct Unit {
+        double seconds;
+        URelativeDateTimeUnit unit;
+    };
+    static constexpr Unit units[] = {
+        {365.0 * 86400, UDAT_REL_UNIT_YEAR}, {30.0 * 86400, UDAT_REL_UNIT_MONTH}, {7.0 * 86400, UDAT_REL_UNIT_WEEK},
+        {86400, UDAT_REL_UNIT_DAY},          {3600, UDAT_REL_UNIT_HOUR},          {60, UDAT_REL_UNIT_MINUTE},
+    };
+    const double elapsed = date.secondsSince(now);
+    Unit chosen{1, UDAT_REL_UNIT_SECOND};
+    for (const Unit& unit : units)
+        if (std::abs(elapsed) >= unit.seconds) {
+            chosen = unit;
+            break;
+        }
+    const double count = std::trunc(elapsed / chosen.seconds);
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::RelativeDateTimeFormatter format(icuLocale(tag), nullptr, UDAT_STYLE_LONG,
+                                                UDISPCTX_CAPITALIZATION_NONE, status);
+    if (U_FAILURE(status)) return {};
+    icu::UnicodeString text;
+    format.format(count == 0 ? 0.0 : count, chosen.unit, text, status);
+    if (U_FAILURE(status)) return {};
+    return qStringFrom(text);
+}

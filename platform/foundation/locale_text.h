@@ -36,3 +36,9 @@ QString localizedDateIntervalText(Instant from, Instant to, const QString& skele
 // the form used inside dates ("Mo.", "Juni" in "de-DE").
 QStringList shortWeekdayNames(const QString& localeTag);
 QStringList shortMonthNames(const QString& localeTag);
+
+// `date` relative to `now` in the locale's long, named style: "now", "yesterday", "in 2 hours",
+// "3 weeks ago". The unit is the largest one of which at least one whole unit has passed
+// (seconds, minutes, hours, days, weeks below a month, months of 30 days, years of 365 days),
+// counted toward zero.
+QString localizedRelativeDateText(Instant date, Instant now, const QString& localeTag);

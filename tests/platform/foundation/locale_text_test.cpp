@@ -120,4 +120,32 @@ TEST(LocaleText, ShortNamesAreThoseUsedInsideDates) {
     EXPECT_EQ(shortMonthNames(QStringLiteral("C")).at(11), QStringLiteral("Dec"));
 }
 
+TEST(LocaleText, RelativeDatesUseNamedLongForms) {
+    const Instant now = Instant::fromSecondsSince1970(1'800'000'000);
+    const struct {
+        double seconds;
+        const char* tag;
+        const char* text;
+    } cases[] = {
+        {0, "en-US", "now"},
+        {-0.4, "en-US", "now"},
+        {-45, "en-US", "45 seconds ago"},
+        {-60, "en-US", "1 minute ago"},
+        {-2 * 3600 - 59, "en-US", "2 hours ago"},
+        {-86400, "en-US", "yesterday"},
+        {86400, "en-US", "tomorrow"},
+        {-3 * 86400, "en-US", "3 days ago"},
+        {-15 * 86400, "en-US", "2 weeks ago"},
+        {-65 * 86400, "en-US", "2 months ago"},
+        {-400 * 86400, "en-US", "last year"},
+        {3 * 3600, "en-US", "in 3 hours"},
+        {-86400, "de-DE", "gestern"},
+        {-86400, "", "yesterday"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(localizedRelativeDateText(now.addingSeconds(c.seconds), now, QString::fromLatin1(c.tag)),
+                  QString::fromUtf8(c.text))
+            << c.seconds << " " << c.tag;
+}
+
 }  // namespace locale_text_test

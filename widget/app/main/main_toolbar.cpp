@@ -3,17 +3,15 @@
 #include "platform/appearance/system_appearance.h"
 #include "widget/app/main/mac_main_actions.h"
 #include "widget/app/main/main_screens.h"
+#include "widget/app/main/symbol_label.h"
 #include "widget/traykit/library/library_palette.h"
 #include "widget/traykit/style/editor_theme.h"
-#include "widget/traykit/style/symbol_paint.h"
 #include "widget/traykit/style/text_styles.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPixmap>
 #include <QToolButton>
 
 #include <functional>
@@ -24,15 +22,6 @@ namespace {
 
 constexpr int fixedSpace = 12;
 constexpr double iconPoints = 16;
-
-QIcon symbolIcon(const QString& name, const QColor& color) {
-    QPixmap pixmap(QSize{int(iconPoints) * 2, int(iconPoints) * 2});
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    traykit::paintSymbol(painter, name, u"regular", iconPoints, {iconPoints / 2, iconPoints / 2}, color);
-    return QIcon(pixmap);
-}
 
 QToolButton* toolButton(const QString& name, const QString& title, const QString& symbol, const QString& help,
                         std::function<void()> does, QWidget* parent) {

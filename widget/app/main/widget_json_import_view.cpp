@@ -1,6 +1,6 @@
 #include "widget/app/main/widget_json_import_view.h"
 
-#include "platform/symbols/symbol_pictures.h"
+#include "widget/app/main/symbol_label.h"
 #include "widget/document/tree/layer_descendants.h"
 
 #include <QClipboard>
@@ -26,11 +26,8 @@ namespace {
 
 constexpr int readableWidth = 760;
 
-QIcon symbolIcon(const QString& name, const QWidget* widget) {
-    const double scale = widget->devicePixelRatioF();
-    const QImage picture =
-        symbols::render(name, QStringLiteral("regular"), 0, 16, scale, widget->palette().color(QPalette::ButtonText));
-    return picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
+QIcon buttonSymbol(const QString& name, const QWidget* widget) {
+    return symbolIcon(name, widget->palette().color(QPalette::ButtonText));
 }
 
 QLabel* sectionHeader(const QString& text) {
@@ -116,9 +113,9 @@ WidgetJSONImportView::WidgetJSONImportView(SavePage savePage, pages::WidgetJSONC
     toolbar->addWidget(importButton_);
 
     // 1. Choose or paste.
-    auto* chooseButton = new QPushButton(symbolIcon(QStringLiteral("doc"), this), QStringLiteral("Choose JSON File"));
+    auto* chooseButton = new QPushButton(buttonSymbol(QStringLiteral("doc"), this), QStringLiteral("Choose JSON File"));
     chooseButton->setObjectName(QStringLiteral("json.chooseFile"));
-    auto* pasteButton = new QPushButton(symbolIcon(QStringLiteral("doc.on.clipboard"), this), QStringLiteral("Paste"));
+    auto* pasteButton = new QPushButton(buttonSymbol(QStringLiteral("doc.on.clipboard"), this), QStringLiteral("Paste"));
     pasteButton->setObjectName(QStringLiteral("json.paste"));
     QFrame* sourceBox = sectionBox();
     auto* sourceLayout = new QVBoxLayout(sourceBox);
@@ -134,7 +131,7 @@ WidgetJSONImportView::WidgetJSONImportView(SavePage savePage, pages::WidgetJSONC
     text_->setMinimumHeight(160);
     text_->setMaximumHeight(240);
     text_->setTabChangesFocus(true);
-    checkButton_ = new QPushButton(symbolIcon(QStringLiteral("checkmark.circle"), this), QStringLiteral("Check JSON"));
+    checkButton_ = new QPushButton(buttonSymbol(QStringLiteral("checkmark.circle"), this), QStringLiteral("Check JSON"));
     checkButton_->setObjectName(QStringLiteral("json.check"));
     QFrame* textBox = sectionBox();
     auto* textLayout = new QVBoxLayout(textBox);

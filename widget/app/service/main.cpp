@@ -3,6 +3,7 @@
 // no call finds the name without its object; the renderers go before the application object. A
 // plain start opens the main window, a `--service` start none; `Activate` opens or raises it.
 #include "platform/updater/updater.h"
+#include "widget/app/library/mac_library_view.h"
 #include "widget/app/service/application_service.h"
 #include "widget/app/service/main_content.h"
 #include "widget/app/settings/access_prompt.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
             AppWindows& windows = AppWindows::shared();
             if (running) installMainContent(windows, *running);
             installSettingsWindow(windows);
+            MacLibraryView::install([&windows](const EditorWindowTarget& target) { windows.openWindow(target); });
             windows.setQuitAction([&running] {
                 if (running) running->quitWhenIdle();
             });

@@ -2,12 +2,13 @@
 
 #include "platform/defaults/data_access_page.h"
 #include "platform/foundation/notification_bus.h"
-#include "platform/symbols/symbol_pictures.h"
 #include "platform/updater/updater.h"
 #include "widget/app/main/data_sources_section.h"
 #include "widget/app/main/mac_connections_view.h"
 #include "widget/app/main/sources_refresh_on_show.h"
+#include "widget/app/main/symbol_label.h"
 #include "widget/app/model/app_model.h"
+#include "widget/app/settings/help_section.h"
 #include "widget/app/settings/mac_updates.h"
 #include "widget/app/settings/mac_updates_settings.h"
 #include "widget/app/windows/app_windows.h"
@@ -19,20 +20,10 @@
 #include <QIcon>
 #include <QMainWindow>
 #include <QPalette>
-#include <QPixmap>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-QIcon symbolIcon(const char* name, const QColor& color) {
-    const QImage picture = symbols::render(QString::fromLatin1(name), u"regular", 0, 16, 2, color);
-    return picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
-}
-
-}  // namespace
 
 SettingsView::SettingsView(AppModel& model, MacUpdates& updates, Parts parts, QWidget* parent)
     : QWidget(parent), tabs_(new QTabWidget(this)),
@@ -66,9 +57,14 @@ SettingsView::SettingsView(AppModel& model, MacUpdates& updates, Parts parts, QW
 
     const QColor ink = palette().color(QPalette::WindowText);
     tabs_->setObjectName(QStringLiteral("settings.tabs"));
-    tabs_->addTab(form, symbolIcon("link", ink), QStringLiteral("Connections"));
-    tabs_->addTab(new MacUpdatesSettings(updates), symbolIcon("arrow.down.circle", ink), QStringLiteral("Updates"));
-    tabs_->addTab(dataAccess_, symbolIcon("lock", ink), QStringLiteral("Data Access"));
+    tabs_->addTab(form, symbolIcon(QStringLiteral("link"), ink), QStringLiteral("Connections"));
+    auto* updatesPage = new QWidget;
+    auto* updatesColumn = new QVBoxLayout(updatesPage);
+    updatesColumn->addWidget(new MacUpdatesSettings(updates));
+    updatesColumn->addWidget(new HelpSection);
+    updatesColumn->addStretch();
+    tabs_->addTab(updatesPage, symbolIcon(QStringLiteral("arrow.down.circle"), ink), QStringLiteral("Updates"));
+    tabs_->addTab(dataAccess_, symbolIcon(QStringLiteral("lock"), ink), QStringLiteral("Data Access"));
     tabs_->setCurrentIndex(connections);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -15,6 +15,7 @@
 #include "widget/app/main/sources_refresh_on_show.h"
 #include "widget/app/main/url_opener.h"
 #include "widget/app/model/app_model.h"
+#include "widget/app/settings/help_section.h"
 #include "widget/app/settings/mac_updates.h"
 #include "widget/app/settings/mac_updates_settings.h"
 #include "widget/app/settings/update_dialog.h"
@@ -225,6 +226,49 @@ TEST_F(SettingsViewTest, PicturesOfTheThreeTabs) {
         EXPECT_TRUE(picture.save(QStringLiteral(WIDGET_TEST_PICTURES_DIR "/settings-") +
                                  QString::fromLatin1(names[tab]) + QStringLiteral(".png")));
     }
+}
+
+TEST_F(SettingsViewTest, TheUpdatesTabLinksToHelpOnTheSite) {
+    QList<QUrl> pages;
+    setURLOpener([&pages](const QUrl& url) { pages.append(url); });
+    SettingsView* view = opened();
+    ASSERT_TRUE(view);
+    auto* help = view->tabs()->widget(1)->findChild<HelpSection*>();
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->title(), QStringLiteral("Help"));
+    const QList<QPushButton*> links = help->findChildren<QPushButton*>();
+    const QUrl site = Updater::productSite();
+    const struct {
+        const char* identifier;
+        const char* title;
+        QString path;
+    } rows[] = {
+        {"account.support", "Guides & Support", QString()},
+        {"account.terms", "Terms of Use", QStringLiteral("/terms/")},
+        {"account.privacy", "Privacy Policy", QStringLiteral("/privacy/")},
+    };
+    ASSERT_EQ(links.size(), 3);
+    for (qsizetype i = 0; i < 3; ++i) {
+        EXPECT_EQ(links[i]->objectName(), QString::fromLatin1(rows[i].identifier));
+        EXPECT_EQ(links[i]->text(), QString::fromLatin1(rows[i].title));
+        EXPECT_FALSE(links[i]->icon().isNull());
+        links[i]->click();
+    }
+    ASSERT_EQ(pages.size(), 3);
+    for (qsizetype i = 0; i < 3; ++i) {
+        EXPECT_EQ(pages[i].scheme(), QStringLiteral("https"));
+        EXPECT_EQ(pages[i].host(), site.host());
+        EXPECT_EQ(pages[i].path(), rows[i].path);
+    }
+    EXPECT_EQ(pages[0].toString(), QStringLiteral("https://") + site.host());
+    EXPECT_EQ(help->findChild<QLabel*>(QStringLiteral("settings.help.footer"))->text(),
+              QStringLiteral("Guides to the Gallery, the editor and desktop widgets, at ") + site.host() +
+                  QStringLiteral("."));
+
+    // Only https addresses leave the application.
+    HelpSection::open(QUrl(QStringLiteral("http://example.com/")));
+    HelpSection::open(QUrl(QStringLiteral("file:///etc/passwd")));
+    EXPECT_EQ(pages.size(), 3);
 }
 
 }  // namespace
