@@ -12,7 +12,17 @@
 
 #include <optional>
 
+namespace web {
+struct BuiltInAddresses;
+struct Service;
+}  // namespace web
+
 namespace web::frankfurter {
+
+// The service on the hosts of `addresses`.
+Service service(const BuiltInAddresses& addresses);
+// The service of this build's addresses, made once.
+const Service& service();
 
 // 165 rows in code order: code, numeric code, name, symbol, first day, latest day.
 const QList<QStringList>& currencyRows();

@@ -1,14 +1,12 @@
 #include "WidgetDataWeb/services/builtin/usgs.h"
 
-#include "WidgetDataWeb/answers/answer_field.h"
 #include "WidgetDataWeb/answers/answer_rewrite.h"
 #include "WidgetDataWeb/answers/answer_shape.h"
 #include "WidgetDataWeb/answers/endpoint.h"
 #include "WidgetDataWeb/answers/response_mapping.h"
-#include "WidgetDataWeb/model/parameter.h"
-#include "WidgetDataWeb/model/starting_style.h"
 #include "WidgetDataWeb/services/built_in_addresses.h"
 #include "WidgetDataWeb/services/builtin/compiled_answer.h"
+#include "WidgetDataWeb/services/builtin/service_building.h"
 #include "WidgetDataWeb/services/service.h"
 #include "platform/foundation/text.h"
 
@@ -20,34 +18,9 @@ namespace web::usgs {
 namespace {
 
 using Kind = AnswerFieldKind;
-
-Parameter parameter(QString key, QString name, ParameterLocation location, ParameterType type, JSONValue fallback,
-                    QList<ParameterPreset> presets, QString documentation) {
-    Parameter made;
-    made.key = std::move(key);
-    made.name = std::move(name);
-    made.location = location;
-    made.type = std::move(type);
-    made.isRequired = true;
-    made.documentation = std::move(documentation);
-    made.defaultValue = std::move(fallback);
-    made.presets = std::move(presets);
-    return made;
-}
-
-AnswerField field(QString key, QString name, Kind kind, std::optional<QString> unit = {},
-                  std::optional<QString> prefix = {}, std::optional<qint64> decimals = {},
-                  std::optional<bool> ago = {}) {
-    AnswerField made;
-    made.key = std::move(key);
-    made.name = std::move(name);
-    made.kind = kind;
-    made.unit = std::move(unit);
-    made.prefix = std::move(prefix);
-    made.decimals = decimals;
-    made.ago = ago;
-    return made;
-}
+using builtin::field;
+using builtin::presets;
+using builtin::style;
 
 struct RowField {
     AnswerField field;
@@ -102,12 +75,6 @@ AnswerShape answer(QString empty) {
     return shape;
 }
 
-QList<ParameterPreset> presets(std::initializer_list<std::pair<JSONValue, const char*>> entries) {
-    QList<ParameterPreset> made;
-    for (const auto& [value, title] : entries) made.append(ParameterPreset{value, QString::fromUtf8(title)});
-    return made;
-}
-
 Endpoint endpoint(QString id, QString name, QString summary, QString symbol, QString path, QString empty) {
     Endpoint made;
     made.id = std::move(id);
@@ -127,11 +94,11 @@ QList<Endpoint> endpoints(const JSONValue& sample) {
                                "/earthquakes/feed/v1.0/summary/{level}_{period}.geojson",
                                "No earthquakes that strong lately");
     latest.parameters = {
-        parameter("level", "Strength", ParameterLocation::path, ParameterType::string(), "2.5",
+        builtin::parameter("level", "Strength", ParameterLocation::path, ParameterType::string(), true, "2.5",
                   presets({{"all", "All"}, {"1.0", "1+"}, {"2.5", "2.5+"}, {"4.5", "4.5+"},
                            {"significant", "Significant"}}),
                   "The smallest magnitude shown, or only the significant ones."),
-        parameter("period", "From the last", ParameterLocation::path, ParameterType::string(), "day",
+        builtin::parameter("period", "From the last", ParameterLocation::path, ParameterType::string(), true, "day",
                   presets({{"hour", "Hour"}, {"day", "Day"}, {"week", "Week"}, {"month", "Month"}}), "How far back."),
     };
     latest.sample = sample;
@@ -139,33 +106,22 @@ QList<Endpoint> endpoints(const JSONValue& sample) {
     Endpoint biggest = endpoint("biggest", "Biggest earthquakes", "The strongest of recent days, biggest first",
                                 "chart.bar.fill", "/fdsnws/event/1/query", "No earthquakes that strong in that time");
     biggest.queryConstants = {{"format", "geojson"}, {"orderby", "magnitude"}, {"eventtype", "earthquake"}};
-    Parameter limit = parameter("limit", "How many", ParameterLocation::query, ParameterType::integer(), 10, {},
+    Parameter limit = builtin::parameter("limit", "How many", ParameterLocation::query, ParameterType::integer(),
+                                         true, 10, {},
                                 "How many quakes, biggest first.");
     limit.minimum = 1;
     limit.maximum = 50;
     biggest.parameters = {
-        parameter("starttime", "Since", ParameterLocation::query, ParameterType::date(), "30 days ago",
+        builtin::parameter("starttime", "Since", ParameterLocation::query, ParameterType::date(), true, "30 days ago",
                   presets({{"yesterday", "Yesterday"}, {"7 days ago", "7 days"}, {"30 days ago", "30 days"},
                            {"1 year ago", "1 year"}}),
                   "The first day searched, worked out on every fetch."),
-        parameter("minmagnitude", "At least", ParameterLocation::query, ParameterType::number(), 4.5,
+        builtin::parameter("minmagnitude", "At least", ParameterLocation::query, ParameterType::number(), true, 4.5,
                   presets({{2.5, "M 2.5"}, {4.5, "M 4.5"}, {6, "M 6"}, {7, "M 7"}}), "The smallest magnitude counted."),
         limit,
     };
     biggest.sample = sample;
     return {latest, biggest};
-}
-
-StartingStyle style(QString id, QString title, QString summary, StartingStyle::Kind kind, QString endpoint,
-                    QMap<QString, JSONValue> values) {
-    StartingStyle made;
-    made.id = std::move(id);
-    made.title = std::move(title);
-    made.summary = std::move(summary);
-    made.kind = kind;
-    made.endpoint = std::move(endpoint);
-    made.values = std::move(values);
-    return made;
 }
 
 const QList<StartingStyle>& styles() {

@@ -1,6 +1,10 @@
 #include "WidgetDataWeb/services/builtin/frankfurter.h"
 
+#include "WidgetDataWeb/answers/response_mapping.h"
+#include "WidgetDataWeb/services/built_in_addresses.h"
+#include "WidgetDataWeb/services/service.h"
 #include "platform/foundation/widget_calendar.h"
+#include "platform/symbols/symbol_table.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +183,90 @@ TEST_F(FrankfurterSamples, TodayIsTheDayInTheCalendarsZone) {
     WidgetCalendar::setCurrentForTesting(WidgetCalendar(QCalendar(), QTimeZone(QByteArrayLiteral("Asia/Tokyo")), 2));
     const JSONValue::Array rates = records(frankfurter::sample("rates", {}, at("2026-10-16T20:00:00Z")));
     EXPECT_EQ(text(rates[0], "date"), "2026-10-17");
+}
+
+const web::Service& rates() {
+    static const web::Service service = frankfurter::service(
+        web::BuiltInAddresses{"https://rates.test/v2", "https://rates-docs.test", "https://q.test", "https://q.test/d"});
+    return service;
+}
+
+QStringList parameterKeys(const web::Endpoint& endpoint) {
+    QStringList keys;
+    for (const web::Parameter& parameter : endpoint.allParameters()) keys.append(parameter.key);
+    return keys;
+}
+
+TEST(FrankfurterService, StoredKeysInTheirOrder) {
+    const web::Service& service = rates();
+    EXPECT_EQ(service.baseURL, "https://rates.test/v2");
+    EXPECT_EQ(service.documentationURL, "https://rates-docs.test");
+    EXPECT_EQ(service.examplesText(), "Exchange rates, currency pairs, a rate's history");
+    EXPECT_EQ(service.offeredEndpoints().size(), 5);
+    const struct {
+        const char* endpoint;
+        QStringList parameters;
+        const char* path;
+    } cases[] = {
+        {"rates", {"base", "quotes", "providers"}, "/rates"},
+        {"pairs", {"providers", "from", "to"}, "/rate/{from}/{to}"},
+        {"rate", {"from", "to", "providers"}, "/rate/{from}/{to}"},
+        {"history", {"base", "quotes", "from", "group", "providers"}, "/rates"},
+        {"currencies", {}, "/currencies"},
+    };
+    ASSERT_EQ(service.endpoints.size(), 5);
+    for (qsizetype i = 0; i < 5; ++i) {
+        const web::Endpoint& endpoint = service.endpoints[i];
+        EXPECT_EQ(endpoint.id, cases[i].endpoint);
+        EXPECT_EQ(parameterKeys(endpoint), cases[i].parameters) << cases[i].endpoint;
+        EXPECT_EQ(endpoint.path, cases[i].path);
+        EXPECT_TRUE(symbols::has(endpoint.symbol)) << endpoint.symbol.toStdString();
+    }
+    EXPECT_TRUE(symbols::has(service.symbol));
+    QStringList styles;
+    for (const web::StartingStyle& style : service.styles) styles.append(style.id);
+    EXPECT_EQ(styles, (QStringList{"rates", "pairs", "oneRate", "history"}));
+
+    const web::Endpoint history = *service.endpoint("history");
+    EXPECT_EQ(history.parameter("quotes")->defaultValue, JSONValue::array({"$firstPopularCurrency"}));
+    EXPECT_EQ(history.parameter("quotes")->maximumCount, 6);
+    EXPECT_EQ(service.endpoint("rates")->parameter("quotes")->maximumCount, 30);
+    EXPECT_EQ(service.endpoint("pairs")->fanOut->limit, 10);
+    EXPECT_EQ(service.endpoint("pairs")->fanOut->defaultValue, JSONValue("$popularPairs"));
+    EXPECT_TRUE(service.endpoint("rate")->parameter("from")->lowercased);
+    EXPECT_EQ(history.sample.arrayValue()->size(), 30);
+    EXPECT_EQ(service.endpoint("currencies")->sample, frankfurter::currencies());
+    EXPECT_EQ(service.endpoint("rates")->answer.orderedBy, (QMap<QString, QString>{{"quote", "quotes"}}));
+
+    const std::optional<QString> heading = service.style("history")->filledHeading(
+        {{"base", "EUR"}, {"quotes", JSONValue::array({"USD", "GBP"})}});
+    EXPECT_EQ(heading, "EUR → USD · 30 days");
+    EXPECT_EQ(service.style("oneRate")->filledHeading({{"from", "GBP"}, {"to", "USD"}}), "1 GBP in USD");
+}
+
+TEST(FrankfurterService, ErrorsAreExplained) {
+    const web::ResponseMapping& mapping = rates().endpoints[0].responseMapping;
+    EXPECT_EQ(mapping.errorMessagePaths, (QStringList{"message", "error"}));
+    const struct {
+        const char* message;
+        const char* said;
+    } cases[] = {
+        {"invalid currency: XYZ", "Frankfurter doesn't know “XYZ”"},
+        {"Invalid Currency:XYZ", "Frankfurter doesn't know “XYZ”"},
+        {"Not Found", "Frankfurter has no rates for that"},
+        {"server busy", "server busy"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(mapping.explain(c.message), c.said) << c.message;
+}
+
+TEST(FrankfurterService, HooksAreTheSamplesTheListAndTheFlags) {
+    const web::ServiceHooks& hooks = rates().hooks;
+    ASSERT_TRUE(hooks.flag && hooks.bundled && hooks.sample);
+    EXPECT_EQ((*hooks.flag)("eur"), QString::fromUtf8("🇪🇺"));
+    EXPECT_EQ((*hooks.bundled)("currencies"), frankfurter::currencies());
+    EXPECT_FALSE((*hooks.bundled)("rates"));
+    EXPECT_TRUE(hooks.transforms.isEmpty());
+    EXPECT_FALSE(hooks.imageURL);
 }
 
 }  // namespace

@@ -133,3 +133,59 @@ TEST(ServiceCatalog, JsonKeepsShapesAsWrittenAndEqualityIgnoresHooks) {
 }  // namespace
 
 }  // namespace service_catalog_test
+
+namespace service_catalog_test {
+
+namespace {
+
+QStringList keysOf(const JSONValue& row) { return row.objectValue().value_or(JSONValue::Object{}).keys(); }
+
+TEST(BuiltInCatalog, HoldsTheServicesInOrderAndNamesOnlyTheirFields) {
+    const ServiceCatalog& catalog = ServiceCatalog::builtIn();
+    EXPECT_EQ(&catalog, &ServiceCatalog::builtIn());
+    EXPECT_EQ(catalog.version, 1);
+    QStringList ids;
+    for (const Service& service : catalog.services) ids.append(service.id);
+    EXPECT_EQ(ids, (QStringList{"frankfurter", "usgs"}));
+    EXPECT_FALSE(catalog.service("USGS"));
+    EXPECT_EQ(catalog.service("usgs")->baseURL, web::BuiltInAddresses::build().usgsFeeds);
+
+    const web::BuiltInAddresses local{"https://a.test/v2", "https://b.test", "https://c.test", "https://d.test"};
+    const Instant now = Instant::fromSecondsSince1970(1792152000);
+    const ServiceCatalog made = ServiceCatalog::makeBuiltIn(local, now);
+    const struct {
+        const char* service;
+        const char* endpoint;
+        const char* title;
+        std::optional<QString> number;
+        std::optional<QString> date;  // filled in where the service leaves it unset
+        qsizetype fields;
+    } cases[] = {
+        {"frankfurter", "rates", "quote", "rate", "date", 10},
+        {"frankfurter", "pairs", "quote", "rate", "date", 10},
+        {"frankfurter", "rate", "quote", "rate", "date", 10},
+        {"frankfurter", "history", "date", "rate", "date", 10},
+        {"frankfurter", "currencies", "iso_code", std::nullopt, "start_date", 7},
+        {"usgs", "latest", "place", "mag", "time", 18},
+        {"usgs", "biggest", "place", "mag", "time", 18},
+    };
+    for (const auto& c : cases) {
+        const auto endpoint = made.endpoint(c.service, c.endpoint);
+        ASSERT_TRUE(endpoint) << c.endpoint;
+        const web::AnswerShape& shape = endpoint->answer;
+        EXPECT_EQ(shape.fields.size(), c.fields) << c.endpoint << ": " << keys(shape.fields).join(",").toStdString();
+        EXPECT_EQ(shape.title, c.title) << c.endpoint;
+        EXPECT_EQ(shape.number, c.number) << c.endpoint;
+        EXPECT_EQ(shape.date, c.date) << c.endpoint;
+        // Every key of the sample rows is a field the service names.
+        const Service service = *made.service(c.service);
+        const JSONValue sample = service.sampleAnswer(*endpoint, {}, now);
+        for (const JSONValue& row : shape.finishRows(shape.extractRows(sample, service.hooks)))
+            for (const QString& key : keysOf(row))
+                EXPECT_TRUE(shape.field(key)) << c.endpoint << " " << key.toStdString();
+    }
+}
+
+}  // namespace
+
+}  // namespace service_catalog_test
