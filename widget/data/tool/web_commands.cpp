@@ -5,6 +5,7 @@
 #include "WidgetDataWeb/requests/web_client.h"
 #include "WidgetDataWeb/requests/web_credentials.h"
 #include "WidgetDataWeb/services/service.h"
+#include "WidgetDataWeb/services/service_catalog.h"
 #include "WidgetDataWeb/source/response_tree.h"
 #include "WidgetDataWeb/source/web_request_query.h"
 #include "WidgetDataWeb/values/api_error.h"
@@ -174,6 +175,42 @@ int answerCommand(const QStringList& arguments, QTextStream& out, QTextStream& e
         rows = {value};
     const web::AnswerShape filled = endpoint.answer.filledIn(rows);
     out << prettyJSON(value) << '\n' << prettyJSON(JSONValue::fromAny(filled.toJson())) << '\n';
+    out.flush();
+    return 0;
+}
+
+// A built-in endpoint's sample answer for the values, then its answer value. "--tz" sets the
+// calendar the samples write their days in.
+int sampleCommand(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    if (arguments.size() < 2) return problem(err, QStringLiteral("web sample needs SERVICE ENDPOINT"), 2);
+    QMap<QString, JSONValue> values;
+    Instant now = Instant::now();
+    for (qsizetype index = 2; index < arguments.size(); index += 2) {
+        const QString& option = arguments.at(index);
+        if (index + 1 >= arguments.size()) return problem(err, option + QStringLiteral(": a value is missing"), 2);
+        const QString& value = arguments.at(index + 1);
+        if (option == QLatin1String("--values")) {
+            const std::optional<JSONValue::Object> members = valuesOption(value);
+            if (!members) return problem(err, QStringLiteral("--values: not a JSON object: ") + value, 2);
+            values = *members;
+        } else if (option == QLatin1String("--now")) {
+            const std::optional<Instant> moment = instantOption(value);
+            if (!moment) return problem(err, QStringLiteral("--now: not an ISO 8601 date and time: ") + value, 2);
+            now = *moment;
+        } else if (option == QLatin1String("--tz")) {
+            const std::optional<QTimeZone> zone = timeZoneOption(value);
+            if (!zone) return problem(err, QStringLiteral("--tz: unknown time zone: ") + value, 2);
+            WidgetCalendar::setCurrentForTesting(WidgetCalendar::current().withTimeZone(*zone));
+        } else {
+            return problem(err, QStringLiteral("Unknown option: ") + option, 2);
+        }
+    }
+    const web::ServiceCatalog& catalog = web::ServiceCatalog::builtIn();
+    const Result<web::Endpoint> endpoint = catalog.endpoint(arguments.at(0), arguments.at(1));
+    if (!endpoint) return problem(err, endpoint.error().message, 1);
+    const web::Service service = *catalog.service(arguments.at(0));
+    const JSONValue sample = service.sampleAnswer(*endpoint, values, now);
+    out << prettyJSON(sample) << '\n' << prettyJSON(endpoint->answerValue(sample, service.hooks, values)) << '\n';
     out.flush();
     return 0;
 }
@@ -412,6 +449,7 @@ int runWebCommand(const QStringList& arguments, QIODevice& input, QTextStream& o
         return keyCommand(arguments.mid(1), input, out, err);
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("answer")) return answerCommand(arguments.mid(1), out, err);
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("request")) return requestCommand(arguments.mid(1), out, err);
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("sample")) return sampleCommand(arguments.mid(1), out, err);
     if (arguments.size() == 2 && arguments.first() == QLatin1String("requests")) return requestsCommand(arguments.at(1), out, err);
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("tree")) return treeCommand(arguments.mid(1), out, err);
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("fetch")) return fetchCommand(arguments.mid(1), out, err);
