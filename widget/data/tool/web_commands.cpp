@@ -4,6 +4,7 @@
 #include "WidgetDataWeb/requests/request_builder.h"
 #include "WidgetDataWeb/requests/web_client.h"
 #include "WidgetDataWeb/requests/web_credentials.h"
+#include "WidgetDataWeb/requests/web_defaults.h"
 #include "WidgetDataWeb/services/service.h"
 #include "WidgetDataWeb/services/service_catalog.h"
 #include "WidgetDataWeb/source/response_tree.h"
@@ -17,10 +18,12 @@
 #include "widget/data/tool/tool_options.h"
 
 #include <QCoroTask>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QLocale>
 #include <QTextStream>
 
 #include <expected>
@@ -112,6 +115,11 @@ std::optional<JSONValue::Object> valuesOption(const QString& value) {
 struct EndpointOptions {
     QString serviceFile, endpointID;
     QMap<QString, JSONValue> values;
+    // "--defaults": start from the endpoint's resolved defaults, in `locale`.
+    bool defaults = false;
+    QLocale locale;
+    // "--address": replaces the service's base address.
+    std::optional<QString> address;
 
     // Reads the option pairs, handing those of the command to `other`, which gives an exit code
     // to stop with; the exit code after a problem was said, or none.
@@ -119,9 +127,18 @@ struct EndpointOptions {
                             const std::function<std::optional<int>(const QString&, const QString&)>& other) {
         for (qsizetype index = 0; index < arguments.size(); index += 2) {
             const QString& option = arguments.at(index);
+            if (option == QLatin1String("--defaults")) {
+                defaults = true;
+                --index;
+                continue;
+            }
             if (index + 1 >= arguments.size()) return problem(err, option + QStringLiteral(": a value is missing"), 2);
             const QString& value = arguments.at(index + 1);
-            if (option == QLatin1String("--service")) {
+            if (option == QLatin1String("--locale")) {
+                locale = QLocale(value);
+            } else if (option == QLatin1String("--address")) {
+                address = value;
+            } else if (option == QLatin1String("--service")) {
                 serviceFile = value;
             } else if (option == QLatin1String("--endpoint")) {
                 endpointID = value;
@@ -141,9 +158,27 @@ struct EndpointOptions {
         if (serviceFile.isEmpty() || endpointID.isEmpty())
             return std::unexpected(
                 problem(err, QStringLiteral("web %1 needs --service and --endpoint").arg(QLatin1String(command)), 2));
+        // A built-in service by id, else a service's JSON file.
+        const web::ServiceCatalog& catalog = web::ServiceCatalog::builtIn();
         Result<std::pair<web::Service, web::Endpoint>> read = serviceEndpoint(serviceFile, endpointID);
+        if (const std::optional<web::Service> builtIn = catalog.service(serviceFile);
+            builtIn && !QFileInfo::exists(serviceFile)) {
+            Result<web::Endpoint> endpoint = catalog.endpoint(serviceFile, endpointID);
+            if (!endpoint) return std::unexpected(problem(err, endpoint.error().message, 1));
+            read = std::pair(*builtIn, std::move(*endpoint));
+        }
         if (!read) return std::unexpected(problem(err, read.error().message, 1));
+        if (address) read->first.baseURL = *address;
         return std::move(*read);
+    }
+
+    // The values a request starts from: the resolved defaults with "--values" laid over them
+    // when "--defaults" is given, else "--values" alone.
+    QMap<QString, JSONValue> startingValues(const web::Service& service, const web::Endpoint& endpoint) const {
+        if (!defaults) return values;
+        QMap<QString, JSONValue> start = web::WebDefaults::resolveLookupTokens(endpoint, &service, locale);
+        start.insert(values);
+        return start;
     }
 };
 
@@ -246,7 +281,7 @@ int requestCommand(const QStringList& arguments, QTextStream& out, QTextStream& 
 
     const web::RequestBuilder builder;
     const web::ServiceAuth& auth = service.auth;
-    for (const QMap<QString, JSONValue>& set : builder.valueSets(endpoint, options.values)) {
+    for (const QMap<QString, JSONValue>& set : builder.valueSets(endpoint, options.startingValues(service, endpoint))) {
         const auto request = builder.request(service, endpoint, set, now, calendar, key);
         if (!request) {
             out << request.error().description() << '\n';
@@ -300,7 +335,7 @@ int fetchCommand(const QStringList& arguments, QTextStream& out, QTextStream& er
     int code = 0;
     for (int turn = 0; turn < repeat; ++turn) {
         const Result<web::WebFetch> fetched = QCoro::waitFor(web::WebClient::shared().fetch(
-            service, endpoint, options.values, Instant::now(), WidgetCalendar::current(), key));
+            service, endpoint, options.startingValues(service, endpoint), Instant::now(), WidgetCalendar::current(), key));
         if (!fetched) {
             out << fetched.error().description() << '\n';
             code = 1;
