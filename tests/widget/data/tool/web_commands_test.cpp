@@ -271,6 +271,29 @@ TEST(WebCommands, RequestOfABuiltInServiceFromItsDefaults) {
     EXPECT_EQ(pairs.out.count("?providers=ecb"), 3);
 }
 
+TEST(WebCommands, FetchOfABuiltInServiceTrustsTheGivenCertificate) {
+    LoopbackServer server(LoopbackServer::Scheme::https);
+    server.setRoute("/v2/rate/gbp/usd", {.body = R"({"date":"2026-10-16","base":"GBP","quote":"USD","rate":1.3342})"});
+    QTemporaryDir folder;
+    const QString certificate = folder.filePath("loopback.pem");
+    QFile written(certificate);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write(LoopbackServer::clientConfiguration().caCertificates().value(0).toPem());
+    written.close();
+    const QStringList fetch{"fetch", "--service", "frankfurter", "--endpoint", "rate", "--address",
+                            server.address("localhost") + "/v2", "--values", R"({"from": "GBP", "to": "USD"})"};
+
+    const Outcome trusted = run(fetch + QStringList{"--trust", certificate});
+    ASSERT_EQ(trusted.code, 0) << trusted.err.toStdString() << trusted.out.toStdString();
+    EXPECT_TRUE(trusted.out.contains("\"baseName\" : \"British Pound\"")) << trusted.out.toStdString();
+    EXPECT_TRUE(trusted.out.contains("\"rate\" : 1.3342"));
+
+    const Outcome untrusted = run(fetch);
+    EXPECT_EQ(untrusted.code, 1);
+    EXPECT_EQ(server.requestCount("/v2/rate/gbp/usd"), 1);
+    EXPECT_EQ(run(fetch + QStringList{"--trust", folder.filePath("none.pem")}).code, 1);
+}
+
 }  // namespace
 
 }  // namespace web_commands_test
