@@ -11,6 +11,8 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <tuple>
+
 namespace frankfurter_test {
 
 namespace {
@@ -242,6 +244,84 @@ TEST(FrankfurterService, StoredKeysInTheirOrder) {
         {{"base", "EUR"}, {"quotes", JSONValue::array({"USD", "GBP"})}});
     EXPECT_EQ(heading, "EUR → USD · 30 days");
     EXPECT_EQ(service.style("oneRate")->filledHeading({{"from", "GBP"}, {"to", "USD"}}), "1 GBP in USD");
+}
+
+TEST(FrankfurterService, StoredFieldsJoinsAndStyles) {
+    const web::Service& service = rates();
+    const auto keys = [](const web::AnswerShape& shape) {
+        QStringList made;
+        for (const web::AnswerField& field : shape.fields) made.append(field.key);
+        return made;
+    };
+    const QStringList rateFields{"quoteFlag", "quote", "quoteName", "quoteSymbol", "rate",
+                                 "base", "baseName", "baseSymbol", "baseFlag", "date"};
+    for (const char* endpoint : {"rates", "pairs", "rate", "history"}) {
+        const web::AnswerShape shape = service.endpoint(endpoint)->answer;
+        EXPECT_EQ(keys(shape), rateFields) << endpoint;
+        ASSERT_EQ(shape.joins.size(), 2);
+        EXPECT_EQ(shape.joins[0].key, "quote");
+        EXPECT_EQ(shape.joins[0].take, (QMap<QString, QString>{{"quoteName", "name"}, {"quoteSymbol", "symbol"}}));
+        EXPECT_EQ(shape.joins[0].flag, "quoteFlag");
+        EXPECT_EQ(shape.joins[1].key, "base");
+        EXPECT_EQ(shape.joins[1].flag, "baseFlag");
+    }
+    const web::AnswerField rate = service.endpoint("rates")->answer.fields[4];
+    EXPECT_EQ(std::tuple(rate.unitFrom, rate.flippedUnitFrom, rate.symbolFrom, rate.flippedSymbolFrom),
+              std::tuple(std::optional<QString>("quote"), std::optional<QString>("base"),
+                         std::optional<QString>("quoteSymbol"), std::optional<QString>("baseSymbol")));
+    const web::AnswerShape currencies = service.endpoint("currencies")->answer;
+    EXPECT_EQ(keys(currencies), (QStringList{"flag", "iso_code", "name", "symbol", "start_date", "end_date", "iso_numeric"}));
+    ASSERT_EQ(currencies.joins.size(), 1);
+    EXPECT_EQ(std::tuple(currencies.joins[0].key, currencies.joins[0].match, currencies.joins[0].flag),
+              std::tuple(QString("iso_code"), QString("iso_code"), std::optional<QString>("flag")));
+    EXPECT_TRUE(currencies.joins[0].take.isEmpty());
+
+    const struct {
+        const char* id;
+        const char* endpoint;
+        std::optional<qint64> rows;
+        std::optional<QString> heading;
+    } styles[] = {
+        {"rates", "rates", 4, std::nullopt},
+        {"pairs", "pairs", 3, std::nullopt},
+        {"oneRate", "rate", std::nullopt, "1 {from} in {to}"},
+        {"history", "history", std::nullopt, "{base} → {quotes} · 30 days"},
+    };
+    for (const auto& c : styles) {
+        const web::StartingStyle style = *service.style(c.id);
+        EXPECT_EQ(style.endpoint, c.endpoint);
+        EXPECT_EQ(style.rows, c.rows) << c.id;
+        EXPECT_EQ(style.heading, c.heading) << c.id;
+        EXPECT_TRUE(style.values.isEmpty());
+    }
+    EXPECT_EQ(service.style("oneRate")->decimals, 4);
+}
+
+TEST(FrankfurterService, JoinsMatchCodesInAnyCase) {
+    const web::Endpoint rate = *rates().endpoint("rate");
+    const struct {
+        const char* quote;
+        JSONValue name;
+        JSONValue symbol;
+        JSONValue flag;
+    } cases[] = {
+        {"xau", "Gold (Troy Ounce)", "oz t", JSONValue()},
+        {"chf", "Swiss Franc", "CHF", "🇨🇭"},
+        {"EUR", "Euro", "€", "🇪🇺"},
+        // Missing from the list: no name or symbol, still a flag.
+        {"XYZ", JSONValue(), JSONValue(), JSONValue()},
+        {"hrk", JSONValue(), JSONValue(), "🇭🇷"},
+    };
+    for (const auto& c : cases) {
+        const JSONValue row = rate.answerValue(
+            JSONValue::object({{"date", "2026-10-16"}, {"base", "USD"}, {"quote", c.quote}, {"rate", 2.0}}),
+            rates().hooks, {});
+        const JSONValue::Object members = row.objectValue().value_or(JSONValue::Object{});
+        EXPECT_EQ(members.value("quoteName"), c.name) << c.quote;
+        EXPECT_EQ(members.value("quoteSymbol"), c.symbol) << c.quote;
+        EXPECT_EQ(members.value("quoteFlag"), c.flag) << c.quote;
+        EXPECT_EQ(members.value("baseFlag"), JSONValue("🇺🇸"));
+    }
 }
 
 TEST(FrankfurterService, ErrorsAreExplained) {

@@ -143,6 +143,84 @@ TEST(Usgs, ServiceTakesItsHostsFromTheAddresses) {
     EXPECT_EQ(&usgs::service(), &usgs::service());
 }
 
+// A stored value's text, with "i" after an integer and "d" after a double.
+QString stored(const JSONValue& value) {
+    const QString text = value.scalarText().value_or(QString());
+    switch (value.kind()) {
+    case JSONValue::Case::integer: return text + "i";
+    case JSONValue::Case::double_: return text + "d";
+    default: return text;
+    }
+}
+
+TEST(Usgs, StoredKeysInTheirOrderWithWholeAndFractionalNumbers) {
+    const web::Service service = usgs::service(local());
+    EXPECT_EQ(service.id, "usgs");
+    const struct {
+        const char* endpoint;
+        const char* path;
+        QStringList parameters;
+        QStringList defaults;
+        QStringList presets;
+        const char* empty;
+    } cases[] = {
+        {"latest", "/earthquakes/feed/v1.0/summary/{level}_{period}.geojson", {"level", "period"}, {"2.5", "day"},
+         {"all", "1.0", "2.5", "4.5", "significant", "hour", "day", "week", "month"},
+         "No earthquakes that strong lately"},
+        {"biggest", "/fdsnws/event/1/query", {"starttime", "minmagnitude", "limit"}, {"30 days ago", "4.5d", "10i"},
+         {"yesterday", "7 days ago", "30 days ago", "1 year ago", "2.5d", "4.5d", "6i", "7i"},
+         "No earthquakes that strong in that time"},
+    };
+    ASSERT_EQ(service.endpoints.size(), 2);
+    for (qsizetype i = 0; i < 2; ++i) {
+        const web::Endpoint& endpoint = service.endpoints[i];
+        EXPECT_EQ(endpoint.id, cases[i].endpoint);
+        EXPECT_EQ(endpoint.path, cases[i].path);
+        QStringList keys, defaults, presets;
+        for (const web::Parameter& parameter : endpoint.allParameters()) {
+            keys.append(parameter.key);
+            defaults.append(stored(parameter.defaultValue.value_or(JSONValue())));
+            for (const web::ParameterPreset& preset : parameter.presets) presets.append(stored(preset.value));
+        }
+        EXPECT_EQ(keys, cases[i].parameters) << cases[i].endpoint;
+        EXPECT_EQ(defaults, cases[i].defaults) << cases[i].endpoint;
+        EXPECT_EQ(presets, cases[i].presets) << cases[i].endpoint;
+        EXPECT_EQ(endpoint.answer.empty, cases[i].empty);
+        EXPECT_EQ(endpoint.answer.limit, 500);
+        QStringList fields;
+        for (const web::AnswerField& field : endpoint.answer.fields) fields.append(field.key);
+        EXPECT_EQ(fields, (QStringList{"mag", "place", "region", "time", "depth", "felt", "alert", "tsunami", "sig",
+                                       "mmi", "kind", "title", "magType", "status", "latitude", "longitude",
+                                       "updated", "link"}));
+        QList<web::AnswerRewrite::Kind> rewrites;
+        for (const web::AnswerRewrite& rewrite : endpoint.answer.rewrites) rewrites.append(rewrite.kind);
+        EXPECT_EQ(rewrites, (QList<web::AnswerRewrite::Kind>{web::AnswerRewrite::Kind::custom,
+                                                              web::AnswerRewrite::Kind::copy,
+                                                              web::AnswerRewrite::Kind::drop}));
+        EXPECT_EQ(endpoint.answer.rewrites.last().fields, (QStringList{"properties", "geometry", "type", "id"}));
+    }
+    const web::Parameter limit = *service.endpoints[1].parameter("limit");
+    EXPECT_EQ(std::pair(limit.minimum, limit.maximum), std::pair(std::optional(1.0), std::optional(50.0)));
+    EXPECT_EQ(service.endpoints[1].queryConstants,
+              (QMap<QString, QString>{{"format", "geojson"}, {"orderby", "magnitude"}, {"eventtype", "earthquake"}}));
+
+    const struct {
+        const char* id;
+        QStringList values;
+    } styles[] = {
+        {"latest", {}},
+        {"biggestToday", {"limit=1i", "minmagnitude=2.5d", "starttime=yesterday"}},
+        {"biggestChart", {"limit=6i", "minmagnitude=4.5d", "starttime=7 days ago"}},
+    };
+    ASSERT_EQ(service.styles.size(), 3);
+    for (qsizetype i = 0; i < 3; ++i) {
+        EXPECT_EQ(service.styles[i].id, styles[i].id);
+        QStringList values;
+        for (const auto& [key, value] : service.styles[i].values.asKeyValueRange()) values.append(key + "=" + stored(value));
+        EXPECT_EQ(values, styles[i].values) << styles[i].id;
+    }
+}
+
 TEST(Usgs, EverySymbolIsInTheSymbolTable) {
     const web::Service service = usgs::service(local());
     EXPECT_TRUE(symbols::has(service.symbol)) << service.symbol.toStdString();
