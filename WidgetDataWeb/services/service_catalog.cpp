@@ -12,7 +12,8 @@ ServiceCatalog ServiceCatalog::init(qint64 version, QList<Service> services, Ins
     for (Service& service : services) {
         for (Endpoint& endpoint : service.endpoints) {
             const JSONValue sample = service.sampleAnswer(endpoint, {}, now);
-            const QList<JSONValue> rows = endpoint.answer.finishRows(endpoint.answer.extractRows(sample, service.hooks));
+            const QList<JSONValue> rows =
+                endpoint.answer.finishRows(endpoint.answer.extractRows(sample, service.hooks));
             endpoint.answer = endpoint.answer.filledIn(rows);
         }
     }
@@ -45,7 +46,9 @@ Result<Endpoint> ServiceCatalog::endpoint(const QString& serviceID, const QStrin
 
 QJsonObject ServiceCatalog::toJson() const { return payloadJson(*this); }
 
-Result<ServiceCatalog> ServiceCatalog::fromJson(const QJsonValue& value) { return readPayloadRecord<ServiceCatalog>(value); }
+Result<ServiceCatalog> ServiceCatalog::fromJson(const QJsonValue& value) {
+    return readPayloadRecord<ServiceCatalog>(value);
+}
 
 const Schema& ServiceCatalog::schema() {
     static const Schema shared = payloadSchema<ServiceCatalog>();

@@ -127,8 +127,10 @@ const QList<AnswerField>& rateFields() {
 
 const QList<AnswerJoin>& rateJoins() {
     static const QList<AnswerJoin> joins{
-        {"quote", "currencies", "iso_code", {{"quoteName", "name"}, {"quoteSymbol", "symbol"}}, QStringLiteral("quoteFlag")},
-        {"base", "currencies", "iso_code", {{"baseName", "name"}, {"baseSymbol", "symbol"}}, QStringLiteral("baseFlag")},
+        {"quote", "currencies", "iso_code", {{"quoteName", "name"}, {"quoteSymbol", "symbol"}},
+         QStringLiteral("quoteFlag")},
+        {"base", "currencies", "iso_code", {{"baseName", "name"}, {"baseSymbol", "symbol"}},
+         QStringLiteral("baseFlag")},
     };
     return joins;
 }
@@ -193,7 +195,8 @@ QList<Endpoint> endpoints() {
     rate.answer = rateShape(true, "rates", "rate", "quote", std::nullopt, std::nullopt);
     rate.sample = sampleRow("USD", "EUR", sampleDay);
 
-    Endpoint history = endpoint("history", "Rate history", "How a rate moved, day by day", "chart.xyaxis.line", "/rates");
+    Endpoint history =
+        endpoint("history", "Rate history", "How a rate moved, day by day", "chart.xyaxis.line", "/rates");
     history.parameters = {
         currency("base", "From", ParameterLocation::query, "$phoneCurrency"),
         quotes(JSONValue::array({"$firstPopularCurrency"}), 6,
@@ -281,7 +284,8 @@ Service service(const BuiltInAddresses& addresses) {
     made.words.real = QStringLiteral("with today's real rates");
     made.words.examples = QStringLiteral("Exchange rates, currency pairs, a rate's history");
     made.words.chart = QStringLiteral("A rate's history day by day, or today's rates side by side.");
-    made.words.noPie = QStringLiteral("A pie needs parts of a whole, which rates aren't, so these draw as lines or bars.");
+    made.words.noPie =
+        QStringLiteral("A pie needs parts of a whole, which rates aren't, so these draw as lines or bars.");
     made.styles = sharedStyles;
     made.hooks.sample = sample;
     made.hooks.bundled = bundled;

@@ -95,11 +95,12 @@ QList<Endpoint> endpoints(const JSONValue& sample) {
                                "No earthquakes that strong lately");
     latest.parameters = {
         builtin::parameter("level", "Strength", ParameterLocation::path, ParameterType::string(), true, "2.5",
-                  presets({{"all", "All"}, {"1.0", "1+"}, {"2.5", "2.5+"}, {"4.5", "4.5+"},
-                           {"significant", "Significant"}}),
-                  "The smallest magnitude shown, or only the significant ones."),
+                           presets({{"all", "All"}, {"1.0", "1+"}, {"2.5", "2.5+"}, {"4.5", "4.5+"},
+                                    {"significant", "Significant"}}),
+                           "The smallest magnitude shown, or only the significant ones."),
         builtin::parameter("period", "From the last", ParameterLocation::path, ParameterType::string(), true, "day",
-                  presets({{"hour", "Hour"}, {"day", "Day"}, {"week", "Week"}, {"month", "Month"}}), "How far back."),
+                           presets({{"hour", "Hour"}, {"day", "Day"}, {"week", "Week"}, {"month", "Month"}}),
+                           "How far back."),
     };
     latest.sample = sample;
 
@@ -107,17 +108,17 @@ QList<Endpoint> endpoints(const JSONValue& sample) {
                                 "chart.bar.fill", "/fdsnws/event/1/query", "No earthquakes that strong in that time");
     biggest.queryConstants = {{"format", "geojson"}, {"orderby", "magnitude"}, {"eventtype", "earthquake"}};
     Parameter limit = builtin::parameter("limit", "How many", ParameterLocation::query, ParameterType::integer(),
-                                         true, 10, {},
-                                "How many quakes, biggest first.");
+                                         true, 10, {}, "How many quakes, biggest first.");
     limit.minimum = 1;
     limit.maximum = 50;
     biggest.parameters = {
         builtin::parameter("starttime", "Since", ParameterLocation::query, ParameterType::date(), true, "30 days ago",
-                  presets({{"yesterday", "Yesterday"}, {"7 days ago", "7 days"}, {"30 days ago", "30 days"},
-                           {"1 year ago", "1 year"}}),
-                  "The first day searched, worked out on every fetch."),
+                           presets({{"yesterday", "Yesterday"}, {"7 days ago", "7 days"}, {"30 days ago", "30 days"},
+                                    {"1 year ago", "1 year"}}),
+                           "The first day searched, worked out on every fetch."),
         builtin::parameter("minmagnitude", "At least", ParameterLocation::query, ParameterType::number(), true, 4.5,
-                  presets({{2.5, "M 2.5"}, {4.5, "M 4.5"}, {6, "M 6"}, {7, "M 7"}}), "The smallest magnitude counted."),
+                           presets({{2.5, "M 2.5"}, {4.5, "M 4.5"}, {6, "M 6"}, {7, "M 7"}}),
+                           "The smallest magnitude counted."),
         limit,
     };
     biggest.sample = sample;
@@ -313,7 +314,8 @@ Service service(const BuiltInAddresses& addresses) {
     made.words.real = QStringLiteral("with real earthquakes");
     made.words.examples = QStringLiteral("Latest earthquakes, the biggest of recent days");
     made.words.chart = QStringLiteral("Each earthquake's magnitude side by side, named by where it was.");
-    made.words.noPie = QStringLiteral("A pie needs parts of a whole, which magnitudes aren't, so these draw as bars or lines.");
+    made.words.noPie =
+        QStringLiteral("A pie needs parts of a whole, which magnitudes aren't, so these draw as bars or lines.");
     made.styles = styles();
     made.hooks.sample = [feed](const QString& endpointID, const QMap<QString, JSONValue>& values, Instant now) {
         return sample(feed, endpointID, values, now);
