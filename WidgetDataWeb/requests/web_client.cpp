@@ -236,12 +236,15 @@ WebClient::~WebClient() { state_->token.cancel(); }
 
 WebClient& WebClient::shared() {
     Q_ASSERT(QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread());
-    static WebClient* const client = [] {
-        const Configuration configuration;
-        return new WebClient(std::make_shared<URLSessionTransport>(10.0, configuration.maximumBytes + 1), configuration,
-                             WebCredentials::shared());
-    }();
+    static WebClient* const client = overNetwork().release();
     return *client;
+}
+
+std::unique_ptr<WebClient> WebClient::overNetwork(const QSslConfiguration* tls) {
+    const Configuration configuration;
+    auto transport = std::make_shared<URLSessionTransport>(10.0, configuration.maximumBytes + 1);
+    if (tls) transport->setTLSConfiguration(*tls);
+    return std::make_unique<WebClient>(std::move(transport), configuration, WebCredentials::shared());
 }
 
 QCoro::Task<Result<WebFetch>> WebClient::fetch(Service service, Endpoint endpoint, QMap<QString, JSONValue> values,

@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 
+class QSslConfiguration;
 class WidgetCalendar;
 
 namespace web {
@@ -84,6 +85,9 @@ public:
     // The application's client, made on first use on the GUI thread: the network transport with
     // a 10 s limit and a byte cap one over `maximumBytes`, the shared configuration and keys.
     static WebClient& shared();
+    // A client made as the shared one is, on a network transport of its own whose TLS settings
+    // are `tls` when given (a tool trusting a local server's certificate).
+    static std::unique_ptr<WebClient> overNetwork(const QSslConfiguration* tls = nullptr);
 
     // The endpoint's answer for the values: `key` takes the place of the stored key (an empty
     // one too). A cancelled caller stops waiting at once with the cancellation error.

@@ -1,20 +1,58 @@
 #include "WidgetDataWeb/services/service_catalog.h"
 
-#include "WidgetDataWeb/services/service.h"
+#include "WidgetDataKit/payload_coding.h"
+#include "WidgetDataWeb/services/built_in_addresses.h"
+#include "WidgetDataWeb/services/builtin/frankfurter.h"
+#include "WidgetDataWeb/services/builtin/usgs.h"
+#include "WidgetDataWeb/values/api_error.h"
 
 namespace web {
 
-namespace {
-
-ServiceCatalog::BuiltIn& registered() {
-    static ServiceCatalog::BuiltIn list;
-    return list;
+ServiceCatalog ServiceCatalog::init(qint64 version, QList<Service> services, Instant now) {
+    for (Service& service : services) {
+        for (Endpoint& endpoint : service.endpoints) {
+            const JSONValue sample = service.sampleAnswer(endpoint, {}, now);
+            const QList<JSONValue> rows =
+                endpoint.answer.finishRows(endpoint.answer.extractRows(sample, service.hooks));
+            endpoint.answer = endpoint.answer.filledIn(rows);
+        }
+    }
+    return ServiceCatalog{version, std::move(services)};
 }
 
-}  // namespace
+const ServiceCatalog& ServiceCatalog::builtIn() {
+    static const ServiceCatalog catalog = makeBuiltIn(BuiltInAddresses::build());
+    return catalog;
+}
 
-QList<Service> ServiceCatalog::builtIn() { return registered() ? registered()() : QList<Service>{}; }
+ServiceCatalog ServiceCatalog::makeBuiltIn(const BuiltInAddresses& addresses, Instant now) {
+    return init(1, {frankfurter::service(addresses), usgs::service(addresses)}, now);
+}
 
-void ServiceCatalog::setBuiltIn(BuiltIn list) { registered() = std::move(list); }
+std::optional<Service> ServiceCatalog::service(const QString& id) const {
+    for (const Service& service : services)
+        if (service.id == id) return service;
+    return std::nullopt;
+}
+
+Result<Endpoint> ServiceCatalog::endpoint(const QString& serviceID, const QString& endpointID) const {
+    for (const Service& service : services) {
+        if (service.id != serviceID) continue;
+        if (std::optional<Endpoint> found = service.endpoint(endpointID)) return std::move(*found);
+        break;
+    }
+    return failure(APIError::unknownService().toError());
+}
+
+QJsonObject ServiceCatalog::toJson() const { return payloadJson(*this); }
+
+Result<ServiceCatalog> ServiceCatalog::fromJson(const QJsonValue& value) {
+    return readPayloadRecord<ServiceCatalog>(value);
+}
+
+const Schema& ServiceCatalog::schema() {
+    static const Schema shared = payloadSchema<ServiceCatalog>();
+    return shared;
+}
 
 }  // namespace web

@@ -29,6 +29,11 @@
 
 namespace {
 
+DataSourcesSection::WebServices& webServices() {
+    static DataSourcesSection::WebServices services;
+    return services;
+}
+
 constexpr int rowSpacing = 10;
 constexpr int stackSpacing = 4;
 constexpr int footerSpacing = 4;
@@ -259,6 +264,8 @@ QWidget* DataSourcesSection::makeRow(const AppModel::SourceRow& row, const Color
     return view;
 }
 
+void DataSourcesSection::setWebServices(WebServices services) { webServices() = std::move(services); }
+
 QWidget* DataSourcesSection::makeFooter(bool weather, bool web, const Colors& colors) {
     auto* footer = new QWidget;
     footer->setObjectName(QStringLiteral("dataSources.footer"));
@@ -268,7 +275,8 @@ QWidget* DataSourcesSection::makeFooter(bool weather, bool web, const Colors& co
     if (weather) stack->addWidget(new WeatherAttributionView(false, footer), 0, Qt::AlignLeft);
     if (web) {
         const QFont caption = traykit::textStyleFont(traykit::TextStyle::caption);
-        for (const web::Service& service : web::ServiceCatalog::builtIn()) {
+        const QList<web::Service> services = webServices() ? webServices()() : web::ServiceCatalog::builtIn().services;
+        for (const web::Service& service : services) {
             if (services_ && !services_->contains(service.id)) continue;
             QLabel* credit = plainLabel(service.credit, caption, withAlpha(colors.ink, 0.6), footer);
             credit->setObjectName(QStringLiteral("credit.") + service.id);

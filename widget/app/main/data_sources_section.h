@@ -14,9 +14,14 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QVBoxLayout;
+
+namespace web {
+struct Service;
+}
 
 class DataSourcesSection final : public QWidget {
     Q_OBJECT
@@ -36,6 +41,10 @@ public:
 
     static constexpr char couldNotLoad[] = "Couldn't load this data. Please try again later.";
     static constexpr char rowNamePrefix[] = "library.connection.";
+
+    // The services whose credits sections list; an empty function lists the built-in catalog's.
+    using WebServices = std::function<QList<web::Service>()>;
+    static void setWebServices(WebServices services);
 
     // The model's rows that `keys` keeps, in the model's order.
     QList<AppModel::SourceRow> keptRows() const;

@@ -4,7 +4,6 @@
 #include "widget/app/main/data_sources_section.h"
 
 #include "WidgetDataWeb/services/service.h"
-#include "WidgetDataWeb/services/service_catalog.h"
 #include "platform/appearance/system_appearance.h"
 #include "platform/defaults/data_access_page.h"
 #include "tests/WidgetDataKit/fake_data_sources.h"
@@ -38,7 +37,7 @@ protected:
     void SetUp() override { SystemAppearance::setOverrideForTesting(QStringLiteral("light")); }
     void TearDown() override {
         SystemAppearance::setOverrideForTesting(std::nullopt);
-        web::ServiceCatalog::setBuiltIn({});
+        DataSourcesSection::setWebServices({});
         setDataAccessPageHandler({});
         setURLOpener({});
     }
@@ -204,7 +203,7 @@ TEST_F(DataSourcesSectionTest, AllowAsksPerPressAndSettingsOpensTheDataAccessPag
 }
 
 TEST_F(DataSourcesSectionTest, WebCreditsFollowTheServicesAndOnlyWebAddressesAreLinks) {
-    web::ServiceCatalog::setBuiltIn([] {
+    DataSourcesSection::setWebServices([] {
         web::Service documented;
         documented.id = QStringLiteral("alpha");
         documented.credit = QStringLiteral("Data by <b>Alpha</b>");

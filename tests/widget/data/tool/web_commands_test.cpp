@@ -1,6 +1,8 @@
 #include "widget/data/tool/web_commands.h"
 
+#include "WidgetDataWeb/services/built_in_addresses.h"
 #include "WidgetDataWeb/services/service.h"
+#include "platform/foundation/widget_calendar.h"
 #include "tests/support/loopback_server.h"
 
 #include <gtest/gtest.h>
@@ -240,6 +242,56 @@ TEST(WebCommands, FetchPrintsEachFetchAndTheSharedClientSendsOnce) {
                    QStringLiteral("rates"), QStringLiteral("--repeat"), QStringLiteral("0")})
                   .code,
               2);
+}
+
+TEST(WebCommands, SampleOfABuiltInEndpointThenItsAnswerValue) {
+    const Outcome history = run({"sample", "frankfurter", "history", "--now", "2026-10-16T12:00:00Z", "--tz", "UTC"});
+    WidgetCalendar::setCurrentForTesting(std::nullopt);
+    ASSERT_EQ(history.code, 0) << history.err.toStdString();
+    EXPECT_EQ(history.out.count(QStringLiteral("\"date\" : ")), 60);
+    EXPECT_EQ(history.out.count(QStringLiteral("\"quoteName\" : \"Euro\"")), 30);
+    EXPECT_TRUE(history.out.contains(QStringLiteral("\"date\" : \"2026-09-17\",\n    \"quote\" : \"EUR\",\n    \"rate\" : 0.88628")));
+    const Outcome unknown = run({"sample", "frankfurter", "nothing"});
+    EXPECT_EQ(unknown.code, 1);
+    EXPECT_TRUE(unknown.err.contains("This data isn't available in this version"));
+}
+
+TEST(WebCommands, RequestOfABuiltInServiceFromItsDefaults) {
+    const Outcome biggest = run({"request", "--service", "usgs", "--endpoint", "biggest", "--defaults", "--now",
+                                 "2026-10-16T12:00:00Z", "--tz", "UTC"});
+    ASSERT_EQ(biggest.code, 0) << biggest.err.toStdString();
+    EXPECT_TRUE(biggest.out.startsWith(
+        "GET " + web::BuiltInAddresses::build().usgsFeeds +
+        "/fdsnws/event/1/query?eventtype=earthquake&format=geojson&orderby=magnitude&starttime=2026-09-16"
+        "&minmagnitude=4.5&limit=10\n"))
+        << biggest.out.toStdString();
+    const Outcome pairs = run({"request", "--service", "frankfurter", "--endpoint", "pairs", "--defaults", "--locale",
+                               "de_DE", "--address", "https://127.0.0.1:9/v2", "--values", R"({"providers": "ecb"})"});
+    EXPECT_EQ(pairs.out.count("GET https://127.0.0.1:9/v2/rate/eur/"), 2) << pairs.out.toStdString();
+    EXPECT_EQ(pairs.out.count("?providers=ecb"), 3);
+}
+
+TEST(WebCommands, FetchOfABuiltInServiceTrustsTheGivenCertificate) {
+    LoopbackServer server(LoopbackServer::Scheme::https);
+    server.setRoute("/v2/rate/gbp/usd", {.body = R"({"date":"2026-10-16","base":"GBP","quote":"USD","rate":1.3342})"});
+    QTemporaryDir folder;
+    const QString certificate = folder.filePath("loopback.pem");
+    QFile written(certificate);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write(LoopbackServer::clientConfiguration().caCertificates().value(0).toPem());
+    written.close();
+    const QStringList fetch{"fetch", "--service", "frankfurter", "--endpoint", "rate", "--address",
+                            server.address("localhost") + "/v2", "--values", R"({"from": "GBP", "to": "USD"})"};
+
+    const Outcome trusted = run(fetch + QStringList{"--trust", certificate});
+    ASSERT_EQ(trusted.code, 0) << trusted.err.toStdString() << trusted.out.toStdString();
+    EXPECT_TRUE(trusted.out.contains("\"baseName\" : \"British Pound\"")) << trusted.out.toStdString();
+    EXPECT_TRUE(trusted.out.contains("\"rate\" : 1.3342"));
+
+    const Outcome untrusted = run(fetch);
+    EXPECT_EQ(untrusted.code, 1);
+    EXPECT_EQ(server.requestCount("/v2/rate/gbp/usd"), 1);
+    EXPECT_EQ(run(fetch + QStringList{"--trust", folder.filePath("none.pem")}).code, 1);
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+#include "WidgetDataWeb/services/built_in_addresses.h"
+
+#include "WidgetDataWeb/services/built_in_address_values.h"
+
+namespace web {
+
+BuiltInAddresses BuiltInAddresses::build() {
+    return BuiltInAddresses{
+        .frankfurterAPI = QString::fromUtf8(BuiltInAddressValues::frankfurterAPI),
+        .frankfurterDocumentation = QString::fromUtf8(BuiltInAddressValues::frankfurterDocumentation),
+        .usgsFeeds = QString::fromUtf8(BuiltInAddressValues::usgsFeeds),
+        .usgsDocumentation = QString::fromUtf8(BuiltInAddressValues::usgsDocumentation),
+    };
+}
+
+}  // namespace web

@@ -1,0 +1,25 @@
+// Every host a built-in service names, fixed when the application is built. Tests put a local
+// server's address in their place.
+#pragma once
+
+#include <QString>
+
+namespace web {
+
+struct BuiltInAddresses {
+    // The exchange-rate API's base: its host followed by "/v2".
+    QString frankfurterAPI;
+    // The exchange-rate service's documentation site.
+    QString frankfurterDocumentation;
+    // The earthquake feed host, with no path.
+    QString usgsFeeds;
+    // The page that documents the earthquake feeds.
+    QString usgsDocumentation;
+
+    // The values this build was configured with.
+    static BuiltInAddresses build();
+
+    friend bool operator==(const BuiltInAddresses&, const BuiltInAddresses&) = default;
+};
+
+}  // namespace web

@@ -1,0 +1,242 @@
+// The exchange-rate service's own data: the currency list and the sample rates per US dollar.
+#include "WidgetDataWeb/services/builtin/frankfurter.h"
+
+namespace web::frankfurter {
+
+namespace {
+
+// Code, numeric code, name, symbol, first day, latest day.
+struct CurrencyRow {
+    const char* code;
+    const char* numeric;
+    const char* name;
+    const char* symbol;
+    const char* firstDay;
+    const char* latestDay;
+};
+
+constexpr CurrencyRow currencyTable[] = {
+    {"AED", "784", "United Arab Emirates Dirham", "د.إ", "1996-04-11", "2026-10-16"},
+    {"AFN", "971", "Afghan Afghani", "؋", "2003-01-02", "2026-10-16"},
+    {"ALL", "008", "Albanian Lek", "L", "1996-04-11", "2026-10-16"},
+    {"AMD", "051", "Armenian Dram", "֏", "1996-04-11", "2026-10-16"},
+    {"ANG", "532", "Netherlands Antillean Guilder", "ƒ", "1996-04-11", "2026-10-16"},
+    {"AOA", "973", "Angolan Kwanza", "Kz", "1999-12-13", "2026-10-16"},
+    {"ARS", "032", "Argentine Peso", "$", "1996-04-11", "2026-10-16"},
+    {"AUD", "036", "Australian Dollar", "$", "1984-12-10", "2026-10-16"},
+    {"AWG", "533", "Aruban Florin", "ƒ", "1996-04-11", "2026-10-15"},
+    {"AZN", "944", "Azerbaijani Manat", "₼", "2006-01-02", "2026-10-16"},
+    {"BAM", "977", "Bosnia and Herzegovina Convertible Mark", "KM", "1998-06-22", "2026-10-16"},
+    {"BBD", "052", "Barbadian Dollar", "$", "1996-04-11", "2026-10-15"},
+    {"BDT", "050", "Bangladeshi Taka", "৳", "1996-04-11", "2026-10-16"},
+    {"BHD", "048", "Bahraini Dinar", ".د.ب", "1996-04-11", "2026-10-16"},
+    {"BIF", "108", "Burundian Franc", "FBu", "1996-04-11", "2026-10-16"},
+    {"BMD", "060", "Bermudian Dollar", "$", "1996-04-11", "2026-10-16"},
+    {"BND", "096", "Brunei Dollar", "$", "1996-04-11", "2026-10-16"},
+    {"BOB", "068", "Bolivian Boliviano", "Bs.", "1996-04-11", "2026-10-16"},
+    {"BRL", "986", "Brazilian Real", "R$", "1994-07-01", "2026-10-16"},
+    {"BSD", "044", "Bahamian Dollar", "$", "1996-04-11", "2026-10-15"},
+    {"BTN", "064", "Bhutanese Ngultrum", "Nu.", "1996-04-11", "2026-10-16"},
+    {"BWP", "072", "Botswana Pula", "P", "1996-04-11", "2026-10-16"},
+    {"BYN", "933", "Belarusian Ruble", "Br", "2016-07-01", "2026-10-16"},
+    {"BZD", "084", "Belize Dollar", "$", "1996-04-11", "2026-10-15"},
+    {"CAD", "124", "Canadian Dollar", "$", "1950-10-02", "2026-10-16"},
+    {"CDF", "976", "Congolese Franc", "FC", "1998-07-01", "2026-10-16"},
+    {"CHF", "756", "Swiss Franc", "CHF", "1949-12-21", "2026-10-16"},
+    {"CLP", "152", "Chilean Peso", "$", "1996-04-11", "2026-10-16"},
+    {"CMD", "", "COMESA Dollar", "", "1998-01-01", "2026-10-16"},
+    {"CNH", "", "Chinese Renminbi Yuan Offshore", "¥", "2011-08-19", "2026-10-16"},
+    {"CNY", "156", "Chinese Renminbi Yuan", "¥", "1981-01-02", "2026-10-16"},
+    {"COP", "170", "Colombian Peso", "$", "1996-04-11", "2026-10-16"},
+    {"CRC", "188", "Costa Rican Colón", "₡", "1996-04-11", "2026-10-15"},
+    {"CUP", "192", "Cuban Peso", "$", "1996-04-11", "2026-10-16"},
+    {"CVE", "132", "Cape Verdean Escudo", "$", "1996-04-11", "2026-10-16"},
+    {"CZK", "203", "Czech Koruna", "Kč", "1993-01-04", "2026-10-16"},
+    {"DJF", "262", "Djiboutian Franc", "Fdj", "1996-04-11", "2026-10-16"},
+    {"DKK", "208", "Danish Krone", "kr.", "1949-12-21", "2026-10-16"},
+    {"DOP", "214", "Dominican Peso", "$", "1996-04-11", "2026-10-15"},
+    {"DZD", "012", "Algerian Dinar", "د.ج", "1996-04-11", "2026-10-16"},
+    {"EGP", "818", "Egyptian Pound", "£", "1996-04-11", "2026-10-16"},
+    {"ERN", "232", "Eritrean Nakfa", "Nfk", "1997-11-10", "2026-10-15"},
+    {"ETB", "230", "Ethiopian Birr", "Br", "1996-04-11", "2026-10-16"},
+    {"EUR", "978", "Euro", "€", "1999-01-01", "2026-10-16"},
+    {"FJD", "242", "Fijian Dollar", "$", "1996-04-11", "2026-10-16"},
+    {"FKP", "238", "Falkland Pound", "£", "1996-04-11", "2026-10-16"},
+    {"GBP", "826", "British Pound", "£", "1949-12-21", "2026-10-16"},
+    {"GEL", "981", "Georgian Lari", "₾", "1996-04-11", "2026-10-16"},
+    {"GGP", "", "Guernsey Pound", "£", "1949-12-21", "2026-10-16"},
+    {"GHS", "936", "Ghanaian Cedi", "₵", "2007-07-03", "2026-10-16"},
+    {"GIP", "292", "Gibraltar Pound", "£", "1996-04-11", "2026-10-15"},
+    {"GMD", "270", "Gambian Dalasi", "D", "1996-04-11", "2026-10-16"},
+    {"GNF", "324", "Guinean Franc", "FG", "1996-04-11", "2026-10-16"},
+    {"GTQ", "320", "Guatemalan Quetzal", "Q", "1996-04-11", "2026-10-15"},
+    {"GYD", "328", "Guyanese Dollar", "$", "1996-04-11", "2026-10-15"},
+    {"HKD", "344", "Hong Kong Dollar", "$", "1981-01-02", "2026-10-16"},
+    {"HNL", "340", "Honduran Lempira", "L", "1996-04-11", "2026-10-15"},
+    {"HTG", "332", "Haitian Gourde", "G", "1996-04-11", "2026-10-15"},
+    {"HUF", "348", "Hungarian Forint", "Ft", "1996-04-11", "2026-10-16"},
+    {"IDR", "360", "Indonesian Rupiah", "Rp", "1996-04-11", "2026-10-16"},
+    {"ILS", "376", "Israeli New Shekel", "₪", "1996-04-11", "2026-10-16"},
+    {"IMP", "", "Isle of Man Pound", "£", "1949-12-21", "2026-10-16"},
+    {"INR", "356", "Indian Rupee", "₹", "1973-01-02", "2026-10-16"},
+    {"IQD", "368", "Iraqi Dinar", "ع.د", "1996-04-11", "2026-10-16"},
+    {"IRR", "364", "Iranian Rial", "﷼", "1996-04-11", "2026-10-16"},
+    {"ISK", "352", "Icelandic Króna", "kr.", "1996-04-11", "2026-10-16"},
+    {"JEP", "", "Jersey Pound", "£", "1949-12-21", "2026-10-16"},
+    {"JMD", "388", "Jamaican Dollar", "$", "1996-04-11", "2026-10-15"},
+    {"JOD", "400", "Jordanian Dinar", "د.ا", "1996-04-11", "2026-10-16"},
+    {"JPY", "392", "Japanese Yen", "¥", "1969-12-01", "2026-10-16"},
+    {"KES", "404", "Kenyan Shilling", "KSh", "1996-04-11", "2026-10-16"},
+    {"KGS", "417", "Kyrgyzstani Som", "som", "1996-04-11", "2026-10-16"},
+    {"KHR", "116", "Cambodian Riel", "៛", "1996-04-11", "2026-10-16"},
+    {"KMF", "174", "Comorian Franc", "CF", "1996-04-11", "2026-10-15"},
+    {"KPW", "408", "North Korean Won", "₩", "1996-04-11", "2026-10-15"},
+    {"KRW", "410", "South Korean Won", "₩", "1981-04-13", "2026-10-16"},
+    {"KWD", "414", "Kuwaiti Dinar", "د.ك", "1996-04-11", "2026-10-16"},
+    {"KYD", "136", "Cayman Islands Dollar", "$", "1996-04-11", "2026-10-15"},
+    {"KZT", "398", "Kazakhstani Tenge", "₸", "1996-04-11", "2026-10-16"},
+    {"LAK", "418", "Lao Kip", "₭", "1996-04-11", "2026-10-16"},
+    {"LBP", "422", "Lebanese Pound", "ل.ل", "1996-04-11", "2026-10-16"},
+    {"LKR", "144", "Sri Lankan Rupee", "Rs", "1973-01-02", "2026-10-16"},
+    {"LRD", "430", "Liberian Dollar", "$", "1996-04-11", "2026-10-15"},
+    {"LSL", "426", "Lesotho Loti", "L", "1996-04-11", "2026-10-15"},
+    {"LYD", "434", "Libyan Dinar", "ل.د", "1996-04-11", "2026-10-16"},
+    {"MAD", "504", "Moroccan Dirham", "د.م.", "1996-04-11", "2026-10-16"},
+    {"MDL", "498", "Moldovan Leu", "L", "1996-04-11", "2026-10-16"},
+    {"MGA", "969", "Malagasy Ariary", "Ar", "2005-01-03", "2026-10-15"},
+    {"MKD", "807", "Macedonian Denar", "ден", "1996-04-11", "2026-10-16"},
+    {"MMK", "104", "Myanmar Kyat", "K", "1996-04-11", "2026-10-16"},
+    {"MNT", "496", "Mongolian Tögrög", "₮", "1996-04-11", "2026-10-16"},
+    {"MOP", "446", "Macanese Pataca", "P", "1996-04-11", "2026-10-16"},
+    {"MRU", "929", "Mauritanian Ouguiya", "UM", "2018-01-02", "2026-10-15"},
+    {"MUR", "480", "Mauritian Rupee", "₨", "1996-04-11", "2026-10-16"},
+    {"MVR", "462", "Maldivian Rufiyaa", ".ރ", "1996-04-11", "2026-10-15"},
+    {"MWK", "454", "Malawian Kwacha", "MK", "1996-04-11", "2026-10-16"},
+    {"MXN", "484", "Mexican Peso", "$", "1993-11-08", "2026-10-16"},
+    {"MYR", "458", "Malaysian Ringgit", "RM", "1971-01-04", "2026-10-16"},
+    {"MZN", "943", "Mozambican Metical", "MT", "2006-07-03", "2026-10-15"},
+    {"NAD", "516", "Namibian Dollar", "$", "1996-04-11", "2026-10-16"},
+    {"NGN", "566", "Nigerian Naira", "₦", "1996-04-11", "2026-10-16"},
+    {"NIO", "558", "Nicaraguan Córdoba", "C$", "1996-04-11", "2026-10-16"},
+    {"NOK", "578", "Norwegian Krone", "kr", "1949-12-21", "2026-10-16"},
+    {"NPR", "524", "Nepalese Rupee", "₨", "1996-04-11", "2026-10-16"},
+    {"NZD", "554", "New Zealand Dollar", "$", "1971-01-04", "2026-10-16"},
+    {"OMR", "512", "Omani Rial", "ر.ع.", "1996-04-11", "2026-10-16"},
+    {"PAB", "590", "Panamanian Balboa", "B/.", "1996-04-11", "2026-10-15"},
+    {"PEN", "604", "Peruvian Sol", "S/", "1996-04-11", "2026-10-16"},
+    {"PGK", "598", "Papua New Guinean Kina", "K", "1996-04-11", "2026-10-16"},
+    {"PHP", "608", "Philippine Peso", "₱", "1996-04-11", "2026-10-16"},
+    {"PKR", "586", "Pakistani Rupee", "₨", "1996-04-11", "2026-10-16"},
+    {"PLN", "985", "Polish Złoty", "zł", "1995-01-02", "2026-10-16"},
+    {"PYG", "600", "Paraguayan Guaraní", "₲", "1996-04-11", "2026-10-16"},
+    {"QAR", "634", "Qatari Riyal", "ر.ق", "1996-04-11", "2026-10-16"},
+    {"RON", "946", "Romanian Leu", "lei", "2005-07-01", "2026-10-16"},
+    {"RSD", "941", "Serbian Dinar", "дин.", "2003-01-02", "2026-10-16"},
+    {"RUB", "643", "Russian Ruble", "₽", "1998-01-05", "2026-10-16"},
+    {"RWF", "646", "Rwandan Franc", "FRw", "1996-04-11", "2026-10-16"},
+    {"SAR", "682", "Saudi Riyal", "ر.س", "1996-04-11", "2026-10-16"},
+    {"SBD", "090", "Solomon Islands Dollar", "$", "1996-04-11", "2026-10-15"},
+    {"SCR", "690", "Seychellois Rupee", "₨", "1996-04-11", "2026-10-16"},
+    {"SDG", "938", "Sudanese Pound", "£", "2007-01-10", "2026-10-16"},
+    {"SEK", "752", "Swedish Krona", "kr", "1949-12-21", "2026-10-16"},
+    {"SGD", "702", "Singapore Dollar", "$", "1981-01-02", "2026-10-16"},
+    {"SHP", "654", "Saint Helenian Pound", "£", "1996-04-11", "2026-10-16"},
+    {"SLE", "925", "Sierra Leonean Leone", "Le", "2022-07-01", "2026-10-16"},
+    {"SOS", "706", "Somali Shilling", "Sh", "1996-04-11", "2026-10-15"},
+    {"SRD", "968", "Surinamese Dollar", "$", "2004-01-02", "2026-10-15"},
+    {"SSP", "728", "South Sudanese Pound", "£", "2011-07-18", "2026-10-15"},
+    {"STN", "930", "São Tomé and Príncipe Dobra", "Db", "2018-01-02", "2026-10-15"},
+    {"SVC", "222", "Salvadoran Colón", "₡", "1996-04-11", "2026-10-15"},
+    {"SYP", "760", "Syrian Pound", "£", "1996-04-11", "2026-10-16"},
+    {"SZL", "748", "Swazi Lilangeni", "E", "1996-04-11", "2026-10-15"},
+    {"THB", "764", "Thai Baht", "฿", "1981-01-02", "2026-10-16"},
+    {"TJS", "972", "Tajikistani Somoni", "ЅМ", "2000-10-30", "2026-10-16"},
+    {"TMT", "934", "Turkmenistani Manat", "T", "2009-01-02", "2026-10-16"},
+    {"TND", "788", "Tunisian Dinar", "د.ت", "1996-04-11", "2026-10-16"},
+    {"TOP", "776", "Tongan Paʻanga", "T$", "1996-04-11", "2026-10-16"},
+    {"TRY", "949", "Turkish Lira", "₺", "2005-01-03", "2026-10-16"},
+    {"TTD", "780", "Trinidad and Tobago Dollar", "$", "1996-04-11", "2026-10-15"},
+    {"TWD", "901", "New Taiwan Dollar", "$", "1983-10-03", "2026-10-16"},
+    {"TZS", "834", "Tanzanian Shilling", "TSh", "1996-04-11", "2026-10-16"},
+    {"UAH", "980", "Ukrainian Hryvnia", "₴", "1996-09-02", "2026-10-16"},
+    {"UGX", "800", "Ugandan Shilling", "USh", "1996-04-11", "2026-10-16"},
+    {"USD", "840", "United States Dollar", "$", "1948-06-21", "2026-10-16"},
+    {"UYU", "858", "Uruguayan Peso", "$", "1996-04-11", "2026-10-16"},
+    {"UZS", "860", "Uzbekistan Som", "soʻm", "1996-04-11", "2026-10-16"},
+    {"VES", "928", "Venezuelan Bolívar Soberano", "Bs.S", "2018-08-20", "2026-10-16"},
+    {"VND", "704", "Vietnamese Đồng", "₫", "1996-04-11", "2026-10-16"},
+    {"VUV", "548", "Vanuatu Vatu", "Vt", "1996-04-11", "2026-10-15"},
+    {"WST", "882", "Samoan Tala", "T", "1996-04-11", "2026-10-16"},
+    {"XAF", "950", "Central African CFA Franc", "FCFA", "1996-04-11", "2026-10-16"},
+    {"XAG", "961", "Silver (Troy Ounce)", "oz t", "1999-01-05", "2026-10-16"},
+    {"XAU", "959", "Gold (Troy Ounce)", "oz t", "1999-01-05", "2026-10-16"},
+    {"XCD", "951", "East Caribbean Dollar", "$", "1996-04-11", "2026-10-15"},
+    {"XCG", "532", "Caribbean Guilder", "Cg", "2025-03-31", "2026-10-15"},
+    {"XDR", "960", "Special Drawing Rights", "SDR", "1996-04-11", "2026-10-16"},
+    {"XOF", "952", "West African CFA Franc", "CFA", "1996-04-11", "2026-10-16"},
+    {"XPD", "964", "Palladium", "oz t", "1999-01-05", "2026-10-16"},
+    {"XPF", "953", "CFP Franc", "₣", "1996-04-11", "2026-10-15"},
+    {"XPT", "962", "Platinum", "oz t", "1999-01-05", "2026-10-16"},
+    {"YER", "886", "Yemeni Rial", "﷼", "1996-04-11", "2026-10-16"},
+    {"ZAR", "710", "South African Rand", "R", "1981-01-02", "2026-10-16"},
+    {"ZMW", "967", "Zambian Kwacha", "ZK", "2013-01-02", "2026-10-16"},
+    {"ZWG", "924", "Zimbabwe Gold", "ZiG", "2024-09-02", "2026-10-15"},
+};
+
+// Units of each currency one US dollar buys.
+constexpr std::pair<const char*, double> rateTable[] = {
+    {"AED", 3.6725}, {"AFN", 68.42}, {"ALL", 83.61}, {"AMD", 386.9}, {"ANG", 1.79}, {"AOA", 912.5},
+    {"ARS", 1412.3}, {"AUD", 1.4414}, {"AWG", 1.79}, {"AZN", 1.7}, {"BAM", 1.7442}, {"BBD", 2.0},
+    {"BDT", 121.84}, {"BHD", 0.37603}, {"BIF", 2968.4}, {"BMD", 1.0}, {"BND", 1.2953}, {"BOB", 6.9092},
+    {"BRL", 5.4318}, {"BSD", 1.0}, {"BTN", 88.21}, {"BWP", 13.402}, {"BYN", 3.2714}, {"BZD", 2.0104},
+    {"CAD", 1.4192}, {"CDF", 2874.6}, {"CHF", 0.82836}, {"CLP", 948.7}, {"CMD", 1.0}, {"CNH", 6.6862},
+    {"CNY", 6.6856}, {"COP", 3921.5}, {"CRC", 503.8}, {"CUP", 24.0}, {"CVE", 98.33}, {"CZK", 21.874},
+    {"DJF", 177.72}, {"DKK", 6.6527}, {"DOP", 63.41}, {"DZD", 130.36}, {"EGP", 48.27}, {"ERN", 15.0},
+    {"ETB", 148.9}, {"EUR", 0.89178}, {"FJD", 2.2641}, {"FKP", 0.75383}, {"GBP", 0.75383}, {"GEL", 2.7134},
+    {"GGP", 0.75383}, {"GHS", 10.962}, {"GIP", 0.75383}, {"GMD", 72.5}, {"GNF", 8674.2}, {"GTQ", 7.6653},
+    {"GYD", 209.3}, {"HKD", 7.7781}, {"HNL", 26.204}, {"HTG", 130.92}, {"HUF", 342.18}, {"IDR", 16618.0},
+    {"ILS", 3.3462}, {"IMP", 0.75383}, {"INR", 94.98}, {"IQD", 1310.2}, {"IRR", 1762035.0}, {"ISK", 124.37},
+    {"JEP", 0.75383}, {"JMD", 160.46}, {"JOD", 0.709}, {"JPY", 158.14}, {"KES", 129.21}, {"KGS", 87.45},
+    {"KHR", 4012.6}, {"KMF", 438.74}, {"KPW", 900.0}, {"KRW", 1418.6}, {"KWD", 0.30938}, {"KYD", 0.83333},
+    {"KZT", 538.72}, {"LAK", 21704.0}, {"LBP", 89550.0}, {"LKR", 302.64}, {"LRD", 183.17}, {"LSL", 17.482},
+    {"LYD", 5.4296}, {"MAD", 9.2174}, {"MDL", 17.026}, {"MGA", 4475.3}, {"MKD", 54.879}, {"MMK", 2099.8},
+    {"MNT", 3591.2}, {"MOP", 8.0114}, {"MRU", 39.86}, {"MUR", 45.73}, {"MVR", 15.42}, {"MWK", 1736.4},
+    {"MXN", 18.562}, {"MYR", 4.2265}, {"MZN", 63.91}, {"NAD", 17.482}, {"NGN", 1462.8}, {"NIO", 36.79},
+    {"NOK", 10.214}, {"NPR", 141.14}, {"NZD", 1.7316}, {"OMR", 0.38451}, {"PAB", 1.0}, {"PEN", 3.4627},
+    {"PGK", 4.2105}, {"PHP", 58.21}, {"PKR", 281.46}, {"PLN", 3.7985}, {"PYG", 7087.5}, {"QAR", 3.64},
+    {"RON", 4.5312}, {"RSD", 104.52}, {"RUB", 81.36}, {"RWF", 1452.7}, {"SAR", 3.75}, {"SBD", 8.2183},
+    {"SCR", 14.356}, {"SDG", 601.5}, {"SEK", 9.4863}, {"SGD", 1.2953}, {"SHP", 0.75383}, {"SLE", 23.28},
+    {"SOS", 571.3}, {"SRD", 38.46}, {"SSP", 4572.1}, {"STN", 21.849}, {"SVC", 8.75}, {"SYP", 13002.0},
+    {"SZL", 17.482}, {"THB", 32.471}, {"TJS", 9.3346}, {"TMT", 3.5}, {"TND", 2.9261}, {"TOP", 2.3912},
+    {"TRY", 42.183}, {"TTD", 6.7843}, {"TWD", 30.418}, {"TZS", 2461.8}, {"UAH", 41.627}, {"UGX", 3448.9},
+    {"USD", 1.0}, {"UYU", 39.952}, {"UZS", 12034.0}, {"VES", 187.43}, {"VND", 25831.0}, {"VUV", 120.64},
+    {"WST", 2.7346}, {"XAF", 584.95}, {"XAG", 0.01745}, {"XAU", 0.00024}, {"XCD", 2.7026}, {"XCG", 1.79},
+    {"XDR", 0.7385}, {"XOF", 584.95}, {"XPD", 0.00083}, {"XPF", 106.42}, {"XPT", 0.00064}, {"YER", 238.62},
+    {"ZAR", 17.482}, {"ZMW", 23.918}, {"ZWG", 26.72},
+};
+
+}  // namespace
+
+const QList<QStringList>& currencyRows() {
+    static const QList<QStringList> rows = [] {
+        QList<QStringList> made;
+        made.reserve(std::size(currencyTable));
+        for (const CurrencyRow& row : currencyTable)
+            made.append({QString::fromUtf8(row.code), QString::fromUtf8(row.numeric), QString::fromUtf8(row.name),
+                         QString::fromUtf8(row.symbol), QString::fromUtf8(row.firstDay),
+                         QString::fromUtf8(row.latestDay)});
+        return made;
+    }();
+    return rows;
+}
+
+const QMap<QString, double>& sampleRates() {
+    static const QMap<QString, double> rates = [] {
+        QMap<QString, double> made;
+        for (const auto& [code, rate] : rateTable) made.insert(QString::fromLatin1(code), rate);
+        return made;
+    }();
+    return rates;
+}
+
+}  // namespace web::frankfurter

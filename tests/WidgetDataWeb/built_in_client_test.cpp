@@ -1,0 +1,153 @@
+// The built-in services fetched end to end: the web client over the network transport against the
+// loopback HTTPS server, whose address stands in for both services' hosts, with answers in the
+// services' documented form.
+#include "WidgetDataWeb/requests/transport.h"
+#include "WidgetDataWeb/requests/web_client.h"
+#include "WidgetDataWeb/requests/web_credentials.h"
+#include "WidgetDataWeb/services/built_in_addresses.h"
+#include "WidgetDataWeb/services/service_catalog.h"
+#include "WidgetDataWeb/values/api_error.h"
+#include "platform/foundation/widget_calendar.h"
+#include "tests/WidgetDataWeb/requests/memory_credential_store.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/run_task.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSslConfiguration>
+
+namespace built_in_client_test {
+
+namespace {
+
+using Route = LoopbackServer::Route;
+
+QByteArray fixture(const char* name) {
+    QFile file(QStringLiteral(WEB_FIXTURES "/") + QString::fromUtf8(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+JSONValue json(const char* text) { return *JSONValue::fromData(QByteArray(text)); }
+
+class BuiltInClient : public ::testing::Test {
+protected:
+    BuiltInClient()
+        : server_(LoopbackServer::Scheme::https),
+          credentials_(std::make_shared<MemoryCredentialStore>()),
+          catalog_(web::ServiceCatalog::makeBuiltIn({.frankfurterAPI = server_.address() + "/v2",
+                                                     .frankfurterDocumentation = server_.address(),
+                                                     .usgsFeeds = server_.address(),
+                                                     .usgsDocumentation = server_.address()})) {
+        const web::WebClient::Configuration configuration;
+        auto transport = std::make_shared<web::URLSessionTransport>(10.0, configuration.maximumBytes + 1);
+        transport->setTLSConfiguration(LoopbackServer::clientConfiguration());
+        client_ = std::make_unique<web::WebClient>(std::move(transport), configuration, credentials_);
+    }
+
+    Result<web::WebFetch> fetch(const char* serviceID, const char* endpointID, QMap<QString, JSONValue> values) {
+        return runTask(client_->fetch(*catalog_.service(serviceID), *catalog_.endpoint(serviceID, endpointID),
+                                      std::move(values), Instant::now(), WidgetCalendar::current()));
+    }
+
+    QStringList targets() const {
+        QStringList sent;
+        for (const LoopbackServer::Request& request : server_.requests()) sent.append(request.target);
+        return sent;
+    }
+
+    LoopbackServer server_;
+    web::WebCredentials credentials_;
+    web::ServiceCatalog catalog_;
+    std::unique_ptr<web::WebClient> client_;
+};
+
+TEST_F(BuiltInClient, RatesFollowTheRequestsQuotesWithNamesSymbolsAndFlags) {
+    server_.setRoute("/v2/rates", {.body = R"([
+        {"date": "2026-10-16", "base": "USD", "quote": "EUR", "rate": 0.86},
+        {"date": "2026-10-16", "base": "USD", "quote": "GBP", "rate": 0.75},
+        {"date": "2026-10-16", "base": "USD", "quote": "XAU", "rate": 0.00024}])"});
+    const Result<web::WebFetch> fetched =
+        fetch("frankfurter", "rates", {{"base", "USD"}, {"quotes", JSONValue::array({"XAU", "EUR", "GBP"})}});
+    ASSERT_TRUE(fetched) << fetched.error().message.toStdString();
+    EXPECT_EQ(targets(), QStringList{"/v2/rates?base=usd&quotes=xau%2Ceur%2Cgbp"});
+    // Gold has no flag.
+    const auto row = [](const char* quote, const char* name, const char* symbol, const char* flag, double rate) {
+        JSONValue::Object made{{"date", "2026-10-16"}, {"base", "USD"}, {"quote", quote}, {"rate", rate},
+                               {"quoteName", name}, {"quoteSymbol", symbol}, {"baseName", "United States Dollar"},
+                               {"baseSymbol", "$"}, {"baseFlag", "🇺🇸"}};
+        if (flag) made.insert("quoteFlag", flag);
+        return JSONValue(made);
+    };
+    EXPECT_EQ(fetched->value, JSONValue::array({row("XAU", "Gold (Troy Ounce)", "oz t", nullptr, 0.00024),
+                                                row("EUR", "Euro", "€", "🇪🇺", 0.86),
+                                                row("GBP", "British Pound", "£", "🇬🇧", 0.75)}))
+        << fetched->value.displayText().toStdString();
+}
+
+TEST_F(BuiltInClient, PairsAskOnceAPair) {
+    for (const char* pair : {"usd/eur", "eur/gbp", "gbp/jpy"}) {
+        const QStringList codes = QString::fromUtf8(pair).toUpper().split('/');
+        server_.setRoute(QStringLiteral("/v2/rate/") + pair,
+                         {.body = QStringLiteral(R"({"date":"2026-10-16","base":"%1","quote":"%2","rate":1.5})")
+                                      .arg(codes[0], codes[1])
+                                      .toUtf8()});
+    }
+    const auto pair = [](const char* from, const char* to) { return JSONValue::object({{"from", from}, {"to", to}}); };
+    const Result<web::WebFetch> fetched = fetch(
+        "frankfurter", "pairs", {{"pairs", JSONValue::array({pair("USD", "EUR"), pair("EUR", "GBP"), pair("GBP", "JPY")})}});
+    ASSERT_TRUE(fetched) << fetched.error().message.toStdString();
+    QStringList sent = targets();
+    sent.sort();
+    EXPECT_EQ(sent, (QStringList{"/v2/rate/eur/gbp", "/v2/rate/gbp/jpy", "/v2/rate/usd/eur"}));
+    const std::optional<JSONValue::Array> rows = fetched->value.arrayValue();
+    ASSERT_TRUE(rows && rows->size() == 3) << fetched->value.displayText().toStdString();
+    EXPECT_EQ(rows->at(1).objectValue()->value("baseName"), JSONValue("Euro"));
+    EXPECT_EQ(rows->at(2).objectValue()->value("quoteSymbol"), JSONValue("¥"));
+    EXPECT_FALSE(fetched->partialError);
+}
+
+TEST_F(BuiltInClient, AnUnknownCurrencyIsExplained) {
+    server_.setRoute("/v2/rate/usd/xyz", {.status = 404, .body = R"({"message":"invalid currency: XYZ"})"});
+    const Result<web::WebFetch> fetched = fetch("frankfurter", "rate", {{"from", "USD"}, {"to", "XYZ"}});
+    ASSERT_FALSE(fetched);
+    EXPECT_EQ(fetched.error(),
+              web::APIError::service(404, QStringLiteral("Frankfurter doesn't know “XYZ”"), "Frankfurter").toError());
+}
+
+TEST_F(BuiltInClient, QuakesBecomeRowsOfTheirFields) {
+    const QByteArray answer = fixture("usgs_query.geojson");
+    ASSERT_FALSE(answer.isEmpty());
+    server_.setRoute("/earthquakes/feed/v1.0/summary/2.5_day.geojson", {.body = answer});
+    server_.setRoute("/fdsnws/event/1/query", {.body = answer});
+    const JSONValue strong = json(R"({"mag": 6.1, "place": "41 km SE of Karuvale, Tonga", "region": "Tonga",
+        "time": 1792140000000, "depth": 33.5, "felt": 12, "alert": "Green", "tsunami": true, "sig": 579, "mmi": 4.8,
+        "kind": "Earthquake", "title": "M 6.1 - 41 km SE of Karuvale, Tonga", "magType": "mww", "status": "reviewed",
+        "latitude": -20.81, "longitude": -174.32, "updated": 1792143600000,
+        "link": "https://feeds.test/earthquakes/eventpage/ts9001"})");
+    const JSONValue quiet = json(R"({"mag": 4.6, "place": "8 km N of Pinewell, CA", "region": "California",
+        "time": 1792130000000, "depth": 7.25, "tsunami": false, "sig": 326, "kind": "Quarry blast",
+        "title": "M 4.6 - 8 km N of Pinewell, CA", "magType": "ml", "status": "automatic",
+        "latitude": 35.72, "longitude": -117.61, "updated": 1792131000000,
+        "link": "https://feeds.test/earthquakes/eventpage/ts9002"})");
+    const struct {
+        const char* endpoint;
+        QMap<QString, JSONValue> values;
+        QString target;
+    } cases[] = {
+        {"latest", {{"level", "2.5"}, {"period", "day"}}, "/earthquakes/feed/v1.0/summary/2.5_day.geojson"},
+        {"biggest", {{"starttime", "2026-09-16"}, {"minmagnitude", 4.5}, {"limit", 10}},
+         "/fdsnws/event/1/query?eventtype=earthquake&format=geojson&orderby=magnitude&starttime=2026-09-16"
+         "&minmagnitude=4.5&limit=10"},
+    };
+    for (const auto& c : cases) {
+        const Result<web::WebFetch> fetched = fetch("usgs", c.endpoint, c.values);
+        ASSERT_TRUE(fetched) << c.endpoint << ": " << fetched.error().message.toStdString();
+        EXPECT_EQ(targets().last(), c.target);
+        EXPECT_EQ(fetched->value, JSONValue::array({strong, quiet})) << fetched->value.displayText().toStdString();
+    }
+}
+
+}  // namespace
+
+}  // namespace built_in_client_test
