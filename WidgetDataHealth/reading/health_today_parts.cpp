@@ -14,8 +14,6 @@
 namespace healthread {
 namespace {
 
-constexpr double sevenDaysSeconds = 7 * 86400;
-
 // The timed end of a part's store work: the value, none for a failure left out, or the failure
 // passed on.
 template <typename T>

@@ -32,6 +32,9 @@ struct RestingHeartRate {
     friend bool operator==(const RestingHeartRate&, const RestingHeartRate&) = default;
 };
 
+// The look-back of the resting heart rate and of the recent workouts.
+inline constexpr double sevenDaysSeconds = 7 * 86400;
+
 // What every part reader of one read shares.
 struct PartScope {
     healthstore::HealthStore* store = nullptr;
