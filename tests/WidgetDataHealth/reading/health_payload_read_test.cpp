@@ -2,8 +2,10 @@
 #include "WidgetDataHealth/reading/health_error.h"
 #include "WidgetDataHealth/reading/health_payload_read.h"
 #include "WidgetDataHealth/reading/health_source_configuration.h"
+#include "WidgetDataHealth/requests/health_queries.h"
 #include "tests/WidgetDataHealth/reading/health_reading_support.h"
 
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,6 +80,21 @@ TEST_F(HealthPayloadReadTest, EmptyPartsReadNothing) {
     EXPECT_TRUE(rate->profile.has_value());
     EXPECT_FALSE(rate->steps.has_value());
     EXPECT_TRUE(rate->week.isEmpty());
+}
+
+TEST_F(HealthPayloadReadTest, OneNamedSeriesOnly) {
+    seedWeek();
+    HealthSourceConfiguration configuration;
+    configuration.options.series = {
+        {QStringLiteral("steps"), HealthSeriesQuery::fromManifest(QJsonObject{{"metric", "steps"}})},
+        {QStringLiteral("pulse"), HealthSeriesQuery::fromManifest(QJsonObject{{"metric", "restingHeartRate"}})}};
+    configuration.parts = QSet<QString>{QStringLiteral("series.pulse")};
+    const auto data = read(configuration, local(2026, 5, 10, 12));
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(data->series.keys(), QStringList{"pulse"});
+    EXPECT_FALSE(data->steps.has_value());
+    EXPECT_TRUE(data->week.isEmpty());
+    EXPECT_TRUE(data->workouts.isEmpty());
 }
 
 TEST_F(HealthPayloadReadTest, ALockedStoreFailsTheRead) {
