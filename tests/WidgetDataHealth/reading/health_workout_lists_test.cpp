@@ -39,9 +39,25 @@ protected:
         }
         seed(*store_, batch, QStringLiteral("test:") + QString::number(type));
     }
-    Result<HealthWorkoutList> read(const char* manifest) const {
+    // Walks (52) of `minutes` each, from the given hours and minutes of 1 June 2026.
+    void seedWalksAt(const QList<std::pair<int, int>>& starts, int minutes) {
+        healthstore::Batch batch;
+        for (qsizetype index = 0; index < starts.size(); ++index) {
+            Workout workout;
+            workout.uuid = QStringLiteral("00000000-0000-4000-9052-%1").arg(index, 12, 10, QLatin1Char('0'));
+            workout.activityType = Workout::walking;
+            workout.start = local(2026, 6, 1, starts[index].first, starts[index].second);
+            workout.end = workout.start.addingSeconds(minutes * 60.0);
+            workout.duration = minutes * 60.0;
+            workout.sourceName = QStringLiteral("Watch");
+            batch.workouts.append(workout);
+        }
+        seed(*store_, batch, QStringLiteral("test:walks"));
+    }
+    Result<HealthWorkoutList> read(const char* manifest) const { return readAt(manifest, now_); }
+    Result<HealthWorkoutList> readAt(const char* manifest, Instant now) const {
         const HealthWorkoutQuery query = HealthWorkoutQuery::fromManifest(QJsonDocument::fromJson(manifest).object());
-        return runTask(healthread::readWorkoutList(query, *store_, contextAt(now_), HealthSourceConfiguration(),
+        return runTask(healthread::readWorkoutList(query, *store_, contextAt(now), HealthSourceConfiguration(),
                                                    QStringLiteral("km"), {}));
     }
 
@@ -94,6 +110,39 @@ TEST_F(HealthWorkoutListsTest, ActivitiesFilterAndRoutesForTenAtMost) {
     ASSERT_TRUE(runs.has_value());
     EXPECT_EQ(runs->workouts.size(), 15);
     EXPECT_EQ(queries("routes"), before + 10);
+}
+
+TEST_F(HealthWorkoutListsTest, TheReadWindowStartsAtTheResolvedStartAndEndsNow) {
+    // Read at 10:20: 08:00-08:10 lies in the first bucket of a 90-minute range but ends before
+    // 08:50; 08:45-08:55 overlaps 08:50; 10:30 has not begun, though the day's range reaches it.
+    seedWalksAt({{8, 0}, {8, 45}, {10, 30}}, 10);
+    const Instant now = local(2026, 6, 1, 10, 20);
+    struct Case {
+        const char* manifest;
+        qint64 count;
+    };
+    for (const Case& range : {Case{R"({"minutes": 90})", 1}, Case{R"({"hours": 3})", 2},
+                              Case{R"({"period": "day"})", 2}}) {
+        const auto list = readAt(range.manifest, now);
+        ASSERT_TRUE(list.has_value()) << range.manifest;
+        EXPECT_EQ(list->count, range.count) << range.manifest;
+        EXPECT_EQ(list->workouts.size(), range.count) << range.manifest;
+        EXPECT_TRUE(list->label.has_value()) << range.manifest;
+    }
+}
+
+TEST_F(HealthWorkoutListsTest, AWeekStartSetsTheCalendarsFirstWeekday) {
+    seedWorkouts(3);  // Monday 1 June, Sunday 31 May and Saturday 30 May 2026
+    struct Case {
+        const char* weekStart;
+        qint64 count;
+    };
+    for (const Case& week : {Case{"monday", 1}, Case{"sunday", 2}, Case{"saturday", 3}}) {
+        const QByteArray manifest = QByteArray(R"({"period": "week", "weekStart": ")") + week.weekStart + "\"}";
+        const auto list = read(manifest.constData());
+        ASSERT_TRUE(list.has_value()) << week.weekStart;
+        EXPECT_EQ(list->count, week.count) << week.weekStart;
+    }
 }
 
 TEST_F(HealthWorkoutListsTest, OneFailedListDropsThemAll) {
