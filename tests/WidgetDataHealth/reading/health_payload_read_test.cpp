@@ -92,6 +92,34 @@ TEST_F(HealthPayloadReadTest, StepsRoundToTheGranularityAndTheUnitFollowsTheLoca
     EXPECT_EQ(healthread::distanceUnitFor(QStringLiteral("en-US")), "mi");
 }
 
+TEST_F(HealthPayloadReadTest, RestingHeartRateIsWholeAndItsInstantInMilliseconds) {
+    const Instant measured = local(2026, 6, 1, 7).addingSeconds(0.1234);
+    seedSamples({quantityAt(QStringLiteral("HKQuantityTypeIdentifierRestingHeartRate"), measured, measured, 57.6),
+                 quantityAt(stepType, local(2026, 6, 1, 8), local(2026, 6, 1, 9), 1234.4)});
+    HealthSourceConfiguration configuration;
+    configuration.stepGranularity = 1;
+    const auto data = read(configuration, local(2026, 6, 1, 12));
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(data->restingHeartRate, 58);
+    ASSERT_TRUE(data->restingHeartRateAt.has_value());
+    EXPECT_EQ(qint64(*data->restingHeartRateAt) % 1000, 123);
+    EXPECT_EQ(data->steps, 1234);
+}
+
+TEST_F(HealthPayloadReadTest, AFailedPartLeavesOnlyItsOwnFieldOut) {
+    seedWeek();
+    store_->setForcedErrorForTesting(HealthStore::ForcedError::queryFailed, sleepType);
+    const auto data = read(appConfiguration(), local(2026, 5, 10, 12));
+    ASSERT_TRUE(data.has_value());
+    EXPECT_FALSE(data->sleep.has_value());
+    EXPECT_TRUE(data->rings.has_value());
+    EXPECT_EQ(data->steps, 4100);
+    EXPECT_EQ(data->week.size(), 7);
+    EXPECT_EQ(data->workouts.size(), 5);
+    EXPECT_TRUE(data->latestOutdoor.has_value());
+    EXPECT_EQ(data->restingHeartRate, 56);
+}
+
 TEST_F(HealthPayloadReadTest, TheWeekRunsFromItsFirstDayThroughToday) {
     seedWeek();
     calendar_ = calendar_.withFirstWeekday(1);  // Sunday
