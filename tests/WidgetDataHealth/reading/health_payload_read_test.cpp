@@ -1,6 +1,8 @@
-// The whole read: rounding and shaping of the parts, the parts asked for, and the locked store.
+// The whole read: rounding and shaping of the parts, the parts asked for, the golden payloads of
+// the week fixture, the timing line, and the locked or cancelled read.
 #include "WidgetDataHealth/reading/health_error.h"
 #include "WidgetDataHealth/reading/health_payload_read.h"
+#include "WidgetDataHealth/reading/health_read_times.h"
 #include "WidgetDataHealth/reading/health_source_configuration.h"
 #include "WidgetDataHealth/requests/health_queries.h"
 #include "WidgetDataKit/memory_cache.h"
@@ -13,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
+#include <chrono>
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,6 +121,22 @@ TEST_F(HealthPayloadReadTest, AFailedPartLeavesOnlyItsOwnFieldOut) {
     EXPECT_EQ(data->workouts.size(), 5);
     EXPECT_TRUE(data->latestOutdoor.has_value());
     EXPECT_EQ(data->restingHeartRate, 56);
+}
+
+TEST_F(HealthPayloadReadTest, ASlowReadWritesOneTimingLineWithTheFailedPartsToo) {
+    seedWeek();
+    QStringList lines;
+    HealthReadTimes::setLogSink([&lines](const QString& line) { lines.append(line); });
+    store_->setAddedLatencyForTesting(std::chrono::duration_cast<std::chrono::milliseconds>(HealthReadTimes::slowRead));
+    store_->setForcedErrorForTesting(HealthStore::ForcedError::queryFailed, sleepType);
+    HealthSourceConfiguration configuration;
+    configuration.parts = QSet<QString>{QStringLiteral("steps"), QStringLiteral("rings"), QStringLiteral("sleep")};
+    const auto data = read(configuration, local(2026, 5, 10, 12));
+    HealthReadTimes::setLogSink({});
+    ASSERT_TRUE(data.has_value());
+    ASSERT_EQ(lines.size(), 1);
+    for (const char* name : {"steps ", "rings ", "sleep "}) EXPECT_TRUE(lines.first().contains(name)) << name;
+    EXPECT_FALSE(lines.first().contains("week"));
 }
 
 TEST_F(HealthPayloadReadTest, TheWeekRunsFromItsFirstDayThroughToday) {
