@@ -90,6 +90,32 @@ TEST_F(HealthWorkoutListsTest, TwentyListedTotalsOverAll) {
     EXPECT_FALSE(list->problem.has_value());
 }
 
+// More workouts than the store is asked for as records: the totals still count every one.
+TEST_F(HealthWorkoutListsTest, TotalsCountEveryWorkoutPastTheRecordCap) {
+    const int count = healthread::workoutListStoreLimit + 1;
+    healthstore::Batch batch;
+    for (int index = 0; index < count; ++index) {
+        Workout workout;
+        workout.uuid = QStringLiteral("00000000-0000-4000-9000-%1").arg(index, 12, 10, QLatin1Char('0'));
+        workout.activityType = Workout::walking;
+        workout.start = local(2026, 6, 1, 19).addingSeconds(-300.0 * index);
+        workout.end = workout.start.addingSeconds(60);
+        workout.duration = 60;
+        workout.sourceName = QStringLiteral("Watch");
+        workout.statistics.insert(QStringLiteral("HKQuantityTypeIdentifierDistanceWalkingRunning"), {0.01, std::nullopt});
+        workout.statistics.insert(QStringLiteral("HKQuantityTypeIdentifierActiveEnergyBurned"), {1, std::nullopt});
+        batch.workouts.append(workout);
+    }
+    seed(*store_, batch, QStringLiteral("test:many"));
+    const auto list = read(R"({"activities": ["walking"], "limit": 200})");
+    ASSERT_TRUE(list.has_value());
+    EXPECT_EQ(list->workouts.size(), 200);
+    EXPECT_EQ(list->count, count);
+    EXPECT_EQ(list->minutes, count);
+    EXPECT_EQ(list->activeEnergy, count);
+    EXPECT_EQ(list->distance, 50.01);
+}
+
 TEST_F(HealthWorkoutListsTest, ActivitiesFilterAndRoutesForTenAtMost) {
     seedWorkouts(3, 57);
     seedWorkouts(15);
