@@ -8,8 +8,12 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <optional>
 
 struct Schema;
+namespace healthstore {
+struct ActivitySummary;
+}
 
 struct HealthRing {
     qint64 value = 0;
@@ -49,6 +53,19 @@ struct HealthRings {
             payloadField("move", &R::move, "Move ring: active energy (kcal), or move time (min) in Move Time mode."),
             healthExerciseAndStandRings<R>());
     }
+
+    static constexpr qint64 defaultExerciseGoal = 30;
+    static constexpr qint64 defaultStandGoal = 12;
+
+    // The rings of one day's summary: move time in Move Time mode (2), else active energy;
+    // values rounded half away from zero, absent quantities 0. None when the move goal rounds to
+    // 0 or less, or when a number is not finite or does not fit 64 bits. `fromSummary` is
+    // another name for it.
+    static std::optional<HealthRings> make(const healthstore::ActivitySummary& summary);
+    static std::optional<HealthRings> fromSummary(const healthstore::ActivitySummary& summary) {
+        return make(summary);
+    }
+
     QJsonObject toJson() const;
     static Result<HealthRings> fromJson(const QJsonValue& value);
     static const Schema& schema();

@@ -14,6 +14,9 @@
 #include <optional>
 
 struct Schema;
+namespace healthstore {
+struct Workout;
+}
 
 struct HealthActivity {
     QString name;
@@ -67,6 +70,17 @@ struct HealthWorkout {
     static constexpr const char* activityKeyWords =
         "basketball|climbing|cooldown|core|crossTraining|cycling|dance|elliptical|hiit|hiking|other|pilates|"
         "rowing|running|skiing|snowboarding|soccer|stairs|strength|swimming|tennis|walking|yoga";
+
+    // The workout of a store workout with its route, distances in kilometres for "km" and in
+    // miles otherwise, elevation in metres or feet. Whole fields rounded half away from zero;
+    // one that is not finite or does not fit 64 bits is absent; none when the minutes cannot be
+    // made.
+    static std::optional<HealthWorkout> make(const healthstore::Workout& workout, std::optional<HealthRoute> route,
+                                             const QString& distanceUnit);
+    // The key of a store activity type; "other" for every type the table lacks.
+    static QString activityKey(qint64 activityType);
+    // The distance quantity type of an activity key; none for keys without a distance.
+    static std::optional<QString> distanceType(const QString& activity);
 
     // The activity table, built once; `activityKeys` in the order the rows are defined.
     static const QHash<QString, HealthActivity>& activities();

@@ -180,9 +180,8 @@ QCoro::Task<Result<std::pair<QString, HealthSeries>>> readNamedSeries(HealthSeri
     if (read) co_return std::pair(name, std::move(*read));
 
     const Error& error = read.error();
-    if (error.isCancellation()) co_return failure(error);
+    if (std::optional<Error> passed = HealthError::passedOn(error)) co_return failure(std::move(*passed));
     const std::optional<int> number = healthstore::errorNumber(error);
-    if (number == 6) co_return failure(HealthError::locked());
     const HealthRange::Resolved window = range.resolve(context);
     HealthSeries empty = HealthSeries::make(*metric, QString(), HealthBuckets(range.bucket, window.interval, context.calendar),
                                             {}, std::nullopt, std::nullopt, query.fill.value_or(false));

@@ -8,6 +8,9 @@
 #include "tests/WidgetDataHealth/time/health_time_support.h"
 #include "tests/platform/healthstore/health_store_fixture.h"
 
+#include "platform/foundation/shared_container.h"
+#include "platform/healthstore/model/batch.h"
+
 #include <QString>
 #include <memory>
 
@@ -46,6 +49,15 @@ protected:
         batch.quantitySamples = std::move(quantities);
         batch.categorySamples = std::move(categories);
         seed(*store_, std::move(batch));
+    }
+
+    // The week fixture: 4 to 10 May 2026 in Europe/Berlin.
+    void seedWeek() {
+        const Result<QByteArray> text = readFile(QStringLiteral(HEALTHSTORE_FIXTURES "/week.json"));
+        ASSERT_TRUE(text.has_value());
+        const Result<healthstore::Batch> week = healthstore::Batch::fromJson(*text);
+        ASSERT_TRUE(week.has_value());
+        seed(*store_, *week);
     }
 
     WidgetCalendar calendar_ = health_time::calendarIn("Europe/Berlin");
