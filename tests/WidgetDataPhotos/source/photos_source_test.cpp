@@ -1,6 +1,8 @@
 #include "WidgetDataKit/memory_cache.h"
 #include "WidgetDataKit/special_day.h"
 #include "WidgetDataPhotos/reading/photo_kit_reader.h"
+#include "WidgetDataKit/named_queries.h"
+#include "WidgetDataPhotos/source/application_photos_source.h"
 #include "WidgetDataPhotos/source/photos_source.h"
 #include "platform/foundation/hashes.h"
 #include "tests/support/run_task.h"
@@ -366,6 +368,28 @@ TEST(PhotosSourceTest, CachedTownNames) {
     ASSERT_TRUE(runTask(loading.source().load(context(), {})));
     ASSERT_TRUE(loading.seen->placeName);
     EXPECT_EQ((*loading.seen->placeName)(Coordinate{41.8461, 44.7204}), QStringLiteral("Mtskheta"));
+}
+
+TEST(PhotosSourceTest, PageCopiesCarryTheirCodedLists) {
+    Fixture fixture;
+    const PhotosSource source = fixture.source();
+    PhotoQuery album;
+    album.album = QStringLiteral("Tbilisi");
+    PhotoQuery month;
+    month.month = 13;
+    const QJsonObject lists{
+        {QStringLiteral("carried"), codedNamedQuery(album.toJson(), {QStringLiteral("given earlier")})},
+        {QStringLiteral("checked"), month.toJson()},
+        {QStringLiteral("trip"), album.toJson()},
+    };
+    const PhotosSource copy = withCodedLists(source, QJsonObject{{QStringLiteral("lists"), lists}});
+    EXPECT_EQ(copy.configuration.lists.value(QStringLiteral("carried")).problems, QStringList{QStringLiteral("given earlier")});
+    EXPECT_EQ(copy.configuration.lists.value(QStringLiteral("checked")).problems, PhotoQuery::findProblems(month));
+    EXPECT_FALSE(copy.configuration.lists.value(QStringLiteral("checked")).problems.isEmpty());
+    EXPECT_TRUE(copy.configuration.lists.value(QStringLiteral("trip")).problems.isEmpty());
+    EXPECT_TRUE(source.configuration.lists.isEmpty());
+    EXPECT_NE(copy.cacheKey(), source.cacheKey());
+    EXPECT_EQ(copy.key(), source.key());
 }
 
 }  // namespace
