@@ -8,7 +8,6 @@
 #include "platform/photolibrary/library/photo_library.h"
 
 #include <QJsonObject>
-#include <algorithm>
 
 namespace PhotosError {
 
@@ -81,20 +80,25 @@ PhotosData PhotosSource::sample(const WidgetDataContext& context) const {
     return samplePhotosData(context);
 }
 
+QCoro::Task<PhotoQuery> PhotosSource::resolving(PhotoQuery query, std::optional<QList<SpecialDay>>& days,
+                                                WidgetDataContext context, CancellationToken token) const {
+    if (query.specialDay) {
+        // The store is read once per load, and only when a list names a special day.
+        if (!days) days = specialDays ? specialDays->load() : QList<SpecialDay>{};
+        query = query.resolvingSpecialDay(*days);
+    }
+    if (query.place && query.problems.isEmpty()) query = co_await lookUpPlace(std::move(query), context, token);
+    co_return query;
+}
+
 QCoro::Task<Result<PhotosData>> PhotosSource::loadPayload(WidgetDataContext context, CancellationToken token) const {
     if (!files) co_return failure(PhotosError::noImageDirectory());
     const QString key = cacheKey();
 
     Configuration working = configuration;
-    const bool needsDays = std::ranges::any_of(working.lists, [](const PhotoQuery& q) { return q.specialDay.has_value(); });
-    if (needsDays) {
-        const QList<SpecialDay> days = specialDays ? specialDays->load() : QList<SpecialDay>{};
-        for (PhotoQuery& query : working.lists) {
-            if (query.specialDay) query = query.resolvingSpecialDay(days);
-        }
-    }
+    std::optional<QList<SpecialDay>> days;
     for (PhotoQuery& query : working.lists) {
-        if (query.place && query.problems.isEmpty()) query = co_await lookUpPlace(query, context, token);
+        query = co_await resolving(std::move(query), days, context, token);
         if (token.isCancelled()) co_return failure(cancellationError());
     }
     working.placeName = [cache = cache](const Coordinate& point) { return cachedTownName(cache, point.lat, point.lon); };

@@ -20,6 +20,8 @@
 #include <optional>
 
 class PhotoLibrary;
+struct PhotoFacets;
+struct SpecialDay;
 
 namespace PhotosError {
 // "No directory for photo images was configured"
@@ -56,7 +58,17 @@ struct PhotosSource final : WidgetDataSource<PhotosData> {
         friend bool operator==(const TownLookup&, const TownLookup&) = default;
     };
 
+    // The photos of the library that one photo set picks, for the editor.
+    struct Matches {
+        QStringList ids;
+        qint64 matched = 0;
+        std::optional<QString> problem;
+        friend bool operator==(const Matches&, const Matches&) = default;
+    };
+
     static constexpr auto changeNotification = "WidgetDataPhotosDidChange";
+    // What the facets gather at most.
+    static constexpr qint64 facetsCount = 20000;
 
     Configuration configuration;
     // None: every load fails with PhotosError::noImageDirectory.
@@ -92,6 +104,13 @@ struct PhotosSource final : WidgetDataSource<PhotosData> {
     static std::optional<QString> cachedTownName(const std::shared_ptr<const WidgetDataCache>& cache, double latitude,
                                                  double longitude);
 
+    // The ids the query picks (at most `count`, the list name seeding random orders) and how many
+    // photos match; empty without read access, which is never asked for here.
+    QCoro::Task<Matches> matches(PhotoQuery query, QString listName, qint64 count, WidgetDataContext context) const;
+    // Up to 20 000 of the newest photos that match the query, described for counting; none without
+    // read access (never asked for here) or when the library cannot be read.
+    QCoro::Task<std::optional<PhotoFacets>> facets(PhotoQuery query, WidgetDataContext context) const;
+
     // Runs the handler on a library change (at most one per interval), then posts the notification.
     void observeChanges(ContinuousClock::Duration minimumInterval, std::function<QCoro::Task<>()> handler) const;
 
@@ -107,6 +126,10 @@ protected:
 
 private:
     PhotoLibrary& photoLibrary() const;
+    // The query with its special day resolved (the days loaded into `days` on first need) and its
+    // place looked up when it has no problems.
+    QCoro::Task<PhotoQuery> resolving(PhotoQuery query, std::optional<QList<SpecialDay>>& days,
+                                      WidgetDataContext context, CancellationToken token) const;
 
     QString key_;
 };
