@@ -9,6 +9,9 @@
 #include "platform/photolibrary/library/photo_library.h"
 
 #include <QCoroTask>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -53,6 +56,18 @@ Result<std::unique_ptr<PhotosRun>> PhotosRun::make(const PhotosRunOptions& optio
         return PhotoKitReader::libraryReadOver(library, std::move(context), std::move(configuration), std::move(files), std::move(token));
     };
     return run;
+}
+
+void PhotosRun::finishNaming(std::chrono::milliseconds limit) {
+    const QDeadlineTimer deadline(limit);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, &deadline] {
+        if (!PlaceNamer::shared().isRunning() || deadline.hasExpired()) loop.quit();
+    });
+    poll.start(100);
+    if (PlaceNamer::shared().isRunning()) loop.exec();
+    PlaceNamer::releaseShared();
 }
 
 AnyWidgetDataSource PhotosRun::source() const {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -34,6 +35,11 @@ public:
     PhotosRun& operator=(const PhotosRun&) = delete;
 
     AnyWidgetDataSource source() const;
+    // Lets the town namer name what the run queued, for at most `limit`, so that the names are
+    // kept for the next run; then stops it.
+    static void finishNaming(std::chrono::milliseconds limit = namingLimit);
+
+    static constexpr std::chrono::milliseconds namingLimit{30000};
 
 private:
     explicit PhotosRun(PhotosSource source);

@@ -450,6 +450,7 @@ int runWidgetDataTool(const QStringList& givenArguments, const WidgetDataHub& hu
                                         ? runHub.sampleResult(*source, command->context)
                                         : QCoro::waitFor(runHub.loadWhole(*source, command->context));
         writeEntry(out, result.json());
+        if (photosRun) PhotosRun::finishNaming();
         return 0;
     }
     if (!problem.isEmpty()) {
