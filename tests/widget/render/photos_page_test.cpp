@@ -14,6 +14,7 @@
 #include "widget/data/application_data_hub.h"
 #include "widget/pages/page_data_request.h"
 #include "widget/render/bridge/html_widget_renderer.h"
+#include "widget/render/bridge/preview_draw.h"
 #include "widget/renderstore/device_metrics.h"
 
 #include <QDateTime>
@@ -168,7 +169,7 @@ TEST_F(PhotosPage, ALiveDrawShowsTheTripsPictures) {
     EXPECT_TRUE(QFileInfo::exists(saved));
 
     const QJsonArray shown =
-        QJsonDocument::fromJson(evaluateInPage(renderer, "JSON.stringify(window.shown)").value_or("[]").toUtf8()).array();
+        QJsonDocument::fromJson(evaluateInPage(renderer, "window.shown").value_or("[]").toUtf8()).array();
     ASSERT_EQ(shown.size(), 3);
     for (const QJsonValue& image : shown) {
         EXPECT_TRUE(image.toObject().value("src").toString().startsWith(QStringLiteral("widgetfile://container/Photos/")))
