@@ -1,6 +1,7 @@
-// The editor's matches and facets over a real library: no access answers nothing and never
-// prompts, the facets are the newest matching photos whatever the order asked, a query with
-// problems or a window no date can fall in gathers nothing, and a place is looked up first.
+// The photos source over a real library: its load with the stored payload, and the editor's
+// matches and facets (no access answers nothing and never prompts, the facets are the newest
+// matching photos whatever the order asked, a query with problems or a window no date can fall
+// in gathers nothing, and a place is looked up first).
 #include "tests/WidgetDataPhotos/reading/reading_fixture.h"
 
 #include "WidgetDataKit/memory_cache.h"
@@ -29,13 +30,54 @@ protected:
             located->append(text);
             co_return std::optional(Coordinate{41.69, 44.80});
         };
-        PhotosSource made(QStringLiteral("photos"), std::nullopt, cache, {}, {}, locate, {});
-        made.library = &library();
+        PhotosSource made(QStringLiteral("photos"), PhotoFiles::inContainer()->directory, cache, {}, {}, locate, {});
+        PhotoLibrary* read = &library();
+        made.library = read;
+        made.read = [read](WidgetDataContext context, PhotosSourceConfiguration configuration, PhotoFiles files,
+                           CancellationToken token) {
+            return PhotoKitReader::libraryReadOver(read, std::move(context), std::move(configuration), std::move(files),
+                                                   std::move(token));
+        };
+        made.namesPlaces = false;
         return made;
     }
     std::shared_ptr<MemoryCache> cache = std::make_shared<MemoryCache>();
     std::shared_ptr<QStringList> located = std::make_shared<QStringList>();
 };
+
+TEST_F(PhotoMatchesTest, AnEmptiedLibraryIsAnsweredAndOnlyAnUnreadableOneGetsTheStoredPayload) {
+    const PhotosSource photos = source();
+    const Result<PhotosData> full = runTask(photos.load(context(), {}));
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->count, 3);
+    EXPECT_EQ(full->recent->size(), 3);
+
+    // Every picture removed: the empty library is the answer, and it is stored.
+    ASSERT_TRUE(QDir(pictures()).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(pictures()));
+    scan(library());
+    const Result<PhotosData> emptied = runTask(photos.load(context(photofixture::at("2026-05-10T13:00:00Z")), {}));
+    ASSERT_TRUE(emptied);
+    EXPECT_EQ(emptied->count, 0);
+    EXPECT_TRUE(emptied->recent->isEmpty());
+    EXPECT_EQ(emptied->asOf, std::nullopt);
+    EXPECT_EQ(cache->entry<PhotosData>(photos.cacheKey())->value.count, 0);
+
+    // Pictures again, then a library that cannot be read: the last payload, with its date.
+    dated(QStringLiteral("again.jpg"), "2026:01:01 10:00:00");
+    scan(library());
+    ASSERT_TRUE(runTask(photos.load(context(photofixture::at("2026-05-10T14:00:00Z")), {})));
+    // The index cannot be made where a file stands in for its folder.
+    library_.reset();
+    ASSERT_TRUE(QDir(QFileInfo(indexPath()).absolutePath()).removeRecursively());
+    photofixture::writeFile(QFileInfo(indexPath()).absolutePath(), "not a folder");
+    library_ = makeLibrary();
+    library_->setAccess(PhotoLibraryAccess::authorized);
+    const Result<PhotosData> unread = runTask(source().load(context(photofixture::at("2026-05-10T15:00:00Z")), {}));
+    ASSERT_TRUE(unread);
+    EXPECT_EQ(unread->count, 1);
+    EXPECT_EQ(unread->asOf, photofixture::at("2026-05-10T14:00:00Z").millisecondsSince1970());
+}
 
 TEST_F(PhotoMatchesTest, WithoutAccessNothingIsAnsweredAndNobodyIsAsked) {
     int prompts = 0;
