@@ -184,9 +184,16 @@ QCoro::Task<Result<PhotosData>> PhotoKitReader::read(WidgetDataContext context, 
 
 QCoro::Task<Result<PhotosData>> PhotoKitReader::libraryRead(WidgetDataContext context, PhotosSourceConfiguration configuration,
                                                             PhotoFiles files, CancellationToken token) {
+    return libraryReadOver(nullptr, std::move(context), std::move(configuration), std::move(files), std::move(token));
+}
+
+QCoro::Task<Result<PhotosData>> PhotoKitReader::libraryReadOver(PhotoLibrary* library, WidgetDataContext context,
+                                                                PhotosSourceConfiguration configuration, PhotoFiles files,
+                                                                CancellationToken token) {
     PhotoKitReader reader;
     reader.configuration = std::move(configuration);
     reader.files = std::move(files);
+    reader.library = library;
     QCoro::Task<Result<PhotosData>> reading = reader.read(std::move(context), std::move(token));
     co_return co_await std::move(reading);
 }

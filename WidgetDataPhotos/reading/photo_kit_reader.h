@@ -147,6 +147,10 @@ struct PhotoKitReader {
     // The source's read function: a reader of the application's library for the configuration.
     static QCoro::Task<Result<PhotosData>> libraryRead(WidgetDataContext context, PhotosSourceConfiguration configuration,
                                                        PhotoFiles files, CancellationToken token);
+    // The same over another library (none: the application's).
+    static QCoro::Task<Result<PhotosData>> libraryReadOver(PhotoLibrary* library, WidgetDataContext context,
+                                                           PhotosSourceConfiguration configuration, PhotoFiles files,
+                                                           CancellationToken token);
 
     PhotoLibrary& photoLibrary() const;
 };

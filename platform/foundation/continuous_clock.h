@@ -8,6 +8,7 @@
 
 #include <QCoroTask>
 #include <chrono>
+#include <functional>
 
 class ContinuousClock {
 public:
@@ -19,6 +20,15 @@ public:
     // Sleeps until now() + duration. Ends early with the cancellation error when the token is
     // cancelled (also when it already is). Runs on the calling thread's event loop.
     static QCoro::Task<Result<void>> sleep(Duration duration, CancellationToken token = {});
+};
+
+// The continuous clock's reading and wait, replaceable so that tests step time themselves.
+struct ReplaceableClock {
+    using Duration = ContinuousClock::Duration;
+    using Sleep = std::function<QCoro::Task<Result<void>>(Duration, CancellationToken)>;
+
+    std::function<Duration()> now = &ContinuousClock::now;
+    Sleep sleep = &ContinuousClock::sleep;
 };
 
 // Seconds as a double, for texts such as "Timed out after 8 s".

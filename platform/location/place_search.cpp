@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QUrlQuery>
 
+#include <cmath>
+
 namespace {
 
 QString photonText(const QJsonObject& properties, const char* key) {
@@ -27,13 +29,17 @@ PlaceSearch::PlaceSearch(QObject* parent) : PlaceSearch(Settings{PlaceServices::
 PlaceSearch::PlaceSearch(Settings settings, QObject* parent) : QObject(parent), settings_(std::move(settings)) {}
 
 QUrl PlaceSearch::searchUrl(const QString& text, const QString& language) const {
-    QUrl url = settings_.base;
+    return searchUrl(settings_.base, text, language, settings_.results);
+}
+
+QUrl PlaceSearch::searchUrl(const QUrl& base, const QString& text, const QString& language, int results) {
+    QUrl url = base;
     QString path = url.path();
     if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
     url.setPath(path + QStringLiteral("api/"));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("q"), QString::fromLatin1(QUrl::toPercentEncoding(text)));
-    query.addQueryItem(QStringLiteral("limit"), QString::number(settings_.results));
+    query.addQueryItem(QStringLiteral("limit"), QString::number(results));
     const QString languageCode = language.section(QLatin1Char('-'), 0, 0).toLower();
     if (photonHasLanguage(languageCode)) query.addQueryItem(QStringLiteral("lang"), languageCode);
     url.setQuery(query);
@@ -92,4 +98,22 @@ QCoro::Task<Result<QList<PlaceSuggestion>>> PlaceSearch::suggestions(QString tex
     QList<PlaceSuggestion> found = suggestionsFromAnswer(*answer);
     if (self) self->kept_.insert(keptKey, found);
     co_return found;
+}
+
+QCoro::Task<Result<std::optional<PlaceSuggestion>>> PlaceSearch::firstPlace(QUrl base, QString text, QString language,
+                                                                            std::chrono::milliseconds limit,
+                                                                            CancellationToken token) {
+    const QString query = text.simplified();
+    if (query.isEmpty()) co_return std::optional<PlaceSuggestion>();
+    const QUrl url = searchUrl(base, query, language, 1);
+    const Result<QJsonDocument> answer = co_await PlaceServices::getJson(url, limit, std::move(token));
+    if (!answer) co_return failure(answer.error());
+    if (!answer->isObject()) co_return failure(PlaceServices::unreadable());
+    const QList<PlaceSuggestion> found = suggestionsFromAnswer(*answer);
+    if (found.isEmpty()) co_return std::optional<PlaceSuggestion>();
+    const PlaceSuggestion& first = found.first();
+    const bool onEarth = std::isfinite(first.latitude) && std::isfinite(first.longitude) &&
+                         std::abs(first.latitude) <= 90 && std::abs(first.longitude) <= 180;
+    if (!onEarth) co_return std::optional<PlaceSuggestion>();
+    co_return first;
 }

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 struct PlaceSuggestion {
     QString title;
@@ -50,6 +51,13 @@ public:
 
     // The request's address; the language goes along only where the service has it.
     QUrl searchUrl(const QString& text, const QString& language) const;
+    static QUrl searchUrl(const QUrl& base, const QString& text, const QString& language, int results);
+
+    // One search, asked at once: the first suggestion for the text in the language, none when
+    // the service knows no such place or its point is not a place on Earth. Fails as `suggestions`.
+    static QCoro::Task<Result<std::optional<PlaceSuggestion>>> firstPlace(QUrl base, QString text, QString language,
+                                                                          std::chrono::milliseconds limit,
+                                                                          CancellationToken token = {});
     // The suggestions of one answer (a GeoJSON feature collection); features without a usable
     // point or title are skipped.
     static QList<PlaceSuggestion> suggestionsFromAnswer(const QJsonDocument& answer);

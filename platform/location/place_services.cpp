@@ -49,6 +49,10 @@ Error unreadable() {
     return Error(QStringLiteral("placeServiceUnreadable"), QStringLiteral("The place service gave an unreadable answer."));
 }
 
+Error busy() {
+    return Error(QStringLiteral("placeServiceBusy"), QStringLiteral("The place service is busy."));
+}
+
 QCoro::Task<Result<QJsonDocument>> getJson(QUrl url, ContinuousClock::Duration limit, CancellationToken token,
                                            bool acceptsErrorStatus) {
     if (token.isCancelled()) co_return failure(cancellationError());
@@ -73,6 +77,10 @@ QCoro::Task<Result<QJsonDocument>> getJson(QUrl url, ContinuousClock::Duration l
     if (status == 0 || (reply->error() != QNetworkReply::NoError && status < 400)) {
         notePlaceServiceProblem("unreachable, network error", int(reply->error()));
         co_return failure(unreachable());
+    }
+    if (status == 429 || status == 503) {
+        notePlaceServiceProblem("busy, status", status);
+        co_return failure(busy());
     }
     if (status >= 400 && !acceptsErrorStatus) {
         notePlaceServiceProblem("answered status", status);

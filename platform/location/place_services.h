@@ -22,7 +22,8 @@ QUrl photonBase();
 const QString& userAgent();
 
 // GETs the address and reads the answer as JSON within `limit`, from sending to the last byte;
-// an answer over 1 MiB is unreadable. An answer with a status of 400
+// an answer over 1 MiB is unreadable. A status of 429 or 503 is the busy sentence. An answer with
+// another status of 400
 // or more fails, unless `acceptsErrorStatus` and it is an object with an "error" member (a
 // refusal the service explains). The token ends the request with the cancellation error.
 QCoro::Task<Result<QJsonDocument>> getJson(QUrl url, ContinuousClock::Duration limit, CancellationToken token,
@@ -33,5 +34,7 @@ Error unreachable();
 Error timedOut();
 Error refused();
 Error unreadable();
+// The service asks for requests to slow down (429 or 503).
+Error busy();
 
 }  // namespace PlaceServices

@@ -112,7 +112,7 @@ void LoopbackServer::read(QTcpSocket* socket) {
     const QList<QByteArray> lines = buffer.left(end).split('\n');
     buffer.remove(0, end + 4);
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-    Request request{requestLine.value(0), QString::fromUtf8(requestLine.value(1)), {}};
+    Request request{requestLine.value(0), QString::fromUtf8(requestLine.value(1)), {}, std::chrono::steady_clock::now()};
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype colon = lines[i].indexOf(':');
         if (colon > 0) request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QSslConfiguration>
 #include <QString>
+#include <chrono>
 #include <functional>
 
 class QTcpServer;
@@ -47,6 +48,8 @@ public:
         QString target;
         // Lower-case names.
         QMap<QByteArray, QByteArray> headers;
+        // When the request was read.
+        std::chrono::steady_clock::time_point received;
     };
 
     explicit LoopbackServer(Scheme scheme = Scheme::http, QObject* parent = nullptr);

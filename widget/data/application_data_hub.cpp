@@ -3,6 +3,7 @@
 #include "WidgetDataDevice/device_source.h"
 #include "WidgetDataEventKit/calendar_source.h"
 #include "WidgetDataEventKit/special_days_source.h"
+#include "WidgetDataPhotos/source/application_photos_source.h"
 #include "WidgetDataWeather/location_source.h"
 #include "WidgetDataEventKit/reminders_source.h"
 #include "WidgetDataWeather/weather_source.h"
@@ -29,10 +30,12 @@ QList<AnyWidgetDataSource> applicationDataSources() {
     installLocationSourceOptions();
     installRemindersSourceOptions();
     installWeatherSourceOptions();
+    installPhotosSourceOptions();
     return {AnyWidgetDataSource(std::shared_ptr<const WidgetDataSource<CalendarData>>(CalendarSource::shared())),
             AnyWidgetDataSource(std::shared_ptr<const WidgetDataSource<RemindersData>>(RemindersSource::shared())),
             makeDataSource<WeatherSource>(WeatherSource::application()),
             makeDataSource<LocationSource>(LocationSource::application()),
+            AnyWidgetDataSource(std::shared_ptr<const WidgetDataSource<PhotosData>>(applicationPhotosSource())),
             applicationDeviceSource(),
             AnyWidgetDataSource(std::shared_ptr<const WidgetDataSource<SpecialDaysData>>(SpecialDaysSource::shared()))};
 }

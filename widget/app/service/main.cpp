@@ -2,6 +2,8 @@
 // before the application object; the bus object is exported before the name is claimed, so that
 // no call finds the name without its object; the renderers go before the application object. A
 // plain start opens the main window, a `--service` start none; `Activate` opens or raises it.
+#include "WidgetDataPhotos/source/application_photos_source.h"
+#include "WidgetDataPhotos/source/place_namer.h"
 #include "platform/updater/updater.h"
 #include "widget/app/library/mac_library_view.h"
 #include "widget/app/service/application_service.h"
@@ -9,6 +11,7 @@
 #include "widget/app/settings/access_prompt.h"
 #include "widget/app/settings/settings_view.h"
 #include "widget/app/windows/app_windows.h"
+#include "widget/render/bridge/draft_pictures.h"
 #include "widget/render/bridge/html_widget_renderer.h"
 
 #include <QApplication>
@@ -90,6 +93,13 @@ int main(int argc, char** argv) {
         ApplicationService::Options options;
         options.service = parser.isSet(serviceOption);
         options.idleLimit = std::chrono::milliseconds(qRound64(seconds * 1000));
+        // A change of the photo library reloads the snapshot widgets, at most once a minute.
+        options.startPhotoWatcher = [] {
+            applicationPhotosSource()->observeChanges(std::chrono::seconds(60), []() -> QCoro::Task<> {
+                photosChanged();
+                co_return;
+            });
+        };
         // The windows and their shared state are made with the first window; Quit ends the
         // process as the idle limit does.
         ApplicationService* running = nullptr;
@@ -139,6 +149,7 @@ int main(int argc, char** argv) {
         code = app.exec();
         // aboutToQuit released them already; this is for a loop that ended another way.
         HTMLWidgetRenderer::releaseInstances();
+        PlaceNamer::releaseShared();
     }
     return code;
 }

@@ -19,6 +19,7 @@
 #include "widget/data/tool/fields_command.h"
 #include "widget/data/tool/health_command.h"
 #include "widget/data/tool/library_command.h"
+#include "widget/data/tool/photos_run.h"
 #include "platform/defaults/access_grants.h"
 #include "platform/eventstore/event_store.h"
 #include "platform/healthstore/database/health_store.h"
@@ -94,18 +95,23 @@ const char usage[] =
     "  --tz ZONE             the calendar's time zone (default: the system's)\n"
     "  --first-weekday N     1 = Sunday ... 7 = Saturday\n"
     "  --locale TAG          such as en-US\n"
-    "  --grant KIND          access of that kind (\"calendar\", \"reminders\", \"location\") for this\n"
-    "                        run only\n"
+    "  --grant KIND          access of that kind (\"calendar\", \"reminders\", \"location\",\n"
+    "                        \"photos\") for this run only\n"
     "  --container DIR       the container whose caches and files the sources use\n"
     "  --calendars DIR       the calendar, reminders and special days sources read this\n"
     "                        calendars folder alone\n"
     "  --manifest FILE       the calendar source carries the lists and day summaries of the\n"
     "                        manifest's \"calendar\" value, the reminders source the lists of\n"
-    "                        its \"reminders\" value\n"
+    "                        its \"reminders\" value, the photos source the lists of its\n"
+    "                        \"photos\" value\n"
+    "  --pictures DIR        the photos source reads a library over DIR with full access for\n"
+    "                        this run (its index in a temporary file)\n"
     "  --proc, --sys, --etc DIR   other roots for the device readings\n"
     "  --fixed LAT,LON[,NAME]   the location and weather sources read this fixed place (decimal\n"
     "                        degrees)\n"
-    "  --geocoder URL        the location source looks places up at this reverse-lookup service\n"
+    "  --geocoder URL        the location and photos sources look places up at this\n"
+    "                        reverse-lookup service\n"
+    "  --place-search URL    the photos source finds a list's place at this place search\n"
     "  --weather URL         the weather source asks this forecast service\n";
 
 // The entry indented, keys sorted; the hub writes the same object compactly.
@@ -132,6 +138,8 @@ struct SourceCommand {
     std::optional<FixedPlaceSource> fixedPlace;
     std::optional<QUrl> geocoder;
     std::optional<QUrl> weather;
+    std::optional<QString> pictures;
+    std::optional<QUrl> placeSearch;
 };
 
 // "LAT,LON" or "LAT,LON,NAME" in decimal degrees; the name may hold commas.
@@ -210,14 +218,22 @@ std::optional<SourceCommand> sourceCommand(const QStringList& arguments, QString
                 problem = QStringLiteral("--fixed: LAT,LON[,NAME] in decimal degrees: ") + value;
                 return std::nullopt;
             }
-        } else if (option == QLatin1String("--geocoder") || option == QLatin1String("--weather")) {
+        } else if (option == QLatin1String("--pictures")) {
+            command.pictures = value;
+        } else if (option == QLatin1String("--geocoder") || option == QLatin1String("--weather") ||
+                   option == QLatin1String("--place-search")) {
             const QUrl url(value, QUrl::StrictMode);
             if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) ||
                 url.host().isEmpty()) {
                 problem = option + QStringLiteral(": not an http or https address: ") + value;
                 return std::nullopt;
             }
-            (option == QLatin1String("--geocoder") ? command.geocoder : command.weather) = url;
+            if (option == QLatin1String("--geocoder"))
+                command.geocoder = url;
+            else if (option == QLatin1String("--weather"))
+                command.weather = url;
+            else
+                command.placeSearch = url;
         } else {
             return std::nullopt;
         }
@@ -324,6 +340,17 @@ std::optional<WeatherSource> weatherSourceOfRun(const SourceCommand& command) {
     return WeatherSource::fixedPlace(place, std::move(fetch));
 }
 
+// The options of the run's photos source.
+PhotosRunOptions photosRunOptions(const SourceCommand& command, const QJsonObject& manifest) {
+    PhotosRunOptions options;
+    options.granted = command.grants.contains(QLatin1String(AccessGrants::photosKind));
+    options.pictures = command.pictures;
+    options.placeSearch = command.placeSearch;
+    options.geocoder = command.geocoder;
+    if (command.manifestPath) options.manifestPhotos = manifest.value(QStringLiteral("photos"));
+    return options;
+}
+
 void writeUnknownSource(QTextStream& err, const QString& key, const WidgetDataHub& hub) {
     err << "Unknown data source: " << key << ". Available: " << hub.keys().join(QStringLiteral(", ")) << ".\n";
     err.flush();
@@ -414,6 +441,17 @@ int runWidgetDataTool(const QStringList& givenArguments, const WidgetDataHub& hu
             if (std::optional<WeatherSource> weather = weatherSourceOfRun(*command))
                 runHub = runHub.replacing(makeDataSource<WeatherSource>(std::move(*weather)));
         }
+        std::unique_ptr<PhotosRun> photosRun;
+        if (runHub.source(QStringLiteral("photos"))) {
+            Result<std::unique_ptr<PhotosRun>> made = PhotosRun::make(photosRunOptions(*command, *manifest));
+            if (!made) {
+                err << made.error().message << '\n';
+                err.flush();
+                return 1;
+            }
+            photosRun = std::move(*made);
+            if (photosRun) runHub = runHub.replacing(photosRun->source());
+        }
         const auto source = runHub.source(command->key);
         if (!source) {
             writeUnknownSource(err, command->key, hub);
@@ -423,6 +461,7 @@ int runWidgetDataTool(const QStringList& givenArguments, const WidgetDataHub& hu
                                         ? runHub.sampleResult(*source, command->context)
                                         : QCoro::waitFor(runHub.loadWhole(*source, command->context));
         writeEntry(out, result.json());
+        if (photosRun) PhotosRun::finishNaming();
         return 0;
     }
     if (!problem.isEmpty()) {
