@@ -16,6 +16,7 @@
 #include "platform/healthstore/database/health_grants.h"
 #include "platform/healthstore/model/activity_summary.h"
 #include "platform/healthstore/model/batch.h"
+#include "platform/healthstore/model/imported_file.h"
 #include "platform/healthstore/model/object_type.h"
 #include "platform/healthstore/model/sample_predicate.h"
 #include "platform/healthstore/model/samples.h"
@@ -166,6 +167,12 @@ public:
     // Writes the batch in one transaction, every row tagged with `origin`; what the origin wrote
     // before is replaced.
     QCoro::Task<Result<SaveCounts>> save(Batch batch, QString origin);
+    // The same for an imported file, remembered in the same transaction under its origin.
+    QCoro::Task<Result<SaveCounts>> save(Batch batch, ImportedFile file);
+    // The imported file of an origin, or the one whose content has the hash; none when the store
+    // has none. Read at once on the calling thread, whatever the grants.
+    Result<std::optional<ImportedFile>> importedFile(const QString& origin) const;
+    Result<std::optional<ImportedFile>> importedFileWithHash(const QString& sha256) const;
 
     // Test hooks.
     enum class ForcedError { authorizationNotDetermined, databaseInaccessible, noData, queryFailed };
@@ -188,6 +195,8 @@ Q_SIGNALS:
     void changed(QSet<QString> identifiers);
 
 private:
+    QCoro::Task<Result<SaveCounts>> write(Batch batch, QString origin, std::optional<ImportedFile> file);
+
     std::shared_ptr<Core> core_;
     ChangeWatch* watch_ = nullptr;
 };

@@ -1,0 +1,57 @@
+// The one entry that brings files into the health store: each file's kind from its content
+// (".gz" inflated first), read off the calling thread, and written as one origin in one
+// transaction. Each file answers a report: what it wrote, or one sentence why not.
+#pragma once
+
+#include "platform/foundation/result.h"
+#include "platform/healthstore/model/workout.h"
+
+#include <QCoroTask>
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace healthstore {
+
+class HealthStore;
+
+struct ImportOptions {
+    qint64 defaultActivity = Workout::other;  // for a workout whose file names none
+};
+
+struct ImportReport {
+    QString name;  // the file's name
+    std::optional<QString> problem;  // why nothing was written
+    qsizetype workouts = 0;
+    qsizetype heartRateReadings = 0;
+    bool unchanged = false;  // the same file with the same content: nothing read
+
+    bool wroteAnything() const { return !problem && !unchanged; }
+    // "run.gpx: 1 workout, 312 heart-rate readings"
+    QString line() const;
+};
+
+// The largest workout file, and the most a ".gz" may inflate to.
+inline constexpr qint64 workoutFileLimit = qint64(256) * 1024 * 1024;
+
+class Importer {
+public:
+    explicit Importer(HealthStore& store);
+
+    QCoro::Task<QList<ImportReport>> importFiles(QStringList paths, ImportOptions options = {});
+    QCoro::Task<ImportReport> importFile(QString path, ImportOptions options = {});
+
+private:
+    HealthStore& store_;
+};
+
+// The origin a file's rows are tagged with: "import:" and its absolute path.
+QString importOrigin(const QString& path);
+
+// The bytes of a gzip stream inflated; fails when the stream is broken or inflates beyond
+// `limit` bytes (inflating stops there).
+Result<QByteArray> inflateGzip(const QByteArray& bytes, qint64 limit);
+
+}  // namespace healthstore
