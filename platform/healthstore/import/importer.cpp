@@ -4,6 +4,7 @@
 #include "platform/foundation/worker_pool.h"
 #include "platform/healthstore/database/health_store.h"
 #include "platform/healthstore/import/workout_files.h"
+#include "platform/healthstore/model/unit.h"
 
 #include <QCoroFuture>
 #include <QDateTime>
@@ -96,6 +97,10 @@ PreparedImport prepare(const HealthStore& store, const QString& path, const Impo
     Result<Batch> batch = root == Root::gpx ? readGpx(bytes, options.defaultActivity) : readTcx(bytes, options.defaultActivity);
     if (!batch) return refuse(batch.error().message);
     prepared.report.workouts = batch->workouts.size();
+    const Unit kilometre = *Unit::fromString(QStringLiteral("km"));
+    for (const Workout& workout : batch->workouts)
+        if (const std::optional<QString> type = distanceTypeOf(workout.activityType))
+            prepared.report.kilometres += workout.sum(*type, kilometre).value_or(0);
     for (const QuantitySample& sample : batch->quantitySamples)
         if (sample.type == u"HKQuantityTypeIdentifierHeartRate") ++prepared.report.heartRateReadings;
     prepared.batch = std::move(*batch);
@@ -114,6 +119,7 @@ QString ImportReport::line() const {
     if (unchanged) return text + QStringLiteral("unchanged since it was imported");
     QStringList parts;
     if (workouts > 0) parts.append(counted(workouts, "workout", "workouts"));
+    if (kilometres > 0) parts.append(QStringLiteral("%1 km").arg(kilometres, 0, 'f', 2));
     if (heartRateReadings > 0) parts.append(counted(heartRateReadings, "heart-rate reading", "heart-rate readings"));
     return text + (parts.isEmpty() ? QStringLiteral("nothing to import") : parts.join(QStringLiteral(", ")));
 }
@@ -163,6 +169,7 @@ QCoro::Task<ImportReport> Importer::importFile(QString path, ImportOptions optio
         prepared.report.problem = saved.error().message;
         prepared.report.workouts = 0;
         prepared.report.heartRateReadings = 0;
+        prepared.report.kilometres = 0;
     }
     co_return prepared.report;
 }

@@ -25,11 +25,12 @@ struct ImportReport {
     QString name;  // the file's name
     std::optional<QString> problem;  // why nothing was written
     qsizetype workouts = 0;
+    double kilometres = 0;  // the workouts' distances
     qsizetype heartRateReadings = 0;
     bool unchanged = false;  // the same file with the same content: nothing read
 
     bool wroteAnything() const { return !problem && !unchanged; }
-    // "run.gpx: 1 workout, 312 heart-rate readings"
+    // "run.gpx: 1 workout, 5.23 km, 312 heart-rate readings"
     QString line() const;
 };
 

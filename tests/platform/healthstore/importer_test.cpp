@@ -40,7 +40,7 @@ TEST_F(ImporterFiles, ImportsOnceAndRecognisesTheSameBytesElsewhere) {
     Importer importer(*store);
     const QString run = write(QStringLiteral("run.gpx"), fixtureBytes("run.gpx"));
     ImportReport report = runTask(importer.importFile(run));
-    EXPECT_EQ(report.line(), QStringLiteral("run.gpx: 1 workout, 4 heart-rate readings"));
+    EXPECT_EQ(report.line(), QStringLiteral("run.gpx: 1 workout, 0.04 km, 4 heart-rate readings"));
     ASSERT_EQ(allWorkouts(*store).size(), 1);
     EXPECT_EQ(allWorkouts(*store).at(0).origin, importOrigin(run));
 
@@ -68,8 +68,8 @@ TEST_F(ImporterFiles, InflatesGzipAndTakesTheKindFromTheContent) {
     const QList<ImportReport> reports =
         runTask(importer.importFiles({fixturePath("walk10.gpx.gz"), misnamed}, ImportOptions{Workout::walking}));
     ASSERT_EQ(reports.size(), 2);
-    EXPECT_EQ(reports.at(0).line(), QStringLiteral("walk10.gpx.gz: 1 workout"));
-    EXPECT_EQ(reports.at(1).line(), QStringLiteral("ride.xml: 1 workout, 3 heart-rate readings"));
+    EXPECT_EQ(reports.at(0).line(), QStringLiteral("walk10.gpx.gz: 1 workout, 0.22 km"));
+    EXPECT_EQ(reports.at(1).line(), QStringLiteral("ride.xml: 1 workout, 6.00 km, 3 heart-rate readings"));
     QSet<qint64> activities;
     for (const Workout& workout : allWorkouts(*store)) activities.insert(workout.activityType);
     EXPECT_EQ(activities, (QSet<qint64>{Workout::walking, 13}));

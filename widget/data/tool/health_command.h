@@ -1,6 +1,10 @@
 // The `health` commands of the `widget-data` tool:
 //   health seed FIXTURE   writes the fixture into the shared health store (replacing what the
 //                         same fixture wrote before) and prints what it wrote
+//   health import FILE... [--activity KEY]
+//                         imports GPX and TCX workout files into the shared health store and
+//                         prints a report line per file; KEY ("running", "cycling", "other", …)
+//                         for workouts whose file names no activity
 //   health check MANIFEST [--now ISO] [--tz ZONE] [--locale TAG]
 //                         reads the "health" value of the manifest's JSON and prints the coded
 //                         options, the problems, the fingerprint and each series' resolved range
@@ -17,6 +21,9 @@ class HealthStore;
 // The arguments from "health" on, with the tool's own options removed. Answers the exit code:
 // 0 done, 1 the fixture or the store failed, 2 the command line is not understood.
 int runHealthCommand(const QStringList& arguments, healthstore::HealthStore& store, QTextStream& out, QTextStream& err);
+// `health import`: the arguments from "health" on. 0 every file read (or unchanged), 1 a file or
+// the store failed, 2 the command line is not understood.
+int runHealthImport(const QStringList& arguments, healthstore::HealthStore& store, QTextStream& out, QTextStream& err);
 // `health check`: the arguments from "health" on. 0 done, 1 the manifest can't be read, 2 the
 // command line is not understood.
 int runHealthCheck(const QStringList& arguments, QTextStream& out, QTextStream& err);

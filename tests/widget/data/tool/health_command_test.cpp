@@ -204,5 +204,44 @@ TEST(HealthSeedCommand, TheProgramWritesTheWholeWeekAndAWatchingStoreHearsOfIt) 
     expectSameRecords(readBack(*watching, *week), expectedBack(*week, QStringLiteral("seed:") + fixture));
 }
 
+// The program imports a GPX file into the store it is given; a second run writes nothing new.
+TEST(HealthImportCommand, TheProgramImportsARunOnceAndPrintsItsReport) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("health.sqlite"));
+    const QString run = QStringLiteral(HEALTHSTORE_FIXTURES "/run.gpx");
+    const auto import = [&] {
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QStringLiteral(WIDGET_DATA_PROGRAM), {QStringLiteral("health"), QStringLiteral("import"), run,
+                                                            QStringLiteral("--health"), path});
+        EXPECT_TRUE(program.waitForFinished(kEventWaitMs));
+        EXPECT_EQ(program.exitCode(), 0);
+        return QString::fromUtf8(program.readAllStandardOutput());
+    };
+    EXPECT_EQ(import(), QStringLiteral("run.gpx: 1 workout, 0.04 km, 4 heart-rate readings\n"));
+    EXPECT_EQ(import(), QStringLiteral("run.gpx: unchanged since it was imported\n"));
+    const auto store = readingStore(path);
+    const auto workouts = runTask(store->workouts(WorkoutQuery{}, CancellationToken()));
+    ASSERT_TRUE(workouts.has_value());
+    EXPECT_EQ(workouts->size(), 1);
+}
+
+TEST(HealthImportCommand, RefusesAnUnknownActivityAndAMissingFile) {
+    QTemporaryDir dir;
+    HealthStore store(dir.filePath(QStringLiteral("health.sqlite")));
+    CommandRun run;
+    QTextStream out(&run.out);
+    QTextStream err(&run.err);
+    EXPECT_EQ(runHealthImport({QStringLiteral("health"), QStringLiteral("import"), QStringLiteral("a.gpx"),
+                               QStringLiteral("--activity"), QStringLiteral("juggling")},
+                              store, out, err),
+              2);
+    EXPECT_EQ(run.err, QStringLiteral("--activity: unknown activity: juggling\n"));
+    EXPECT_EQ(runHealthImport({QStringLiteral("health"), QStringLiteral("import"), dir.filePath(QStringLiteral("gone.gpx"))},
+                              store, out, err),
+              1);
+    EXPECT_EQ(run.out, QStringLiteral("gone.gpx: The file can't be read.\n"));
+}
+
 }  // namespace
 }  // namespace healthstore
