@@ -685,6 +685,42 @@ Result<SaveCounts> writeBatch(const SqliteConnection& writer, const Batch& batch
                       characteristics.codes.size() + (characteristics.dateOfBirth ? 1 : 0)};
 }
 
+// Replaces each window's rows; the types it removed or brings change.
+Result<SaveCounts> writeWindows(const SqliteConnection& writer, const QList<SampleWindow>& windows, const ImportedFile& file) {
+    const auto fail = [&writer](int code) {
+        writer.execute("ROLLBACK");
+        return failure(errors::fromSqlite(code));
+    };
+    if (const int code = writer.execute("BEGIN IMMEDIATE"); code != SQLITE_OK) return failure(errors::fromSqlite(code));
+    QSet<QString> changed;
+    SaveCounts counts;
+    for (const SampleWindow& window : windows) {
+        {
+            SqliteStatement removed(writer, "SELECT DISTINCT type FROM quantity_samples"
+                                            " WHERE origin = ? AND start_time >= ? AND start_time <= ?");
+            removed.bind(1, window.origin);
+            removed.bind(2, window.from.secondsSince1970);
+            removed.bind(3, window.to.secondsSince1970);
+            int code = SQLITE_ROW;
+            while ((code = removed.step()) == SQLITE_ROW) changed.insert(removed.textAt(0));
+            if (code != SQLITE_DONE) return fail(code);
+        }
+        SqliteStatement remove(writer, "DELETE FROM quantity_samples WHERE origin = ? AND start_time >= ? AND start_time <= ?");
+        remove.bind(1, window.origin);
+        remove.bind(2, window.from.secondsSince1970);
+        remove.bind(3, window.to.secondsSince1970);
+        if (const int code = remove.step(); code != SQLITE_DONE) return fail(code);
+        if (const int code = insertSamples(writer, "quantity_samples", window.samples, window.origin); code != SQLITE_DONE)
+            return fail(code);
+        for (const QuantitySample& sample : window.samples) changed.insert(sample.type);
+        counts.quantitySamples += window.samples.size();
+    }
+    if (const int code = raiseCounters(writer, changed); code != SQLITE_DONE) return fail(code);
+    if (const int code = rememberFile(writer, file); code != SQLITE_DONE) return fail(code);
+    if (const int code = writer.execute("COMMIT"); code != SQLITE_OK) return fail(code);
+    return counts;
+}
+
 }  // namespace
 
 QCoro::Task<Result<SaveCounts>> HealthStore::save(Batch batch, QString origin) {
@@ -702,6 +738,21 @@ QCoro::Task<Result<SaveCounts>> HealthStore::write(Batch batch, QString origin, 
     if (auto checked = checkBatch(batch); !checked) co_return failure(checked.error());
     auto future = QtConcurrent::run(&writerPool(), [core, batch = std::move(batch), origin = std::move(origin),
                                                     file = std::move(file)] { return writeBatch(core->writer, batch, origin, file); });
+    const QPointer<ChangeWatch> watch = watch_;
+    Result<SaveCounts> saved = co_await future;
+    if (saved && watch) watch->check();
+    co_return saved;
+}
+
+QCoro::Task<Result<SaveCounts>> HealthStore::save(QList<SampleWindow> windows, ImportedFile file) {
+    const std::shared_ptr<Core> core = core_;
+    if (core->state != StoreFile::State::ready) co_return failure(errors::databaseInaccessible());
+    for (const SampleWindow& window : windows)
+        for (const QuantitySample& sample : window.samples)
+            if (auto checked = checkSample(sample); !checked) co_return failure(checked.error());
+    auto future = QtConcurrent::run(&writerPool(), [core, windows = std::move(windows), file = std::move(file)] {
+        return writeWindows(core->writer, windows, file);
+    });
     const QPointer<ChangeWatch> watch = watch_;
     Result<SaveCounts> saved = co_await future;
     if (saved && watch) watch->check();

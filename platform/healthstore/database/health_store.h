@@ -83,6 +83,15 @@ struct WorkoutListingQuery {
     QHash<QString, Unit> sums;
 };
 
+// Quantity samples an import replaces in part: the rows of `origin` that start from `from` to `to`
+// (both included) give way to `samples`; the origin's other rows stay.
+struct SampleWindow {
+    QString origin;
+    Instant from;
+    Instant to;
+    QList<QuantitySample> samples;
+};
+
 struct SaveCounts {
     qsizetype quantitySamples = 0;
     qsizetype categorySamples = 0;
@@ -169,6 +178,8 @@ public:
     QCoro::Task<Result<SaveCounts>> save(Batch batch, QString origin);
     // The same for an imported file, remembered in the same transaction under its origin.
     QCoro::Task<Result<SaveCounts>> save(Batch batch, ImportedFile file);
+    // Writes the windows and remembers the file in one transaction.
+    QCoro::Task<Result<SaveCounts>> save(QList<SampleWindow> windows, ImportedFile file);
     // The imported file of an origin, or the one whose content has the hash; none when the store
     // has none. Read at once on the calling thread, whatever the grants.
     Result<std::optional<ImportedFile>> importedFile(const QString& origin) const;

@@ -82,7 +82,7 @@ int readActivityTable(const SqliteConnection& db, const QString& table, Reading&
     const auto flushSteps = [&](const Row& row, std::optional<double> next) {
         if (row.steps <= 0) return;
         const double end = row.time + (next ? std::clamp(*next - row.time, 0.0, stepSpan) : stepSpan);
-        reading.rows.batch.quantitySamples.append(QuantitySample{QStringLiteral("HKQuantityTypeIdentifierStepCount"),
+        reading.rows.samples[reading.key(table, row.device)].append(QuantitySample{QStringLiteral("HKQuantityTypeIdentifierStepCount"),
                                                                  Instant{row.time}, Instant{end}, double(row.steps),
                                                                  reading.source(row.device)});
         ++reading.rows.stepReadings;
@@ -97,7 +97,7 @@ int readActivityTable(const SqliteConnection& db, const QString& table, Reading&
         reading.note(key, row.time);
         // 0, -1 and 255 mean no reading: the app's valid range is 10 to 250.
         if (row.heartRate >= 10 && row.heartRate <= 250) {
-            reading.rows.batch.quantitySamples.append(QuantitySample{QStringLiteral("HKQuantityTypeIdentifierHeartRate"),
+            reading.rows.samples[key].append(QuantitySample{QStringLiteral("HKQuantityTypeIdentifierHeartRate"),
                                                                      Instant{row.time}, Instant{row.time},
                                                                      double(row.heartRate), reading.source(row.device)});
             ++reading.rows.heartRateReadings;
@@ -120,7 +120,7 @@ int readRestingTable(const SqliteConnection& db, const QString& table, Reading& 
         if (!reading.wanted(key, time)) continue;
         reading.note(key, time);
         if (value < 10 || value > 250) continue;
-        reading.rows.batch.quantitySamples.append(QuantitySample{QStringLiteral("HKQuantityTypeIdentifierRestingHeartRate"),
+        reading.rows.samples[key].append(QuantitySample{QStringLiteral("HKQuantityTypeIdentifierRestingHeartRate"),
                                                                  Instant{time}, Instant{time}, double(value),
                                                                  reading.source(device)});
         ++reading.rows.restingHeartRateReadings;

@@ -6,15 +6,18 @@
 
 #include "platform/foundation/instant.h"
 #include "platform/foundation/result.h"
-#include "platform/healthstore/model/batch.h"
+#include "platform/healthstore/model/samples.h"
 
 #include <QHash>
+#include <QList>
+#include <QMap>
 #include <QString>
 
 namespace healthstore {
 
 struct GadgetbridgeRows {
-    Batch batch;
+    // "TABLE/DEVICE_ID" → its samples.
+    QMap<QString, QList<QuantitySample>> samples;
     qsizetype stepReadings = 0;
     qsizetype heartRateReadings = 0;
     qsizetype restingHeartRateReadings = 0;

@@ -18,18 +18,25 @@ namespace healthstore {
 class HealthStore;
 
 struct ImportOptions {
-    qint64 defaultActivity = Workout::other;  // for a workout whose file names none
+    // For a workout whose file names none. Without one such a file is not written and its
+    // report says so (`needsActivity`), so that the activity can be asked once.
+    std::optional<qint64> defaultActivity = Workout::other;
 };
 
 struct ImportReport {
     QString name;  // the file's name
+    QString path;  // its absolute path
     std::optional<QString> problem;  // why nothing was written
     qsizetype workouts = 0;
     double kilometres = 0;  // the workouts' distances
+    qsizetype stepReadings = 0;
     qsizetype heartRateReadings = 0;
-    bool unchanged = false;  // the same file with the same content: nothing read
+    qsizetype restingHeartRateReadings = 0;
+    bool unchanged = false;      // the same file with the same content: nothing read
+    bool needsActivity = false;  // a workout names no activity and none was given: nothing written
+    QString notes;               // a sentence about what the file holds and is not read
 
-    bool wroteAnything() const { return !problem && !unchanged; }
+    bool wroteAnything() const { return !problem && !unchanged && !needsActivity; }
     // "run.gpx: 1 workout, 5.23 km, 312 heart-rate readings"
     QString line() const;
 };

@@ -23,6 +23,10 @@ std::optional<ActivityWord> activityForWord(const QString& word);
 // The distance quantity type of an activity type; none when it has none.
 std::optional<QString> distanceTypeOf(qint64 activityType);
 
+// An activity type no workout has: given as the default, it marks the workouts whose file names
+// none.
+inline constexpr qint64 noActivity = 0;
+
 // Every track with at least two timed points; `defaultActivity` where the file names none.
 Result<Batch> readGpx(const QByteArray& bytes, qint64 defaultActivity);
 // Every activity; `defaultActivity` for the sport "Other".

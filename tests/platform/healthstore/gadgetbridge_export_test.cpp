@@ -2,41 +2,14 @@
 // heart rates, a 1970 row, a hostile table name, a table without the needed columns.
 #include "platform/healthstore/import/gadgetbridge_export.h"
 
+#include "gadgetbridge_fixture.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace healthstore {
 namespace {
-
-constexpr qint64 t0 = 1772352000;  // 2026-03-01T08:00:00Z
-
-void build(const QString& path, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    char* message = nullptr;
-    const int code = sqlite3_exec(db, sql, nullptr, nullptr, &message);
-    EXPECT_EQ(code, SQLITE_OK) << (message ? message : "");
-    sqlite3_free(message);
-    sqlite3_close(db);
-}
-
-const char* exportSql =
-    "CREATE TABLE DEVICE (_id INTEGER PRIMARY KEY, NAME TEXT, MANUFACTURER TEXT, IDENTIFIER TEXT, ALIAS TEXT);"
-    "INSERT INTO DEVICE VALUES (1, 'Band 8', 'Maker', 'AA:BB', 'Left wrist'), (2, 'Watch 2', 'Maker', 'CC:DD', '');"
-    "CREATE TABLE MI_BAND_ACTIVITY_SAMPLE (TIMESTAMP INTEGER, DEVICE_ID INTEGER, USER_ID INTEGER, RAW_INTENSITY INTEGER,"
-    " STEPS INTEGER, RAW_KIND INTEGER, HEART_RATE INTEGER, PRIMARY KEY (TIMESTAMP, DEVICE_ID));"
-    "INSERT INTO MI_BAND_ACTIVITY_SAMPLE VALUES"
-    " (1772352000, 1, 1, 10, 100, 1, 70), (1772352030, 1, 1, 10, 50, 1, 255), (1772352120, 1, 1, 0, 0, 1, -1),"
-    " (1772352000, 2, 1, 10, 10, 1, 0), (1772352060, 2, 1, 10, 20, 1, 9), (86400, 1, 1, 10, 500, 1, 80);"
-    "CREATE TABLE PEBBLE_HEART_RATE_RESTING_SAMPLE (TIMESTAMP INTEGER, DEVICE_ID INTEGER, HEART_RATE INTEGER);"
-    "INSERT INTO PEBBLE_HEART_RATE_RESTING_SAMPLE VALUES (1772352000000, 2, 55), (1772438400000, 2, 0);"
-    "CREATE TABLE \"X_ACTIVITY_SAMPLE\"\"; DROP TABLE DEVICE; --\" (TIMESTAMP, DEVICE_ID, STEPS, HEART_RATE);"
-    "INSERT INTO \"X_ACTIVITY_SAMPLE\"\"; DROP TABLE DEVICE; --\" VALUES (1772352000, 1, 9999, 99);"
-    "CREATE TABLE OLD_ACTIVITY_SAMPLE (TIMESTAMP INTEGER, STEPS INTEGER);"
-    "INSERT INTO OLD_ACTIVITY_SAMPLE VALUES (1772352000, 7777);"
-    "CREATE VIEW ZZ_ACTIVITY_SAMPLE AS SELECT * FROM MI_BAND_ACTIVITY_SAMPLE;";
 
 TEST(HealthGadgetbridgeExport, ReadsStepsHeartRatesAndRestingRatesPerDevice) {
     QTemporaryDir dir;
@@ -48,13 +21,14 @@ TEST(HealthGadgetbridgeExport, ReadsStepsHeartRatesAndRestingRatesPerDevice) {
     EXPECT_EQ(rows->heartRateReadings, 1);
     EXPECT_EQ(rows->restingHeartRateReadings, 1);
     QList<QString> steps;
-    for (const QuantitySample& sample : rows->batch.quantitySamples)
-        if (sample.type == u"HKQuantityTypeIdentifierStepCount")
-            steps.append(QStringLiteral("%1 %2+%3 %4")
-                             .arg(sample.sourceName)
-                             .arg(qint64(sample.start.secondsSince1970) - t0)
-                             .arg(sample.end.secondsSince1970 - sample.start.secondsSince1970)
-                             .arg(sample.value));
+    for (const QList<QuantitySample>& samples : rows->samples)
+        for (const QuantitySample& sample : samples)
+            if (sample.type == u"HKQuantityTypeIdentifierStepCount")
+                steps.append(QStringLiteral("%1 %2+%3 %4")
+                                 .arg(sample.sourceName)
+                                 .arg(qint64(sample.start.secondsSince1970) - t0)
+                                 .arg(sample.end.secondsSince1970 - sample.start.secondsSince1970)
+                                 .arg(sample.value));
     // The next row 30 s later ends the first; the alias when set, else the name.
     EXPECT_EQ(steps, (QList<QString>{QStringLiteral("Left wrist 0+30 100"), QStringLiteral("Left wrist 30+60 50"),
                                      QStringLiteral("Watch 2 0+60 10"), QStringLiteral("Watch 2 60+60 20")}));

@@ -2,6 +2,7 @@
 // before the application object; the bus object is exported before the name is claimed, so that
 // no call finds the name without its object; the renderers go before the application object. A
 // plain start opens the main window, a `--service` start none; `Activate` opens or raises it.
+#include "platform/healthstore/import/linked_imports.h"
 #include "platform/updater/updater.h"
 #include "widget/app/service/application_service.h"
 #include "widget/app/service/main_content.h"
@@ -15,6 +16,7 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -132,6 +134,8 @@ int main(int argc, char** argv) {
         if (!parser.isSet(serviceOption))
             openMain();
         service.start();
+        // Linked health files changed since the last run are imported, and followed from now on.
+        QTimer::singleShot(0, &app, [] { healthstore::HealthImports::shared().start(); });
         if (!links.isEmpty())
             openLinks(AppWindows::shared(), openMain, links);
         code = app.exec();

@@ -2,6 +2,7 @@
 
 #include "platform/defaults/data_access_page.h"
 #include "platform/foundation/notification_bus.h"
+#include "platform/healthstore/import/linked_imports.h"
 #include "platform/symbols/symbol_pictures.h"
 #include "platform/updater/updater.h"
 #include "widget/app/main/data_sources_section.h"
@@ -24,6 +25,8 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -86,7 +89,27 @@ void SettingsView::showDataAccess(const QString& kind) {
     dataAccess_->showKind(kind);
 }
 
+namespace {
+
+// The health source's observation is not started in the application, so an import that wrote
+// anything is followed by what a change of access brings.
+void followHealthImports(AppModel& model) {
+    static QPointer<AppModel> followed;
+    if (followed == &model) return;
+    followed = &model;
+    const QPointer<AppModel> target = &model;
+    QObject::connect(&healthstore::HealthImports::shared(), &healthstore::HealthImports::imported, &model,
+                     [target](const QList<healthstore::ImportReport>& reports) {
+                         const bool wrote = std::any_of(reports.cbegin(), reports.cend(),
+                                                        [](const healthstore::ImportReport& report) { return report.wroteAnything(); });
+                         if (wrote && target) (void)target->reloadAfterAccessChange();
+                     });
+}
+
+}  // namespace
+
 void installSettingsWindow(AppWindows& windows) {
+    followHealthImports(windows.state().model());
     installSettingsWindow(windows, MacUpdates::shared(), [&windows] {
         const QPointer<AppModel> model = &windows.state().model();
         SettingsView::Parts parts;

@@ -8,6 +8,7 @@
 #include "platform/foundation/shared_container.h"
 #include "platform/healthstore/database/health_store.h"
 #include "platform/healthstore/import/importer.h"
+#include "platform/healthstore/import/linked_imports.h"
 #include "platform/healthstore/import/workout_files.h"
 #include "platform/healthstore/model/batch.h"
 #include "widget/data/tool/tool_options.h"
@@ -136,9 +137,37 @@ int runHealthImport(const QStringList& arguments, healthstore::HealthStore& stor
     return allRead ? 0 : 1;
 }
 
+int runHealthLink(const QStringList& arguments, healthstore::HealthStore& store, const DefaultsStore& defaults,
+                  QTextStream& out, QTextStream& err) {
+    if (arguments.size() != 3) return failed(err, QStringLiteral("usage: widget-data health link|unlink PATH"), 2);
+    const QString path = QFileInfo(arguments.at(2)).absoluteFilePath();
+    if (arguments.at(1) == QLatin1String("unlink")) {
+        if (!healthstore::unlinkSource(defaults, path)) return failed(err, QStringLiteral("%1 isn't linked.").arg(path), 1);
+        out << "Unlinked " << path << ".\n";
+        out.flush();
+        return 0;
+    }
+    if (!QFileInfo::exists(path)) return failed(err, QStringLiteral("%1: no such file or folder.").arg(path), 1);
+    if (!healthstore::linkSource(defaults, path))
+        return failed(err, QStringLiteral("%1 is linked already or the links can't be written.").arg(path), 1);
+    out << "Linked " << path << ".\n";
+    if (!store.isAvailable()) return failed(err, QStringLiteral("The health store at %1 can't be opened.").arg(store.path()), 1);
+    healthstore::Importer importer(store);
+    const QList<healthstore::ImportReport> reports = QCoro::waitFor(importer.importFiles(healthstore::filesOfLink(path)));
+    bool allRead = true;
+    for (const healthstore::ImportReport& report : reports) {
+        out << report.line() << '\n';
+        allRead = allRead && !report.problem;
+    }
+    out.flush();
+    return allRead ? 0 : 1;
+}
+
 int runHealthCommand(const QStringList& arguments, healthstore::HealthStore& store, QTextStream& out, QTextStream& err) {
     if (arguments.size() >= 2 && arguments.at(1) == QLatin1String("check")) return runHealthCheck(arguments, out, err);
     if (arguments.size() >= 2 && arguments.at(1) == QLatin1String("import")) return runHealthImport(arguments, store, out, err);
+    if (arguments.size() >= 2 && (arguments.at(1) == QLatin1String("link") || arguments.at(1) == QLatin1String("unlink")))
+        return runHealthLink(arguments, store, healthstore::linkDefaults(), out, err);
     if (arguments.size() != 3 || arguments.at(0) != QLatin1String("health") || arguments.at(1) != QLatin1String("seed")) {
         err << "usage: widget-data health seed FIXTURE [--health FILE]\n";
         err.flush();
