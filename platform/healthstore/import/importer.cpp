@@ -264,7 +264,10 @@ QCoro::Task<ImportReport> Importer::importFile(QString path, ImportOptions optio
                                                                : store_.save(std::move(*prepared.batch), prepared.file);
     const Result<SaveCounts> saved = co_await saving;
     if (!saved) {
-        ImportReport failed{prepared.report.name, prepared.report.path, saved.error().message};
+        ImportReport failed;
+        failed.name = prepared.report.name;
+        failed.path = prepared.report.path;
+        failed.problem = saved.error().message;
         co_return failed;
     }
     co_return prepared.report;

@@ -13,6 +13,7 @@
 #include "platform/foundation/notification_bus.h"
 #include "platform/healthstore/database/health_store.h"
 #include "platform/healthstore/import/linked_imports.h"
+#include "platform/healthstore/import/workout_files.h"
 #include "platform/photolibrary/library/photo_library.h"
 #include "platform/updater/updater.h"
 #include "tests/support/event_wait.h"
