@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace healthstore {
 namespace {
@@ -77,6 +78,27 @@ TEST_F(HealthLinks, ALinkedFoldersChangeIsSeenAndImported) {
     EXPECT_EQ(imports.links(), QStringList{folder});
     ASSERT_TRUE(imports.unlink(folder));
     EXPECT_TRUE(imports.links().isEmpty());
+}
+
+TEST_F(HealthLinks, AtStartOnlyLinksChangedSinceAreImported) {
+    const auto store = openStore();
+    const DefaultsStore links = DefaultsStore::atPath(dir_.filePath(QStringLiteral("links.json")));
+    const QString file = dir_.filePath(QStringLiteral("run.gpx"));
+    ASSERT_TRUE(QFile::copy(fixturePath("run.gpx"), file));
+    ASSERT_TRUE(linkSource(links, file));
+    const auto startOnce = [&] {
+        HealthImports imports(*store, links);
+        QSignalSpy imported(&imports, &HealthImports::imported);
+        imports.start();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !imports.isBusy(); }, kEventWaitMs));
+        return imported.isEmpty() ? QString() : imports.lastReports().at(0).line();
+    };
+    EXPECT_EQ(startOnce(), QStringLiteral("run.gpx: 1 workout, 0.04 km, 4 heart-rate readings"));
+    EXPECT_EQ(startOnce(), QString());
+    // Changed while the application was not running.
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::copy(fixturePath("walk10.gpx"), file));
+    EXPECT_EQ(startOnce(), QStringLiteral("run.gpx: 1 workout"));
 }
 
 }  // namespace
