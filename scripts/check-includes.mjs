@@ -40,7 +40,7 @@ const LEVELS = [
 const ROOMS = {
   'widget/document': ['model', 'tree', 'coding', 'looks', 'queries'],
   'widget/render': ['fonts', 'bridge', 'desktop'],
-  'platform/healthstore': ['model', 'database'],
+  'platform/healthstore': ['model', 'database', 'import'],
   'WidgetDataWeb': ['values', 'model', 'answers', 'services', 'requests', 'source'],
   'WidgetDataHealth': ['model', 'requests', 'time', 'series', 'reading', 'source'],
   'WidgetDataPhotos': ['query', 'payload', 'picking', 'reading', 'source'],

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins qcoro-qt6-dev
   qt6-webengine-dev qt6-webchannel-dev qt6-positioning-dev libqt6positioning6-plugins fonts-dejavu-core fonts-noto-color-emoji fonts-quicksand
-  libicu-dev libical-dev libspng-dev libsqlite3-dev libexiv2-dev libecal2.0-dev evolution-data-server tzdata
+  libicu-dev libical-dev libspng-dev libsqlite3-dev zlib1g-dev libexiv2-dev libecal2.0-dev evolution-data-server tzdata
   libgtest-dev libgmock-dev googletest libbenchmark-dev mold
   dbus-daemon openssl
   qtkeychain-qt6-dev libsecret-1-0 gnome-keyring

@@ -624,7 +624,20 @@ int insertSamples(const SqliteConnection& writer, const char* table, const QList
     return SQLITE_DONE;
 }
 
-Result<SaveCounts> writeBatch(const SqliteConnection& writer, const Batch& batch, const QString& origin) {
+int rememberFile(const SqliteConnection& writer, const ImportedFile& file) {
+    SqliteStatement insert(writer, "INSERT OR REPLACE INTO imported_files (origin, name, sha256, size, modified, state)"
+                                   " VALUES (?, ?, ?, ?, ?, ?)");
+    insert.bind(1, file.origin);
+    insert.bind(2, file.name);
+    insert.bind(3, file.sha256);
+    insert.bind(4, file.size);
+    insert.bind(5, file.modified);
+    insert.bind(6, file.state);
+    return insert.step();
+}
+
+Result<SaveCounts> writeBatch(const SqliteConnection& writer, const Batch& batch, const QString& origin,
+                              const std::optional<ImportedFile>& file) {
     const auto fail = [&writer](int code) {
         writer.execute("ROLLBACK");
         return failure(errors::fromSqlite(code));
@@ -659,6 +672,8 @@ Result<SaveCounts> writeBatch(const SqliteConnection& writer, const Batch& batch
     }
     if (const int code = replaceRecords(writer, batch, origin); code != SQLITE_DONE) return fail(code);
     if (const int code = raiseCounters(writer, *changed); code != SQLITE_DONE) return fail(code);
+    if (file)
+        if (const int code = rememberFile(writer, *file); code != SQLITE_DONE) return fail(code);
     if (const int code = writer.execute("COMMIT"); code != SQLITE_OK) return fail(code);
     const Characteristics& characteristics = batch.characteristics;
     return SaveCounts{batch.quantitySamples.size(),
@@ -670,19 +685,113 @@ Result<SaveCounts> writeBatch(const SqliteConnection& writer, const Batch& batch
                       characteristics.codes.size() + (characteristics.dateOfBirth ? 1 : 0)};
 }
 
+// Replaces each window's rows; the types it removed or brings change.
+Result<SaveCounts> writeWindows(const SqliteConnection& writer, const QList<SampleWindow>& windows, const ImportedFile& file) {
+    const auto fail = [&writer](int code) {
+        writer.execute("ROLLBACK");
+        return failure(errors::fromSqlite(code));
+    };
+    if (const int code = writer.execute("BEGIN IMMEDIATE"); code != SQLITE_OK) return failure(errors::fromSqlite(code));
+    QSet<QString> changed;
+    SaveCounts counts;
+    for (const SampleWindow& window : windows) {
+        {
+            SqliteStatement removed(writer, "SELECT DISTINCT type FROM quantity_samples"
+                                            " WHERE origin = ? AND start_time >= ? AND start_time <= ?");
+            removed.bind(1, window.origin);
+            removed.bind(2, window.from.secondsSince1970);
+            removed.bind(3, window.to.secondsSince1970);
+            int code = SQLITE_ROW;
+            while ((code = removed.step()) == SQLITE_ROW) changed.insert(removed.textAt(0));
+            if (code != SQLITE_DONE) return fail(code);
+        }
+        SqliteStatement remove(writer, "DELETE FROM quantity_samples WHERE origin = ? AND start_time >= ? AND start_time <= ?");
+        remove.bind(1, window.origin);
+        remove.bind(2, window.from.secondsSince1970);
+        remove.bind(3, window.to.secondsSince1970);
+        if (const int code = remove.step(); code != SQLITE_DONE) return fail(code);
+        if (const int code = insertSamples(writer, "quantity_samples", window.samples, window.origin); code != SQLITE_DONE)
+            return fail(code);
+        for (const QuantitySample& sample : window.samples) changed.insert(sample.type);
+        counts.quantitySamples += window.samples.size();
+    }
+    if (const int code = raiseCounters(writer, changed); code != SQLITE_DONE) return fail(code);
+    if (const int code = rememberFile(writer, file); code != SQLITE_DONE) return fail(code);
+    if (const int code = writer.execute("COMMIT"); code != SQLITE_OK) return fail(code);
+    return counts;
+}
+
 }  // namespace
 
 QCoro::Task<Result<SaveCounts>> HealthStore::save(Batch batch, QString origin) {
+    return write(std::move(batch), std::move(origin), std::nullopt);
+}
+
+QCoro::Task<Result<SaveCounts>> HealthStore::save(Batch batch, ImportedFile file) {
+    QString origin = file.origin;
+    return write(std::move(batch), std::move(origin), std::move(file));
+}
+
+QCoro::Task<Result<SaveCounts>> HealthStore::write(Batch batch, QString origin, std::optional<ImportedFile> file) {
     const std::shared_ptr<Core> core = core_;
     if (core->state != StoreFile::State::ready) co_return failure(errors::databaseInaccessible());
     if (auto checked = checkBatch(batch); !checked) co_return failure(checked.error());
-    auto future = QtConcurrent::run(&writerPool(), [core, batch = std::move(batch), origin = std::move(origin)] {
-        return writeBatch(core->writer, batch, origin);
+    auto future = QtConcurrent::run(&writerPool(), [core, batch = std::move(batch), origin = std::move(origin),
+                                                    file = std::move(file)] { return writeBatch(core->writer, batch, origin, file); });
+    const QPointer<ChangeWatch> watch = watch_;
+    Result<SaveCounts> saved = co_await future;
+    if (saved && watch) watch->check();
+    co_return saved;
+}
+
+QCoro::Task<Result<SaveCounts>> HealthStore::save(QList<SampleWindow> windows, ImportedFile file) {
+    const std::shared_ptr<Core> core = core_;
+    if (core->state != StoreFile::State::ready) co_return failure(errors::databaseInaccessible());
+    for (const SampleWindow& window : windows)
+        for (const QuantitySample& sample : window.samples)
+            if (auto checked = checkSample(sample); !checked) co_return failure(checked.error());
+    auto future = QtConcurrent::run(&writerPool(), [core, windows = std::move(windows), file = std::move(file)] {
+        return writeWindows(core->writer, windows, file);
     });
     const QPointer<ChangeWatch> watch = watch_;
     Result<SaveCounts> saved = co_await future;
     if (saved && watch) watch->check();
     co_return saved;
+}
+
+namespace {
+
+// The imported file of the first row the statement answers, its one parameter bound to `key`.
+Result<std::optional<ImportedFile>> readImportedFile(HealthStore::Core& core, const char* sql, const QString& key) {
+    Result<SqliteConnection> reader = core.takeReader();
+    if (!reader) return failure(reader.error());
+    std::optional<ImportedFile> file;
+    int code = SQLITE_DONE;
+    {
+        SqliteStatement select(*reader, sql);
+        select.bind(1, key);
+        code = select.step();
+        if (code == SQLITE_ROW)
+            file = ImportedFile{select.textAt(0), select.textAt(1), select.textAt(2),
+                                select.integerAt(3), select.doubleAt(4), select.textAt(5)};
+    }
+    core.giveBack(std::move(*reader));
+    if (code != SQLITE_ROW && code != SQLITE_DONE) return failure(errors::fromSqlite(code));
+    return file;
+}
+
+}  // namespace
+
+Result<std::optional<ImportedFile>> HealthStore::importedFile(const QString& origin) const {
+    if (core_->state != StoreFile::State::ready) return failure(errors::databaseInaccessible());
+    return readImportedFile(*core_, "SELECT origin, name, sha256, size, modified, state FROM imported_files WHERE origin = ?", origin);
+}
+
+Result<std::optional<ImportedFile>> HealthStore::importedFileWithHash(const QString& sha256) const {
+    if (core_->state != StoreFile::State::ready) return failure(errors::databaseInaccessible());
+    return readImportedFile(*core_,
+                            "SELECT origin, name, sha256, size, modified, state FROM imported_files WHERE sha256 = ? LIMIT 1",
+                            sha256);
 }
 
 void HealthStore::setForcedErrorForTesting(std::optional<ForcedError> error, std::optional<QString> type) {

@@ -16,6 +16,7 @@
 #include "platform/healthstore/database/health_grants.h"
 #include "platform/healthstore/model/activity_summary.h"
 #include "platform/healthstore/model/batch.h"
+#include "platform/healthstore/model/imported_file.h"
 #include "platform/healthstore/model/object_type.h"
 #include "platform/healthstore/model/sample_predicate.h"
 #include "platform/healthstore/model/samples.h"
@@ -80,6 +81,15 @@ struct WorkoutListingQuery {
     SamplePredicate predicate;
     std::optional<QSet<qint64>> activityTypes;
     QHash<QString, Unit> sums;
+};
+
+// Quantity samples an import replaces in part: the rows of `origin` that start from `from` to `to`
+// (both included) give way to `samples`; the origin's other rows stay.
+struct SampleWindow {
+    QString origin;
+    Instant from;
+    Instant to;
+    QList<QuantitySample> samples;
 };
 
 struct SaveCounts {
@@ -166,6 +176,14 @@ public:
     // Writes the batch in one transaction, every row tagged with `origin`; what the origin wrote
     // before is replaced.
     QCoro::Task<Result<SaveCounts>> save(Batch batch, QString origin);
+    // The same for an imported file, remembered in the same transaction under its origin.
+    QCoro::Task<Result<SaveCounts>> save(Batch batch, ImportedFile file);
+    // Writes the windows and remembers the file in one transaction.
+    QCoro::Task<Result<SaveCounts>> save(QList<SampleWindow> windows, ImportedFile file);
+    // The imported file of an origin, or the one whose content has the hash; none when the store
+    // has none. Read at once on the calling thread, whatever the grants.
+    Result<std::optional<ImportedFile>> importedFile(const QString& origin) const;
+    Result<std::optional<ImportedFile>> importedFileWithHash(const QString& sha256) const;
 
     // Test hooks.
     enum class ForcedError { authorizationNotDetermined, databaseInaccessible, noData, queryFailed };
@@ -188,6 +206,8 @@ Q_SIGNALS:
     void changed(QSet<QString> identifiers);
 
 private:
+    QCoro::Task<Result<SaveCounts>> write(Batch batch, QString origin, std::optional<ImportedFile> file);
+
     std::shared_ptr<Core> core_;
     ChangeWatch* watch_ = nullptr;
 };

@@ -56,6 +56,10 @@ constexpr const char* migrations[] = {
     "CREATE TABLE characteristics (type TEXT PRIMARY KEY, code INTEGER, year INTEGER, month INTEGER, day INTEGER,"
     " origin TEXT NOT NULL);"
     "CREATE TABLE change_counters (type TEXT PRIMARY KEY, counter INTEGER NOT NULL);",
+    // 2 → 3: the files imported, by origin and by content
+    "CREATE TABLE imported_files (origin TEXT PRIMARY KEY, name TEXT NOT NULL, sha256 TEXT NOT NULL,"
+    " size INTEGER NOT NULL, modified REAL NOT NULL, state TEXT NOT NULL);"
+    "CREATE INDEX imported_files_by_hash ON imported_files (sha256);",
 };
 static_assert(std::size(migrations) == storeSchemaVersion);
 

@@ -11,7 +11,7 @@
 
 namespace healthstore {
 
-inline constexpr int storeSchemaVersion = 2;
+inline constexpr int storeSchemaVersion = 3;
 
 struct StoreFile {
     enum class State {

@@ -146,7 +146,7 @@ TEST_F(HealthStoreFile, AFirstVersionStoreMovesUpKeepingItsSamples) {
     ASSERT_EQ(sqlite3_exec(db,
                            "DROP TABLE workout_metadata; DROP TABLE workout_statistics; DROP TABLE route_locations;"
                            " DROP TABLE workout_routes; DROP TABLE workouts; DROP TABLE activity_summaries;"
-                           " DROP TABLE characteristics; DROP TABLE change_counters;"
+                           " DROP TABLE characteristics; DROP TABLE change_counters; DROP TABLE imported_files;"
                            " UPDATE meta SET value = '1' WHERE key = 'schemaVersion'",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);

@@ -20,6 +20,11 @@ inline const QString heartRateType = QStringLiteral("HKQuantityTypeIdentifierHea
 inline const QString distanceType = QStringLiteral("HKQuantityTypeIdentifierDistanceWalkingRunning");
 inline const QString sleepType = QStringLiteral("HKCategoryTypeIdentifierSleepAnalysis");
 
+#ifdef HEALTHSTORE_FIXTURES
+// A file of tests/platform/healthstore/fixtures.
+inline QString fixturePath(const char* name) { return QStringLiteral(HEALTHSTORE_FIXTURES "/") + QLatin1String(name); }
+#endif
+
 // An instant from an ISO 8601 text with its offset.
 inline Instant at(const char* iso) { return Instant::fromDateTime(QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate)); }
 

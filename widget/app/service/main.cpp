@@ -4,6 +4,7 @@
 // plain start opens the main window, a `--service` start none; `Activate` opens or raises it.
 #include "WidgetDataPhotos/source/application_photos_source.h"
 #include "WidgetDataPhotos/source/place_namer.h"
+#include "platform/healthstore/import/linked_imports.h"
 #include "platform/updater/updater.h"
 #include "widget/app/library/mac_library_view.h"
 #include "widget/app/service/application_service.h"
@@ -19,6 +20,7 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -144,6 +146,8 @@ int main(int argc, char** argv) {
         if (!parser.isSet(serviceOption))
             openMain();
         service.start();
+        // Linked health files changed since the last run are imported, and followed from now on.
+        QTimer::singleShot(0, &app, [] { healthstore::HealthImports::shared().start(); });
         if (!links.isEmpty())
             openLinks(AppWindows::shared(), openMain, links);
         code = app.exec();

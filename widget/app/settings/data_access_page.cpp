@@ -4,6 +4,8 @@
 #include "platform/defaults/access_grants.h"
 #include "platform/eventstore/event_store.h"
 #include "platform/healthstore/database/health_store.h"
+#include "platform/healthstore/import/linked_imports.h"
+#include "platform/healthstore/import/workout_files.h"
 #include "platform/photolibrary/library/photo_library.h"
 #include "widget/traykit/style/text_styles.h"
 
@@ -14,6 +16,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QJsonArray>
 #include <QLabel>
 #include <QListWidget>
@@ -94,7 +97,18 @@ void applyRunning(const QString& kind, const QString& state, const QStringList& 
 
 }  // namespace
 
-DataAccessPage::Stores DataAccessPage::Stores::running() { return {applyRunning, runningUnavailable}; }
+DataAccessPage::Stores DataAccessPage::Stores::running() {
+    return {applyRunning, runningUnavailable, &healthstore::HealthImports::shared()};
+}
+
+const QStringList& DataAccessPage::activityChoices() {
+    static const QStringList choices{
+        QStringLiteral("Running"),  QStringLiteral("Walking"),         QStringLiteral("Hiking"),
+        QStringLiteral("Cycling"),  QStringLiteral("Swimming"),        QStringLiteral("Rowing"),
+        QStringLiteral("Paddling"), QStringLiteral("Downhill Skiing"), QStringLiteral("Cross Country Skiing"),
+        QStringLiteral("Snowboarding"), QStringLiteral("Other")};
+    return choices;
+}
 
 const QStringList& DataAccessPage::kinds() {
     static const QStringList list = [] {
@@ -154,6 +168,7 @@ QWidget* DataAccessPage::makeRow(const QString& kind) {
     reads->setFont(traykit::textStyleFont(traykit::TextStyle::footnote));
     layout->addWidget(reads);
     if (kind == QLatin1String(AccessGrants::photosKind)) layout->addWidget(makeFolders());
+    if (kind == QLatin1String(AccessGrants::healthKind) && stores_.healthImports) layout->addWidget(makeHealthImports());
 
     rows_.insert(kind, Row{row, state, control});
     return row;
@@ -204,6 +219,159 @@ QWidget* DataAccessPage::makeFolders() {
     connect(folderList_, &QListWidget::currentRowChanged, this,
             [this](int row) { removeFolder_->setEnabled(row >= 0); });
     return folderBox_;
+}
+
+QWidget* DataAccessPage::makeHealthImports() {
+    healthstore::HealthImports* imports = stores_.healthImports;
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("dataaccess.health.box"));
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 4, 0, 0);
+
+    auto* top = new QHBoxLayout;
+    auto* importFiles = new QPushButton(QStringLiteral("Import Files…"));
+    importFiles->setObjectName(QStringLiteral("dataaccess.health.import"));
+    healthBusy_ = new QLabel(QStringLiteral("Importing…"));
+    healthBusy_->setObjectName(QStringLiteral("dataaccess.health.busy"));
+    healthBusy_->setVisible(imports->isBusy());
+    top->addWidget(importFiles);
+    top->addWidget(healthBusy_);
+    top->addStretch(1);
+    layout->addLayout(top);
+
+    healthReport_ = new QLabel;
+    healthReport_->setObjectName(QStringLiteral("dataaccess.health.report"));
+    healthReport_->setTextFormat(Qt::PlainText);
+    healthReport_->setWordWrap(true);
+    healthReport_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    healthReport_->setFont(traykit::textStyleFont(traykit::TextStyle::footnote));
+    layout->addWidget(healthReport_);
+    showHealthReports(imports->lastReports());
+
+    auto* caption = new QLabel(QStringLiteral("Linked Files and Folders"));
+    caption->setFont(traykit::textStyleFont(traykit::TextStyle::footnote, QFont::DemiBold));
+    layout->addWidget(caption);
+    healthLinks_ = new QListWidget;
+    healthLinks_->setObjectName(QStringLiteral("dataaccess.health.links"));
+    healthLinks_->setMaximumHeight(96);
+    layout->addWidget(healthLinks_);
+    auto* buttons = new QHBoxLayout;
+    auto* addFile = new QPushButton(QStringLiteral("Add File…"));
+    addFile->setObjectName(QStringLiteral("dataaccess.health.addFile"));
+    auto* addFolder = new QPushButton(QStringLiteral("Add Folder…"));
+    addFolder->setObjectName(QStringLiteral("dataaccess.health.addFolder"));
+    removeHealthLink_ = new QPushButton(QStringLiteral("Remove"));
+    removeHealthLink_->setObjectName(QStringLiteral("dataaccess.health.removeLink"));
+    buttons->addWidget(addFile);
+    buttons->addWidget(addFolder);
+    buttons->addWidget(removeHealthLink_);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    refreshHealthLinks();
+
+    connect(importFiles, &QPushButton::clicked, this, &DataAccessPage::chooseHealthFiles);
+    connect(addFile, &QPushButton::clicked, this, [this] { addHealthLink(false); });
+    connect(addFolder, &QPushButton::clicked, this, [this] { addHealthLink(true); });
+    connect(removeHealthLink_, &QPushButton::clicked, this, &DataAccessPage::removeHealthLink);
+    connect(healthLinks_, &QListWidget::currentRowChanged, this, [this](int row) { removeHealthLink_->setEnabled(row >= 0); });
+    connect(imports, &healthstore::HealthImports::linksChanged, this, &DataAccessPage::refreshHealthLinks);
+    connect(imports, &healthstore::HealthImports::busyChanged, healthBusy_, &QLabel::setVisible);
+    connect(imports, &healthstore::HealthImports::imported, this, [this](const QList<healthstore::ImportReport>& reports) {
+        QStringList unnamed;
+        for (const healthstore::ImportReport& report : reports)
+            if (report.needsActivity) unnamed.append(report.path);
+        showHealthReports(reports);
+        if (!unnamed.isEmpty()) askActivity(unnamed);
+    });
+    return box;
+}
+
+void DataAccessPage::showHealthReports(const QList<healthstore::ImportReport>& reports) {
+    QStringList lines = keptReportLines_;
+    for (const healthstore::ImportReport& report : reports)
+        if (!report.needsActivity) lines.append(report.line());
+    healthReport_->setText(lines.join(QLatin1Char('\n')));
+    healthReport_->setVisible(!lines.isEmpty());
+}
+
+void DataAccessPage::chooseHealthFiles() {
+    auto* dialog = new QFileDialog(window(), QStringLiteral("Import Health Files"), QDir::homePath());
+    dialog->setObjectName(QStringLiteral("dataaccess.health.dialog"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setNameFilters({QStringLiteral("Workout files and database exports (*.gpx *.tcx *.gz *.db *.sqlite)"),
+                            QStringLiteral("All files (*)")});
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    const QPointer<DataAccessPage> self(this);
+    connect(dialog, &QFileDialog::filesSelected, this, [self](const QStringList& files) {
+        if (!self || files.isEmpty()) return;
+        self->keptReportLines_.clear();
+        // The activity is asked once, when a file names none.
+        self->stores_.healthImports->importFiles(files, healthstore::ImportOptions{std::nullopt});
+    });
+    dialog->open();
+}
+
+void DataAccessPage::askActivity(const QStringList& paths) {
+    keptReportLines_ = healthReport_->text().isEmpty() ? QStringList() : healthReport_->text().split(QLatin1Char('\n'));
+    auto* dialog = new QInputDialog(window());
+    dialog->setObjectName(QStringLiteral("dataaccess.health.activity"));
+    dialog->setWindowTitle(QStringLiteral("Workout Activity"));
+    dialog->setLabelText(paths.size() == 1 ? QStringLiteral("The file doesn't say which activity its workouts are. Import them as:")
+                                           : QStringLiteral("%1 files don't say which activity their workouts are. Import them as:")
+                                                 .arg(paths.size()));
+    dialog->setComboBoxItems(activityChoices());
+    dialog->setComboBoxEditable(false);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    const QPointer<DataAccessPage> self(this);
+    connect(dialog, &QInputDialog::textValueSelected, this, [self, paths](const QString& choice) {
+        if (!self) return;
+        const std::optional<healthstore::ActivityWord> word = healthstore::activityForWord(choice);
+        self->stores_.healthImports->importFiles(
+            paths, healthstore::ImportOptions{word ? word->activityType : healthstore::Workout::other});
+    });
+    connect(dialog, &QDialog::rejected, this, [self] {
+        if (self) self->keptReportLines_.clear();
+    });
+    dialog->open();
+}
+
+void DataAccessPage::addHealthLink(bool folder) {
+    auto* dialog = new QFileDialog(window(), folder ? QStringLiteral("Link a Folder") : QStringLiteral("Link a File"),
+                                   QDir::homePath());
+    dialog->setObjectName(QStringLiteral("dataaccess.health.linkDialog"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    if (folder) dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setFileMode(folder ? QFileDialog::Directory : QFileDialog::ExistingFile);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    const QPointer<DataAccessPage> self(this);
+    connect(dialog, &QFileDialog::fileSelected, this, [self](const QString& chosen) {
+        if (!self || chosen.isEmpty()) return;
+        self->keptReportLines_.clear();
+        self->stores_.healthImports->link(chosen);
+    });
+    dialog->open();
+}
+
+void DataAccessPage::removeHealthLink() {
+    const QListWidgetItem* item = healthLinks_->currentItem();
+    if (item) stores_.healthImports->unlink(item->data(Qt::UserRole).toString());
+}
+
+void DataAccessPage::refreshHealthLinks() {
+    const healthstore::HealthImports* imports = stores_.healthImports;
+    const QString current = healthLinks_->currentItem() ? healthLinks_->currentItem()->data(Qt::UserRole).toString() : QString();
+    const QStringList missing = imports->missingLinks();
+    healthLinks_->clear();
+    for (const QString& link : imports->links()) {
+        auto* item = new QListWidgetItem(missing.contains(link) ? QStringLiteral("%1 (missing)").arg(link) : link, healthLinks_);
+        item->setData(Qt::UserRole, link);
+        if (link == current) healthLinks_->setCurrentItem(item);
+    }
+    removeHealthLink_->setEnabled(healthLinks_->currentRow() >= 0);
 }
 
 QString DataAccessPage::grant(const QString& kind) const {

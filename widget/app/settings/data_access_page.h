@@ -20,6 +20,11 @@ class QListWidget;
 class QPushButton;
 class QScrollArea;
 
+namespace healthstore {
+class HealthImports;
+struct ImportReport;
+}  // namespace healthstore
+
 class DataAccessPage final : public QWidget {
     Q_OBJECT
 
@@ -30,6 +35,8 @@ public:
         std::function<void(const QString& kind, const QString& state, const QStringList& folders)> apply;
         // The kinds whose store reports none on this computer.
         std::function<QCoro::Task<QSet<QString>>()> unavailable;
+        // The health imports the Health row's controls use; none: the row has no import controls.
+        healthstore::HealthImports* healthImports = nullptr;
 
         // The application's stores: the event store, the device location, the health store and
         // the photo library.
@@ -58,6 +65,9 @@ public:
     static QString stateName(const QString& kind) { return QStringLiteral("dataaccess.state.") + kind; }
     static QString controlName(const QString& kind) { return QStringLiteral("dataaccess.control.") + kind; }
 
+    // The activity asked once for imported workouts whose file names none: the table's words.
+    static const QStringList& activityChoices();
+
 Q_SIGNALS:
     // The page went off screen (window closed, another tab) after a change.
     void closedAfterChange();
@@ -76,6 +86,13 @@ private:
     QWidget* makeRow(const QString& kind);
     QWidget* makeControl(const QString& kind);
     QWidget* makeFolders();
+    QWidget* makeHealthImports();
+    void chooseHealthFiles();
+    void addHealthLink(bool folder);
+    void removeHealthLink();
+    void refreshHealthLinks();
+    void showHealthReports(const QList<healthstore::ImportReport>& reports);
+    void askActivity(const QStringList& paths);
     // Reads every row's state from the record.
     void refresh();
     QCoro::Task<void> refreshAvailability();
@@ -94,6 +111,12 @@ private:
     QListWidget* folderList_ = nullptr;
     QPushButton* removeFolder_ = nullptr;
     QScrollArea* scroll_ = nullptr;
+    QListWidget* healthLinks_ = nullptr;
+    QPushButton* removeHealthLink_ = nullptr;
+    QLabel* healthReport_ = nullptr;
+    QLabel* healthBusy_ = nullptr;
+    // Report lines kept while the files that named no activity are imported again.
+    QStringList keptReportLines_;
     bool changed_ = false;
     bool updating_ = false;
 };

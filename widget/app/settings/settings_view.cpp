@@ -2,6 +2,7 @@
 
 #include "platform/defaults/data_access_page.h"
 #include "platform/foundation/notification_bus.h"
+#include "platform/healthstore/import/linked_imports.h"
 #include "platform/updater/updater.h"
 #include "widget/app/main/data_sources_section.h"
 #include "widget/app/main/mac_connections_view.h"
@@ -24,6 +25,8 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 SettingsView::SettingsView(AppModel& model, MacUpdates& updates, Parts parts, QWidget* parent)
     : QWidget(parent), tabs_(new QTabWidget(this)),
@@ -82,7 +85,27 @@ void SettingsView::showDataAccess(const QString& kind) {
     dataAccess_->showKind(kind);
 }
 
+namespace {
+
+// The health source's observation is not started in the application, so an import that wrote
+// anything is followed by what a change of access brings.
+void followHealthImports(AppModel& model) {
+    static QPointer<AppModel> followed;
+    if (followed == &model) return;
+    followed = &model;
+    const QPointer<AppModel> target = &model;
+    QObject::connect(&healthstore::HealthImports::shared(), &healthstore::HealthImports::imported, &model,
+                     [target](const QList<healthstore::ImportReport>& reports) {
+                         const bool wrote = std::any_of(reports.cbegin(), reports.cend(),
+                                                        [](const healthstore::ImportReport& report) { return report.wroteAnything(); });
+                         if (wrote && target) (void)target->reloadAfterAccessChange();
+                     });
+}
+
+}  // namespace
+
 void installSettingsWindow(AppWindows& windows) {
+    followHealthImports(windows.state().model());
     installSettingsWindow(windows, MacUpdates::shared(), [&windows] {
         const QPointer<AppModel> model = &windows.state().model();
         SettingsView::Parts parts;

@@ -7,6 +7,9 @@
 #include "platform/foundation/locale_text.h"
 #include "platform/foundation/shared_container.h"
 #include "platform/healthstore/database/health_store.h"
+#include "platform/healthstore/import/importer.h"
+#include "platform/healthstore/import/linked_imports.h"
+#include "platform/healthstore/import/workout_files.h"
 #include "platform/healthstore/model/batch.h"
 #include "widget/data/tool/tool_options.h"
 
@@ -101,8 +104,70 @@ int runHealthCheck(const QStringList& arguments, QTextStream& out, QTextStream& 
     return 0;
 }
 
+int runHealthImport(const QStringList& arguments, healthstore::HealthStore& store, QTextStream& out, QTextStream& err) {
+    const QString usage = QStringLiteral("usage: widget-data health import FILE... [--activity KEY] [--health FILE]");
+    QStringList files;
+    healthstore::ImportOptions options;
+    for (qsizetype index = 2; index < arguments.size(); ++index) {
+        const QString& argument = arguments.at(index);
+        if (argument != QLatin1String("--activity")) {
+            files.append(argument);
+            continue;
+        }
+        if (++index == arguments.size()) return failed(err, usage, 2);
+        const QString key = arguments.at(index);
+        if (key == QLatin1String("other")) {
+            options.defaultActivity = healthstore::Workout::other;
+        } else if (const std::optional<healthstore::ActivityWord> word = healthstore::activityForWord(key)) {
+            options.defaultActivity = word->activityType;
+        } else {
+            return failed(err, QStringLiteral("--activity: unknown activity: ") + key, 2);
+        }
+    }
+    if (files.isEmpty()) return failed(err, usage, 2);
+    if (!store.isAvailable()) return failed(err, QStringLiteral("The health store at %1 can't be opened.").arg(store.path()), 1);
+    healthstore::Importer importer(store);
+    const QList<healthstore::ImportReport> reports = QCoro::waitFor(importer.importFiles(files, options));
+    bool allRead = true;
+    for (const healthstore::ImportReport& report : reports) {
+        out << report.line() << '\n';
+        allRead = allRead && !report.problem;
+    }
+    out.flush();
+    return allRead ? 0 : 1;
+}
+
+int runHealthLink(const QStringList& arguments, healthstore::HealthStore& store, const DefaultsStore& defaults,
+                  QTextStream& out, QTextStream& err) {
+    if (arguments.size() != 3) return failed(err, QStringLiteral("usage: widget-data health link|unlink PATH"), 2);
+    const QString path = QFileInfo(arguments.at(2)).absoluteFilePath();
+    if (arguments.at(1) == QLatin1String("unlink")) {
+        if (!healthstore::unlinkSource(defaults, path)) return failed(err, QStringLiteral("%1 isn't linked.").arg(path), 1);
+        out << "Unlinked " << path << ".\n";
+        out.flush();
+        return 0;
+    }
+    if (!QFileInfo::exists(path)) return failed(err, QStringLiteral("%1: no such file or folder.").arg(path), 1);
+    if (!healthstore::linkSource(defaults, path))
+        return failed(err, QStringLiteral("%1 is linked already or the links can't be written.").arg(path), 1);
+    out << "Linked " << path << ".\n";
+    if (!store.isAvailable()) return failed(err, QStringLiteral("The health store at %1 can't be opened.").arg(store.path()), 1);
+    healthstore::Importer importer(store);
+    const QList<healthstore::ImportReport> reports = QCoro::waitFor(importer.importFiles(healthstore::filesOfLink(path)));
+    bool allRead = true;
+    for (const healthstore::ImportReport& report : reports) {
+        out << report.line() << '\n';
+        allRead = allRead && !report.problem;
+    }
+    out.flush();
+    return allRead ? 0 : 1;
+}
+
 int runHealthCommand(const QStringList& arguments, healthstore::HealthStore& store, QTextStream& out, QTextStream& err) {
     if (arguments.size() >= 2 && arguments.at(1) == QLatin1String("check")) return runHealthCheck(arguments, out, err);
+    if (arguments.size() >= 2 && arguments.at(1) == QLatin1String("import")) return runHealthImport(arguments, store, out, err);
+    if (arguments.size() >= 2 && (arguments.at(1) == QLatin1String("link") || arguments.at(1) == QLatin1String("unlink")))
+        return runHealthLink(arguments, store, healthstore::linkDefaults(), out, err);
     if (arguments.size() != 3 || arguments.at(0) != QLatin1String("health") || arguments.at(1) != QLatin1String("seed")) {
         err << "usage: widget-data health seed FIXTURE [--health FILE]\n";
         err.flush();

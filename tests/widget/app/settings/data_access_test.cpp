@@ -12,6 +12,8 @@
 #include "platform/eventstore/event_store.h"
 #include "platform/foundation/notification_bus.h"
 #include "platform/healthstore/database/health_store.h"
+#include "platform/healthstore/import/linked_imports.h"
+#include "platform/healthstore/import/workout_files.h"
 #include "platform/photolibrary/library/photo_library.h"
 #include "platform/updater/updater.h"
 #include "tests/support/event_wait.h"
@@ -29,14 +31,18 @@
 #include "widget/specialdays/special_days_model.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -205,6 +211,79 @@ TEST_F(DataAccessTest, ChosenFoldersComeThroughAFolderDialogAndGo) {
     EXPECT_EQ(defaults().array(QString::fromLatin1(PhotoLibrary::foldersKey)), QJsonArray{});
     EXPECT_EQ(list->count(), 0);
     EXPECT_EQ(applied.last(), (Applied{"photos", "limited", {}}));
+}
+
+TEST_F(DataAccessTest, TheHealthRowImportsFilesAsksTheActivityOnceAndKeepsLinks) {
+    healthstore::HealthStore store(folder.filePath(QStringLiteral("HealthStore/health.sqlite")));
+    healthstore::HealthImports imports(store, DefaultsStore::atPath(folder.filePath(QStringLiteral("links.json"))));
+    imports.setSettleForTesting(50);
+    imports.start();
+    DataAccessPage::Stores withImports = stores();
+    withImports.healthImports = &imports;
+    QMainWindow window;
+    auto* page = new DataAccessPage(defaults(), withImports);
+    window.setCentralWidget(page);
+    window.resize(560, 760);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* report = page->findChild<QLabel*>(QStringLiteral("dataaccess.health.report"));
+    ASSERT_TRUE(report);
+
+    const QString run = folder.filePath(QStringLiteral("run.gpx"));
+    const QString walk = folder.filePath(QStringLiteral("walk10.gpx"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HEALTHSTORE_FIXTURES "/run.gpx"), run));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HEALTHSTORE_FIXTURES "/walk10.gpx"), walk));
+    QSignalSpy imported(&imports, &healthstore::HealthImports::imported);
+    auto* importButton = page->findChild<QPushButton*>(QStringLiteral("dataaccess.health.import"));
+    importButton->click();
+    auto* dialog = window.findChild<QFileDialog*>(QStringLiteral("dataaccess.health.dialog"));
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+    Q_EMIT dialog->filesSelected({run, walk});
+    dialog->close();
+    // The page stays usable while the files are read.
+    EXPECT_TRUE(imports.isBusy());
+    EXPECT_TRUE(importButton->isEnabled());
+    ASSERT_TRUE(imported.wait(kEventWaitMs));
+
+    // The walk names no activity: it is asked once, for that file alone.
+    QInputDialog* ask = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (ask = window.findChild<QInputDialog*>(QStringLiteral("dataaccess.health.activity"))); },
+                                kEventWaitMs));
+    EXPECT_EQ(ask->comboBoxItems(), DataAccessPage::activityChoices());
+    for (const QString& choice : DataAccessPage::activityChoices())
+        EXPECT_TRUE(choice == u"Other" || healthstore::activityForWord(choice)) << choice.toStdString();
+    ask->setTextValue(QStringLiteral("Walking"));
+    ask->done(QDialog::Accepted);
+    ASSERT_TRUE(imported.wait(kEventWaitMs));
+    EXPECT_EQ(report->text(), QStringLiteral("run.gpx: 1 workout, 0.04 km, 4 heart-rate readings\nwalk10.gpx: 1 workout, 0.22 km"));
+    EXPECT_EQ(report->textFormat(), Qt::PlainText);
+
+    // A linked file, shown missing once it is gone, and removed.
+    const QString linked = folder.filePath(QStringLiteral("ride.tcx"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HEALTHSTORE_FIXTURES "/ride.tcx"), linked));
+    page->findChild<QPushButton*>(QStringLiteral("dataaccess.health.addFile"))->click();
+    auto* linkDialog = window.findChild<QFileDialog*>(QStringLiteral("dataaccess.health.linkDialog"));
+    ASSERT_TRUE(linkDialog);
+    Q_EMIT linkDialog->fileSelected(linked);
+    linkDialog->close();
+    ASSERT_TRUE(imported.wait(kEventWaitMs));
+    EXPECT_EQ(report->text(), QStringLiteral("ride.tcx: 1 workout, 6.00 km, 3 heart-rate readings"));
+    auto* links = page->findChild<QListWidget*>(QStringLiteral("dataaccess.health.links"));
+    ASSERT_EQ(links->count(), 1);
+    EXPECT_EQ(links->item(0)->text(), linked);
+    page->showKind(QStringLiteral("health"));
+    QDir().mkpath(QStringLiteral(WIDGET_TEST_PICTURES_DIR));
+    window.grab().save(QStringLiteral(WIDGET_TEST_PICTURES_DIR "/dataaccess-health-import.png"));
+
+    ASSERT_TRUE(QFile::remove(linked));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return links->count() == 1 && links->item(0)->text().endsWith(u" (missing)"); },
+                                kEventWaitMs));
+    links->setCurrentRow(0);
+    page->findChild<QPushButton*>(QStringLiteral("dataaccess.health.removeLink"))->click();
+    EXPECT_EQ(links->count(), 0);
+    EXPECT_TRUE(imports.links().isEmpty());
 }
 
 class SettingsWindowTest : public DataAccessTest {

@@ -3,6 +3,7 @@
 #include "widget/data/tool/health_command.h"
 #include "platform/defaults/access_grants.h"
 #include "platform/healthstore/database/health_store.h"
+#include "platform/healthstore/import/linked_imports.h"
 #include "platform/foundation/shared_container.h"
 
 #include "tests/platform/healthstore/read_back.h"
@@ -202,6 +203,71 @@ TEST(HealthSeedCommand, TheProgramWritesTheWholeWeekAndAWatchingStoreHearsOfIt) 
     const Result<Batch> week = Batch::fromJson(readFile(fixture).value());
     ASSERT_TRUE(week.has_value());
     expectSameRecords(readBack(*watching, *week), expectedBack(*week, QStringLiteral("seed:") + fixture));
+}
+
+// The program imports a GPX file into the store it is given; a second run writes nothing new.
+TEST(HealthImportCommand, TheProgramImportsARunOnceAndPrintsItsReport) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("health.sqlite"));
+    const QString run = QStringLiteral(HEALTHSTORE_FIXTURES "/run.gpx");
+    const auto import = [&] {
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QStringLiteral(WIDGET_DATA_PROGRAM), {QStringLiteral("health"), QStringLiteral("import"), run,
+                                                            QStringLiteral("--health"), path});
+        EXPECT_TRUE(program.waitForFinished(kEventWaitMs));
+        EXPECT_EQ(program.exitCode(), 0);
+        return QString::fromUtf8(program.readAllStandardOutput());
+    };
+    EXPECT_EQ(import(), QStringLiteral("run.gpx: 1 workout, 0.04 km, 4 heart-rate readings\n"));
+    EXPECT_EQ(import(), QStringLiteral("run.gpx: unchanged since it was imported\n"));
+    const auto store = readingStore(path);
+    const auto workouts = runTask(store->workouts(WorkoutQuery{}, CancellationToken()));
+    ASSERT_TRUE(workouts.has_value());
+    EXPECT_EQ(workouts->size(), 1);
+}
+
+TEST(HealthImportCommand, RefusesAnUnknownActivityAndAMissingFile) {
+    QTemporaryDir dir;
+    HealthStore store(dir.filePath(QStringLiteral("health.sqlite")));
+    CommandRun run;
+    QTextStream out(&run.out);
+    QTextStream err(&run.err);
+    EXPECT_EQ(runHealthImport({QStringLiteral("health"), QStringLiteral("import"), QStringLiteral("a.gpx"),
+                               QStringLiteral("--activity"), QStringLiteral("juggling")},
+                              store, out, err),
+              2);
+    EXPECT_EQ(run.err, QStringLiteral("--activity: unknown activity: juggling\n"));
+    EXPECT_EQ(runHealthImport({QStringLiteral("health"), QStringLiteral("import"), dir.filePath(QStringLiteral("gone.gpx"))},
+                              store, out, err),
+              1);
+    EXPECT_EQ(run.out, QStringLiteral("gone.gpx: The file can't be read.\n"));
+}
+
+TEST(HealthLinkCommand, LinksImportsNowAndUnlinks) {
+    QTemporaryDir dir;
+    HealthStore store(dir.filePath(QStringLiteral("health.sqlite")));
+    const DefaultsStore defaults = DefaultsStore::atPath(dir.filePath(QStringLiteral("defaults.json")));
+    const QString run = QStringLiteral(HEALTHSTORE_FIXTURES "/run.gpx");
+    const auto command = [&](const char* verb, const QString& path) {
+        CommandRun result;
+        QTextStream out(&result.out);
+        QTextStream err(&result.err);
+        result.code = runHealthLink({QStringLiteral("health"), QLatin1String(verb), path}, store, defaults, out, err);
+        return result;
+    };
+    CommandRun result = command("link", run);
+    EXPECT_EQ(result.code, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, QStringLiteral("Linked %1.\nrun.gpx: 1 workout, 0.04 km, 4 heart-rate readings\n").arg(run));
+    EXPECT_EQ(linkedSources(defaults), QStringList{run});
+    EXPECT_EQ(command("link", dir.filePath(QStringLiteral("gone"))).code, 1);
+    result = command("unlink", run);
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.out, QStringLiteral("Unlinked %1.\n").arg(run));
+    EXPECT_TRUE(linkedSources(defaults).isEmpty());
+    result = command("unlink", run);
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.err, QStringLiteral("%1 isn't linked.\n").arg(run));
 }
 
 }  // namespace
