@@ -48,7 +48,7 @@ protected:
 
 TEST_F(PreviewDocument, EditorFieldsAndListModes) {
     const QMap<QString, bool> pretend{{QStringLiteral("c1"), true}};
-    const VisualWidgetDocument base = listsDocument();
+    const VisualWidgetDocument base = model->document();
     const struct {
         const char* name;
         std::optional<Selection> selection;
