@@ -50,6 +50,13 @@ public:
     QImage loadAndGrab(qint64& loadTime, qint64& frameTime) {
         QElapsedTimer clock;
         clock.start();
+        load();
+        loadTime += clock.nsecsElapsed();
+        return grabAfterFrames(frameTime);
+    }
+
+    // Loads the page and waits for its load to finish.
+    void load() {
         QEventLoop loop;
         bool loaded = false;
         const auto finished = QObject::connect(page_, &QWebEnginePage::loadFinished, [&](bool) {
@@ -60,8 +67,13 @@ public:
         if (!loaded)
             loop.exec();
         QObject::disconnect(finished);
-        loadTime += clock.nsecsElapsed();
-        clock.restart();
+    }
+
+    // Waits the frames in the loaded page and grabs; adds the nanoseconds of both.
+    QImage grabAfterFrames(qint64& frameTime) {
+        QElapsedTimer clock;
+        clock.start();
+        QEventLoop loop;
         bool shown = false;
         calls_->evaluate(QStringLiteral("new Promise((resolve) => { let left = %1;"
                                         " const frame = () => (--left > 0 ? requestAnimationFrame(frame) : resolve(true));"

@@ -4,7 +4,7 @@
 #include "widget/editor/visual_editor_model.h"
 
 #include "platform/foundation/cancellation.h"
-#include "platform/foundation/json_writer.h"
+#include "platform/foundation/logging.h"
 #include "widget/catalog/script_quoting.h"
 #include "widget/document/coding/document_writer.h"
 #include "widget/editor/preview/preview_seams.h"
@@ -16,6 +16,8 @@
 #include <QJsonObject>
 
 #include <chrono>
+
+WIDGET_LOGGING_CATEGORY(lcEditor, "editor")
 
 namespace {
 
@@ -82,6 +84,8 @@ QCoro::Task<void> VisualEditorModel::renderOnce() {
         co_return;
     }
 
+    qCDebug(lcEditor).noquote() << "drew revision" << revision << (drawn->reloaded ? "after a load:" : "in place:")
+                                << drawn->steps;
     setPreview(std::move(drawn->preview));
     if (previewRevision_.get() != revision)
         setPreviewRevision(revision);
