@@ -10,6 +10,7 @@
 #include "tests/support/temporary_container.h"
 #include "tests/widget/editor/editor_fixtures.h"
 #include "widget/document/coding/document_reader.h"
+#include "widget/editor/preview/preview_seams.h"
 #include "widget/editor/visual_editor_model.h"
 #include "widget/render/bridge/html_widget_renderer.h"
 
@@ -229,6 +230,61 @@ TEST_F(RenderLoop, AReportOfAClosedModelTouchesNothing) {
     EXPECT_TRUE(gone.isNull());
     sleeps.releaseOldest();
     EXPECT_TRUE(sleeps.pending->isEmpty());
+}
+
+TEST_F(RenderLoop, BoundValuesAndListInfosAreStoredOnlyFromAWholeAnswer) {
+    const QSharedPointer<VisualEditorModel> model = quietModel();
+    document::Layer battery = layerOf(document::LayerKind::text, "B");
+    document::DataBinding binding;
+    binding.field = QStringLiteral("device.battery");
+    battery.binding = binding;
+    model->setDocument(documentWith({battery, layerOf(document::LayerKind::list, "L")}));
+    QSignalSpy keys(model.get(), &VisualEditorModel::boundValuesKeyChanged);
+
+    // Until the list preview script is installed, no list info is evaluated.
+    model->ensureRenderLoop();
+    ASSERT_TRUE(waitIdle(*model));
+    ASSERT_EQ(model->boundValues().size(), 1);
+    EXPECT_FALSE(model->boundValues().value(binding).isEmpty());
+    EXPECT_TRUE(model->boundValuesKey());
+    EXPECT_FALSE(model->listInfoKey());
+    EXPECT_TRUE(model->listInfo().isEmpty());
+
+    // A draw whose key holds evaluates nothing again.
+    model->setFamily(HTMLWidgetSize::large);
+    ASSERT_TRUE(waitIdle(*model));
+    EXPECT_EQ(keys.count(), 1);
+
+    // A script answering the wrong shape stores nothing; a whole answer is stored.
+    editor::previewSeams().listPreviewScript = [](const QList<document::Layer>&, const QList<document::PhotoSet>&) {
+        return std::optional(QStringLiteral("return JSON.stringify({L: {count: 'many'}});"));
+    };
+    model->reloadData();
+    ASSERT_TRUE(waitIdle(*model));
+    EXPECT_FALSE(model->listInfoKey());
+    editor::previewSeams().listPreviewScript = [](const QList<document::Layer>&, const QList<document::PhotoSet>&) {
+        return std::optional(QStringLiteral("return JSON.stringify({L: {count: 3, items: 2}});"));
+    };
+    model->reloadData();
+    ASSERT_TRUE(waitIdle(*model));
+    editor::previewSeams().listPreviewScript = nullptr;
+    ASSERT_TRUE(model->listInfoKey());
+    EXPECT_EQ(model->listInfo().value(QStringLiteral("L")).count, 3);
+    EXPECT_EQ(model->listInfo().value(QStringLiteral("L")).items, 2);
+
+    // Without shown lists the infos empty at every draw.
+    VisualWidgetDocument noLists = model->document();
+    noLists.layers.removeLast();
+    model->setDocument(noLists);
+    model->reloadData();
+    ASSERT_TRUE(waitIdle(*model));
+    EXPECT_TRUE(model->listInfo().isEmpty());
+    EXPECT_FALSE(model->listInfoKey());
+    // Bound values stay when the last binding goes.
+    model->setDocument(documentWith({}));
+    model->reloadData();
+    ASSERT_TRUE(waitIdle(*model));
+    EXPECT_EQ(model->boundValues().size(), 1);
 }
 
 TEST_F(RenderLoop, AHeadlessModelNeverDraws) {
