@@ -28,7 +28,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -153,11 +152,7 @@ double percentile(std::vector<double> values, int p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    prepareWebEngine();
+    prepareOffscreenWebEngine();
     QApplication app(argc, argv);
     QTemporaryDir folder;
     SharedContainer::setRootForTesting(folder.filePath(QStringLiteral("container")));
