@@ -77,9 +77,10 @@ std::optional<VisualListInfo> VisualListInfo::fromJson(const QJsonValue& value) 
                                             });
     const auto progress = fieldLists<std::optional<double>>(
         object.value(QStringLiteral("progress")), [](const QJsonValue& number) -> std::optional<std::optional<double>> {
+            using Read = std::optional<std::optional<double>>;
             if (number.isNull())
-                return std::optional<double>();
-            return number.isDouble() ? std::optional(std::optional(number.toDouble())) : std::nullopt;
+                return Read(std::optional<double>());
+            return number.isDouble() ? Read(std::optional<double>(number.toDouble())) : Read();
         });
     if (!values || !progress)
         return std::nullopt;
