@@ -649,6 +649,8 @@ private:
     // seconds while fewer than 4 draws failed in a row.
     static QCoro::Task<void> reportRenderFailure(QWeakPointer<VisualEditorModel> model, EditorClock clock, bool retry,
                                                  QString message);
+    // The data key over needs already worked out.
+    QString dataKeyFor(const QString& needs) const;
     // The draw's failure: a cancellation resets the count silently, others are shown.
     void renderFailed(const Error& error);
 

@@ -133,7 +133,9 @@ QString VisualEditorModel::previewDataNeeds() const {
     return parts.join(QLatin1Char('|'));
 }
 
-QString VisualEditorModel::dataKey() const {
+QString VisualEditorModel::dataKey() const { return dataKeyFor(previewDataNeeds()); }
+
+QString VisualEditorModel::dataKeyFor(const QString& needs) const {
     const QMap<QString, QString>& held = document_.get().photos;
     QStringList keys;
     for (const QString& key : document::usedPhotoKeys(previewDocument())) {
@@ -141,7 +143,7 @@ QString VisualEditorModel::dataKey() const {
             keys << key;
     }
     keys.sort();
-    return previewDataNeeds() + QLatin1Char('|') + keys.join(QLatin1Char(','));
+    return needs + QLatin1Char('|') + keys.join(QLatin1Char(','));
 }
 
 QCoro::Task<Result<QString>> VisualEditorModel::refreshDataCache(QString needs) {

@@ -47,8 +47,8 @@ QCoro::Task<void> VisualEditorModel::renderLoop(QWeakPointer<VisualEditorModel> 
 QCoro::Task<void> VisualEditorModel::renderOnce() {
     const qint64 revision = revision_.get();
     const HTMLWidgetSize size = family_.get();
-    const QString key = dataKey();
     const QString needs = previewDataNeeds();
+    const QString key = dataKeyFor(needs);
     setIsRendering(true);
 
     QCoro::Task<Result<QString>> refreshing = refreshDataCache(needs);
