@@ -1,8 +1,12 @@
 // The baseline of the page benchmarks: a bare web view, sized and zoomed as the renderer's
-// snapshot does, that loads a page from its file, waits some animation frames and grabs.
+// snapshot does, that loads a page from its file, waits some animation frames and grabs; and
+// the engine's set-up every web benchmark makes before its application object.
 #pragma once
 
+#include "widget/render/bridge/html_widget_renderer.h"
 #include "widget/render/bridge/page_script_calls.h"
+
+#include <QCoreApplication>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -16,6 +20,18 @@
 #include <cmath>
 #include <memory>
 #include <utility>
+
+#include <unistd.h>
+
+// What a web benchmark sets before its application object: the offscreen platform, no sandbox
+// for root, shared GL contexts and the engine's own settings.
+inline void prepareOffscreenWebEngine() {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    prepareWebEngine();
+}
 
 struct BareViewSetup {
     QUrl page;
@@ -50,6 +66,13 @@ public:
     QImage loadAndGrab(qint64& loadTime, qint64& frameTime) {
         QElapsedTimer clock;
         clock.start();
+        load();
+        loadTime += clock.nsecsElapsed();
+        return grabAfterFrames(frameTime);
+    }
+
+    // Loads the page and waits for its load to finish.
+    void load() {
         QEventLoop loop;
         bool loaded = false;
         const auto finished = QObject::connect(page_, &QWebEnginePage::loadFinished, [&](bool) {
@@ -60,8 +83,13 @@ public:
         if (!loaded)
             loop.exec();
         QObject::disconnect(finished);
-        loadTime += clock.nsecsElapsed();
-        clock.restart();
+    }
+
+    // Waits the frames in the loaded page and grabs; adds the nanoseconds of both.
+    QImage grabAfterFrames(qint64& frameTime) {
+        QElapsedTimer clock;
+        clock.start();
+        QEventLoop loop;
         bool shown = false;
         calls_->evaluate(QStringLiteral("new Promise((resolve) => { let left = %1;"
                                         " const frame = () => (--left > 0 ? requestAnimationFrame(frame) : resolve(true));"

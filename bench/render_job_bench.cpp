@@ -35,7 +35,6 @@
 
 #include <ctime>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -258,11 +257,7 @@ BENCHMARK(BM_PNGQtWriter)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetit
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    prepareWebEngine();
+    prepareOffscreenWebEngine();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter("BM_RenderJob/repeats:9/real_time_median", "BM_BareViewLoadAndGrab/repeats:9/real_time_median",

@@ -10,6 +10,7 @@
 // and only on a difference. Plain and constant properties notify nothing.
 #pragma once
 
+#include "platform/foundation/result.h"
 #include "widget/document/model/html_widget_size.h"
 #include "widget/document/model/visual_widget_document.h"
 #include "widget/document/tree/layer_update.h"
@@ -47,6 +48,9 @@ struct VisualDataNeeds;
 
 namespace document {
 struct ItemFieldFacts;
+}
+namespace pages {
+struct PageContributors;
 }
 
 namespace editor {
@@ -287,9 +291,8 @@ public:
     std::optional<Instant> changedAt() const { return changedAt_.get(); }
     qint64 renderFailures() const { return renderFailures_; }
 
-    // The draw loop the preview pipeline installs for every model. It holds the model weakly
-    // and ends when the model is gone or its render key is stable; with none installed a
-    // started loop has nothing to draw and ends at once.
+    // The draw loop a started render loop runs instead of `renderLoop` (tests); an empty
+    // function restores `renderLoop`. It holds the model weakly.
     using RenderLoop = std::function<QCoro::Task<void>(QWeakPointer<VisualEditorModel>)>;
     static void setRenderLoop(RenderLoop loop);
 
@@ -300,6 +303,47 @@ public:
     void pathDidChange(const QList<Route>& old);
     // Stores `editingPage`; a different value is announced and restarts the render loop.
     void storeEditingPage(std::optional<QString> value);
+
+    // ---- Preview document, render key, render loop and data page.
+
+    // The copy of the document the editor draws: the look being edited, the pretend switches,
+    // the tap state and each list's preview mode put into its editor-only fields.
+    VisualWidgetDocument previewDocument() const;
+    // Eleven parts joined by ":"; a draw follows only a change of it.
+    QString renderKey() const;
+    // The list the selected layer belongs to (the layer itself while a whole list is selected).
+    std::optional<QString> focusedListID() const;
+    // The preview change of one list layer: its empty state and how its rows are dimmed.
+    void listPreviewMode(document::Layer& layer, const document::Layer& list,
+                         const std::optional<QString>& focusedList) const;
+    // The looks screen is on top of the inspector's routes.
+    bool isPretending() const;
+    // The pretend switches as a key text; empty until the looks overview installs its key.
+    QString pretendKey() const;
+    // The tap state the preview copy carries; the document's own until the tap trying installs
+    // its state.
+    std::optional<document::EditorTap> previewTapState() const;
+    // The tap state's part of the render key.
+    QString tapRenderKey() const;
+
+    // The loop a started render loop runs: draws back to back until the key holds over one.
+    static QCoro::Task<void> renderLoop(QWeakPointer<VisualEditorModel> model);
+    // One draw of the preview document into `preview`; failures are shown and retried here.
+    QCoro::Task<void> renderOnce();
+
+    // What the preview document makes the data page load: thirteen parts joined by "|".
+    QString previewDataNeeds() const;
+    // The data needs, "|", the photo keys used and held; the live page's key.
+    QString dataKey() const;
+    // The data JSON for the needs: the cached one while the cache key holds, else loaded anew
+    // through the data page "Drafts/visual-editor-data.html".
+    QCoro::Task<Result<QString>> refreshDataCache(QString needs);
+    // The texts of the bindings and the list infos with the draw's data; never fail, and
+    // store nothing unless a whole answer came back.
+    QCoro::Task<void> refreshBoundValues(QString data);
+    QCoro::Task<void> refreshListInfo(QString data);
+    // Throws the loaded data and the evaluated texts away and draws again.
+    void reloadData();
 
     // ---- Style paint for the preview appearance.
 
@@ -597,8 +641,18 @@ private:
                             void (VisualEditorModel::*toChanged)());
     // A draft change stored without an undo entry when it differs and passes both limits.
     void storeListDraftChange(const DocumentChange& change);
+    // The registered page contributors, none while nothing is registered.
+    static pages::PageContributors pageContributors();
     // What the document needs loaded, with the registered page contributors.
     static VisualDataNeeds dataNeedsOf(const VisualWidgetDocument& document);
+    // Shows a failed draw's sentence for about 4 seconds and retries the loop once after 0.6
+    // seconds while fewer than 4 draws failed in a row.
+    static QCoro::Task<void> reportRenderFailure(QWeakPointer<VisualEditorModel> model, EditorClock clock, bool retry,
+                                                 QString message);
+    // The data key over needs already worked out.
+    QString dataKeyFor(const QString& needs) const;
+    // The draw's failure: a cancellation resets the count silently, others are shown.
+    void renderFailed(const Error& error);
 
     EditorClock clock_;
 

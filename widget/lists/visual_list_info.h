@@ -2,6 +2,7 @@
 // texts and values of each shown item field, and each item's day offset.
 #pragma once
 
+#include <QJsonValue>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -27,6 +28,11 @@ struct VisualListInfo {
     std::optional<QString> value(const QString& field, qint64 row) const;
     // The same, with the empty text for none.
     QString text(const QString& field, qint64 row) const;
+
+    // The list preview script's object: "fail" (text), "count" and "items" (whole numbers),
+    // "values" (field → texts), "progress" (field → numbers or null), "days" (whole numbers);
+    // an absent key is empty. None when a present key has another type.
+    static std::optional<VisualListInfo> fromJson(const QJsonValue& value);
 
     friend bool operator==(const VisualListInfo&, const VisualListInfo&) = default;
 };

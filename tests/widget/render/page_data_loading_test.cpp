@@ -138,6 +138,16 @@ TEST_F(PageDataLoading, AMissingPageAsksForEverySourceOfTheSharedHub) {
     EXPECT_EQ(loading->keys(), QSet<QString>({"calendar", "device"}));
 }
 
+TEST_F(PageDataLoading, APageRewrittenDuringThePrefetchStillStampsItsLoading) {
+    const WidgetPage shown = page("p-a", pageAsking("\"device\""));
+    const QString key = WidgetPages::dataRequestKey(WidgetPages::manifest(shown));
+    const auto loading = HTMLWidgetRenderer::dataLoadingForPage(shown, false);
+    page("p-a", pageAsking("\"calendar\""));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return HTMLWidgetRenderer::dataLoadingCache().value(key).stamp.has_value(); },
+                                kEventWaitMs));
+    EXPECT_EQ(HTMLWidgetRenderer::dataLoadingCache().value(key).loading, loading);
+}
+
 TEST_F(PageDataLoading, AStampTakesOnlyTheVeryLoadingAndOnlyOnce) {
     const WidgetPage shown = page("p-a", pageAsking("\"device\""));
     const auto lazy = HTMLWidgetRenderer::dataLoadingForPage(shown, true);

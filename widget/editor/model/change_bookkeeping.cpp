@@ -54,9 +54,13 @@ qsizetype healthKinds(const QSet<QString>& pageSeries, const VisualDataNeeds& ne
 
 }  // namespace
 
-VisualDataNeeds VisualEditorModel::dataNeedsOf(const VisualWidgetDocument& document) {
+pages::PageContributors VisualEditorModel::pageContributors() {
     const std::shared_ptr<DraftPageParts> parts = draftPageParts();
-    return pages::dataNeeds(document, parts ? parts->contributors() : pages::PageContributors{});
+    return parts ? parts->contributors() : pages::PageContributors{};
+}
+
+VisualDataNeeds VisualEditorModel::dataNeedsOf(const VisualWidgetDocument& document) {
+    return pages::dataNeeds(document, pageContributors());
 }
 
 void VisualEditorModel::didChangeDocument() {

@@ -16,11 +16,14 @@ VisualEditorModel::RenderLoop& installedRenderLoop() {
     return loop;
 }
 
-// Runs the installed loop and marks the model idle when it ends, unless the model went first.
+// Runs the installed loop (else the model's own) and marks the model idle when it ends, unless
+// the model went first. Called on the main thread, it runs at once up to its first wait.
 QCoro::Task<void> runRenderLoop(VisualEditorModel::RenderLoop loop, QWeakPointer<VisualEditorModel> model,
                                 std::function<void(VisualEditorModel&)> ended) {
     if (loop)
         co_await loop(model);
+    else
+        co_await VisualEditorModel::renderLoop(model);
     if (const QSharedPointer<VisualEditorModel> alive = model.toStrongRef())
         ended(*alive);
 }
@@ -46,6 +49,8 @@ VisualEditorModel::VisualEditorModel(std::optional<WidgetPage> page, std::option
       headless_(headless) {}
 
 VisualEditorModel::~VisualEditorModel() = default;
+
+bool VisualEditorModel::isPretending() const { return looksOnTop(path_.get()); }
 
 void VisualEditorModel::setRenderLoop(RenderLoop loop) { installedRenderLoop() = std::move(loop); }
 

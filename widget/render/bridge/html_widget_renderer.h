@@ -275,6 +275,8 @@ public:
     static constexpr std::chrono::seconds dataLoadingFreshness{5};
     static std::shared_ptr<WidgetDataLoading> dataLoadingForPage(const WidgetPage& page, bool lazy);
     static void stampDataLoading(const std::shared_ptr<WidgetDataLoading>& loading, const WidgetPage& page);
+    // The same under the data request key the loading was made for.
+    static void stampDataLoading(const std::shared_ptr<WidgetDataLoading>& loading, const QString& key);
     static const QHash<QString, DataLoadingEntry>& dataLoadingCache();
     // Empties the cache: the tap intent before it acts, and every data change.
     static void clearDataLoadings();

@@ -29,10 +29,11 @@ ContinuousClock::Duration loadingNow() {
     return loadingClock() ? loadingClock()() : ContinuousClock::now();
 }
 
-// Waits for every source of the loading, drops the snapshot and stamps the loading.
-QCoro::Task<void> prefetchPageData(std::shared_ptr<WidgetDataLoading> loading, WidgetPage page) {
+// Waits for every source of the loading, drops the snapshot and stamps the loading under the
+// key it was made for: the page file may have been rewritten during the wait.
+QCoro::Task<void> prefetchPageData(std::shared_ptr<WidgetDataLoading> loading, QString key) {
     co_await loading->snapshot();
-    HTMLWidgetRenderer::stampDataLoading(loading, page);
+    HTMLWidgetRenderer::stampDataLoading(loading, key);
 }
 
 }  // namespace
@@ -62,13 +63,16 @@ std::shared_ptr<WidgetDataLoading> HTMLWidgetRenderer::dataLoadingForPage(const 
     cache.insert(key, DataLoadingEntry{std::nullopt, loading});
     if (!lazy) {
         // A task of its own, started after this call returns.
-        QTimer::singleShot(0, [loading, page] { prefetchPageData(loading, page); });
+        QTimer::singleShot(0, [loading, key] { prefetchPageData(loading, key); });
     }
     return loading;
 }
 
 void HTMLWidgetRenderer::stampDataLoading(const std::shared_ptr<WidgetDataLoading>& loading, const WidgetPage& page) {
-    const QString key = WidgetPages::dataRequestKey(WidgetPages::manifest(page));
+    stampDataLoading(loading, WidgetPages::dataRequestKey(WidgetPages::manifest(page)));
+}
+
+void HTMLWidgetRenderer::stampDataLoading(const std::shared_ptr<WidgetDataLoading>& loading, const QString& key) {
     QHash<QString, DataLoadingEntry>& cache = loadingCache();
     const auto found = cache.find(key);
     if (found == cache.end() || found->loading != loading || found->stamp)
