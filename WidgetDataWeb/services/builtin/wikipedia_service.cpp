@@ -240,7 +240,8 @@ QList<StartingStyle> styles() {
     article.titleField = QStringLiteral("title");
     article.detail = QStringLiteral("extract");
 
-    StartingStyle onThisDay = style("onThisDay", "On this day", "Years and what happened", StyleKind::list, "onThisDay");
+    StartingStyle onThisDay =
+        style("onThisDay", "On this day", "Years and what happened", StyleKind::list, "onThisDay");
     onThisDay.lead = QStringLiteral("year");
     onThisDay.titleField = QStringLiteral("text");
     onThisDay.rows = 4;
@@ -253,7 +254,8 @@ QList<StartingStyle> styles() {
     mostRead.rows = 3;
     mostRead.rowStyle = QStringLiteral("line");
 
-    StartingStyle chart = style("mostReadChart", "Most read, charted", "Their views as bars", StyleKind::chart, "mostRead");
+    StartingStyle chart =
+        style("mostReadChart", "Most read, charted", "Their views as bars", StyleKind::chart, "mostRead");
     chart.titleField = QStringLiteral("title");
     chart.number = QStringLiteral("views");
     chart.heading = QStringLiteral("Most read on Wikipedia");

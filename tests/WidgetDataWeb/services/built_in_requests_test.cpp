@@ -151,7 +151,8 @@ TEST(BuiltInRequests, FeedDaysAreTheCalendarsAndTheLanguageNamesTheHost) {
         {"deaths", {{"lang", "fr"}, {"day", "tomorrow"}}, feed + "onthisday/deaths/03/08"},
         {"holidays", {{"lang", "fr"}, {"day", "today"}}, feed + "onthisday/holidays/03/07"},
         {"news", {{"lang", "simple"}, {"day", "today"}}, "https://simple.wiki.test/api/rest_v1/feed/featured/2026/03/07"},
-        {"news", {{"lang", ".."}, {"day", "today"}}, web::APIError::invalidValue("Language", "a name, not “.” or “..”").description()},
+        {"news", {{"lang", ".."}, {"day", "today"}},
+         web::APIError::invalidValue("Language", "a name, not “.” or “..”").description()},
         // A day no calendar reads is no day.
         {"births", {{"lang", "fr"}, {"day", "soon"}}, web::APIError::missingValue("Day").description()},
         // Its answer is bundled: the language placeholder has nothing to fill it.

@@ -65,7 +65,8 @@ TEST(WikipediaSamples, EachEndpointShapesItsSample) {
     EXPECT_FALSE(wiki.endpoint("news")->sample.isNull());
 
     // Texts are plain; each fact begins as the feed writes it; holidays have no year.
-    for (const JSONValue& row : rows(wiki, "didYouKnow")) EXPECT_TRUE(text(row, "text").startsWith("... that ")) << text(row, "text").toStdString();
+    for (const JSONValue& row : rows(wiki, "didYouKnow"))
+        EXPECT_TRUE(text(row, "text").startsWith("... that ")) << text(row, "text").toStdString();
     for (const JSONValue& row : rows(wiki, "news")) EXPECT_FALSE(text(row, "headline").contains('<'));
     for (const JSONValue& row : rows(wiki, "holidays")) EXPECT_FALSE(row.objectValue()->contains("year"));
     for (const JSONValue& row : rows(wiki, "births")) EXPECT_TRUE(row.objectValue()->value("year").intValue());

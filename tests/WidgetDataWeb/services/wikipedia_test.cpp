@@ -324,6 +324,14 @@ TEST(WikipediaService, StoredKeysInTheirOrder) {
     }
 }
 
+TEST(WikipediaService, JsonKeepsTheLanguagePlaceholderInTheBase) {
+    const web::Service service = wikipedia::service(local());
+    const Result<web::Service> read = web::Service::fromJson(service.toJson());
+    ASSERT_TRUE(read) << read.error().message.toStdString();
+    EXPECT_EQ(*read, service);
+    EXPECT_EQ(read->baseURL, "https://{lang}.wiki.test/api/rest_v1");
+}
+
 TEST(WikipediaService, EverySymbolIsInTheSymbolTable) {
     const web::Service service = wikipedia::service(local());
     EXPECT_TRUE(symbols::has(service.symbol)) << service.symbol.toStdString();
