@@ -10,6 +10,11 @@ BuiltInAddresses BuiltInAddresses::build() {
         .frankfurterDocumentation = QString::fromUtf8(BuiltInAddressValues::frankfurterDocumentation),
         .usgsFeeds = QString::fromUtf8(BuiltInAddressValues::usgsFeeds),
         .usgsDocumentation = QString::fromUtf8(BuiltInAddressValues::usgsDocumentation),
+        .wikipediaAPI = QString::fromUtf8(BuiltInAddressValues::wikipediaAPI),
+        .wikipediaSite = QString::fromUtf8(BuiltInAddressValues::wikipediaSite),
+        .wikimediaMediaDomain = QString::fromUtf8(BuiltInAddressValues::wikimediaMediaDomain),
+        .productSite = QString::fromUtf8(BuiltInAddressValues::productSite),
+        .contactEmail = QString::fromUtf8(BuiltInAddressValues::contactEmail),
     };
 }
 

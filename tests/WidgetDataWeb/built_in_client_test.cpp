@@ -1,6 +1,7 @@
 // The built-in services fetched end to end: the web client over the network transport against the
 // loopback HTTPS server, whose address stands in for both services' hosts, with answers in the
 // services' documented form.
+#include "WidgetDataWeb/requests/request_builder.h"
 #include "WidgetDataWeb/requests/transport.h"
 #include "WidgetDataWeb/requests/web_client.h"
 #include "WidgetDataWeb/requests/web_credentials.h"
@@ -38,7 +39,13 @@ protected:
           catalog_(web::ServiceCatalog::makeBuiltIn({.frankfurterAPI = server_.address() + "/v2",
                                                      .frankfurterDocumentation = server_.address(),
                                                      .usgsFeeds = server_.address(),
-                                                     .usgsDocumentation = server_.address()})) {
+                                                     .usgsDocumentation = server_.address(),
+                                                     // No test can resolve a language host.
+                                                     .wikipediaAPI = server_.address() + "/{lang}/api/rest_v1",
+                                                     .wikipediaSite = server_.address(),
+                                                     .wikimediaMediaDomain = "media.invalid",
+                                                     .productSite = "https://widgets.test",
+                                                     .contactEmail = "hello@widgets.test"})) {
         const web::WebClient::Configuration configuration;
         auto transport = std::make_shared<web::URLSessionTransport>(10.0, configuration.maximumBytes + 1);
         transport->setTLSConfiguration(LoopbackServer::clientConfiguration());
@@ -146,6 +153,67 @@ TEST_F(BuiltInClient, QuakesBecomeRowsOfTheirFields) {
         EXPECT_EQ(targets().last(), c.target);
         EXPECT_EQ(fetched->value, JSONValue::array({strong, quiet})) << fetched->value.displayText().toStdString();
     }
+}
+
+
+TEST_F(BuiltInClient, OneFeaturedFeedAnswersEachOfItsSections) {
+    const QByteArray feed = fixture("wikipedia_featured.json");
+    ASSERT_FALSE(feed.isEmpty());
+    server_.setRoute("/en/api/rest_v1/feed/featured/2026/03/07", {.body = feed});
+    const QMap<QString, JSONValue> day{{"lang", "en"}, {"day", "2026-03-07"}};
+
+    const Result<web::WebFetch> article = fetch("wikipedia", "featuredArticle", day);
+    ASSERT_TRUE(article) << article.error().message.toStdString();
+    EXPECT_EQ(article->value, json(R"({"title": "Tessel Mill", "about": "Watermill on the river Tessel",
+        "extract": "Tessel Mill is a watermill of 1788.",
+        "picture": "https://upload.media.invalid/wikipedia/commons/thumb/1/1a/Tessel_Mill.jpg/330px-Tessel_Mill.jpg?1",
+        "link": "https://en.wiki.test/wiki/Tessel_Mill"})"))
+        << article->value.displayText().toStdString();
+
+    const Result<web::WebFetch> news = fetch("wikipedia", "news", day);
+    ASSERT_TRUE(news) << news.error().message.toStdString();
+    EXPECT_EQ(news->value, json(R"([{"headline": "The mill turns again & grinds.", "title": "Tessel Mill",
+        "about": "Watermill on the river Tessel", "link": "https://en.wiki.test/wiki/Tessel_Mill"}])"))
+        << news->value.displayText().toStdString();
+
+    const Result<web::WebFetch> read = fetch("wikipedia", "mostRead", day);
+    ASSERT_TRUE(read) << read.error().message.toStdString();
+    EXPECT_EQ(read->value, json(R"([
+        {"title": "Tessel Mill", "views": 5000, "rank": 6, "place": 1, "view_history": [{"date": "2026-03-06Z", "views": 5000}]},
+        {"title": "Grey Tooth", "views": 4200, "rank": 9, "place": 2, "view_history": [{"date": "2026-03-06Z", "views": 4200}],
+         "picture": "https://upload.media.invalid/wikipedia/commons/thumb/2/2b/Grey_Tooth.jpg/330px-Grey_Tooth.jpg?1"}])"))
+        << read->value.displayText().toStdString();
+    // The client may answer the three from one transfer.
+    ASSERT_FALSE(targets().isEmpty());
+    for (const QString& target : targets()) EXPECT_EQ(target, "/en/api/rest_v1/feed/featured/2026/03/07");
+
+    // Both user agents, the version filled in.
+    const QByteArray agent = "WidgetZindle/" + web::applicationVersionText().toUtf8() +
+                             " (https://widgets.test; hello@widgets.test)";
+    for (const LoopbackServer::Request& request : server_.requests()) {
+        EXPECT_EQ(request.headers.value("user-agent"), agent);
+        EXPECT_EQ(request.headers.value("api-user-agent"), agent);
+    }
+}
+
+TEST_F(BuiltInClient, AnEmptyMostReadListAsksForTheDayBefore) {
+    server_.setRoute("/de/api/rest_v1/feed/featured/2026/03/07",
+                     {.body = R"({"mostread": {"date": "2026-03-06Z", "articles": []}})"});
+    server_.setRoute("/de/api/rest_v1/feed/featured/2026/03/06", {.body = fixture("wikipedia_featured.json")});
+    const Result<web::WebFetch> read = fetch("wikipedia", "mostRead", {{"lang", "de"}, {"day", "2026-03-07"}});
+    ASSERT_TRUE(read) << read.error().message.toStdString();
+    EXPECT_EQ(targets(), (QStringList{"/de/api/rest_v1/feed/featured/2026/03/07", "/de/api/rest_v1/feed/featured/2026/03/06"}));
+    const std::optional<JSONValue::Array> rows = read->value.arrayValue();
+    ASSERT_TRUE(rows && rows->size() == 2) << read->value.displayText().toStdString();
+    EXPECT_EQ(rows->at(1).objectValue()->value("title"), JSONValue("Grey Tooth"));
+}
+
+TEST_F(BuiltInClient, AMissingDayIsExplained) {
+    server_.setRoute("/fr/api/rest_v1/feed/onthisday/births/03/07", {.status = 404, .body = R"({"detail":"Not found."})"});
+    const Result<web::WebFetch> fetched = fetch("wikipedia", "births", {{"lang", "fr"}, {"day", "2026-03-07"}});
+    ASSERT_FALSE(fetched);
+    EXPECT_EQ(fetched.error(),
+              web::APIError::service(404, QStringLiteral("Wikipedia has nothing for that day"), "Wikipedia").toError());
 }
 
 }  // namespace

@@ -124,6 +124,72 @@ TEST(BuiltInRequests, ExchangeRateValuesAreHeldToTheirLimits) {
     }
 }
 
+
+TEST(BuiltInRequests, FeedDaysAreTheCalendarsAndTheLanguageNamesTheHost) {
+    const ServiceCatalog catalog = ServiceCatalog::makeBuiltIn({.wikipediaAPI = "https://{lang}.wiki.test/api/rest_v1",
+                                                                .wikipediaSite = "https://www.wiki.test",
+                                                                .wikimediaMediaDomain = "media.test",
+                                                                .productSite = "https://widgets.test",
+                                                                .contactEmail = "hello@widgets.test"});
+    const web::Service service = *catalog.service("wikipedia");
+    // Twenty past midnight in Berlin, still the day before in UTC.
+    const Instant now = Instant::fromDateTime(QDateTime::fromString("2026-03-06T23:20:00Z", Qt::ISODate));
+    const WidgetCalendar berlin(QCalendar(), QTimeZone(QByteArrayLiteral("Europe/Berlin")), 2);
+    const QString feed = "https://fr.wiki.test/api/rest_v1/feed/";
+    const struct {
+        const char* endpoint;
+        QMap<QString, JSONValue> values;
+        QString expected;  // the address, or the error's description
+    } cases[] = {
+        {"featuredArticle", {{"lang", "fr"}, {"day", "today"}}, feed + "featured/2026/03/07"},
+        {"pictureOfTheDay", {{"lang", "fr"}, {"day", "today"}}, feed + "featured/2026/03/07"},
+        {"news", {{"lang", "fr"}, {"day", "today"}}, feed + "featured/2026/03/07"},
+        {"onThisDay", {{"lang", "fr"}, {"day", "today"}}, feed + "featured/2026/03/07"},
+        {"mostRead", {{"lang", "fr"}, {"day", "yesterday"}}, feed + "featured/2026/03/06"},
+        {"didYouKnow", {{"lang", "fr"}, {"day", "2026-12-31"}}, feed + "featured/2026/12/31"},
+        {"births", {{"lang", "fr"}, {"day", "today"}}, feed + "onthisday/births/03/07"},
+        {"deaths", {{"lang", "fr"}, {"day", "tomorrow"}}, feed + "onthisday/deaths/03/08"},
+        {"holidays", {{"lang", "fr"}, {"day", "today"}}, feed + "onthisday/holidays/03/07"},
+        {"news", {{"lang", "simple"}, {"day", "today"}}, "https://simple.wiki.test/api/rest_v1/feed/featured/2026/03/07"},
+        {"news", {{"lang", ".."}, {"day", "today"}},
+         web::APIError::invalidValue("Language", "a name, not “.” or “..”").description()},
+        // A day no calendar reads is no day.
+        {"births", {{"lang", "fr"}, {"day", "soon"}}, web::APIError::missingValue("Day").description()},
+        // Its answer is bundled: the language placeholder has nothing to fill it.
+        {"languages", {}, web::APIError::invalidURL().description()},
+    };
+    const web::RequestBuilder builder;
+    for (const auto& c : cases) {
+        const web::Endpoint endpoint = *catalog.endpoint("wikipedia", c.endpoint);
+        const auto request = builder.request(service, endpoint, c.values, now, berlin);
+        EXPECT_EQ(request ? request->address.toString(QUrl::FullyEncoded) : request.error().description(), c.expected)
+            << c.endpoint;
+        if (!request) continue;
+        const QString agent = "WidgetZindle/" + web::applicationVersionText() + " (https://widgets.test; hello@widgets.test)";
+        EXPECT_EQ(request->header("User-Agent"), agent);
+        EXPECT_EQ(request->header("Api-User-Agent"), agent);
+    }
+
+    // The device's language where the section has it, else the section's first.
+    const struct {
+        const char* endpoint;
+        const char* locale;
+        const char* host;
+    } languages[] = {
+        {"featuredArticle", "de_DE", "de"}, {"didYouKnow", "ja_JP", "en"}, {"pictureOfTheDay", "ja_JP", "ja"},
+        {"births", "pt_BR", "pt"},          {"holidays", "sv_SE", "en"},   {"mostRead", "sv_SE", "sv"},
+    };
+    for (const auto& language : languages) {
+        const web::Endpoint endpoint = *catalog.endpoint("wikipedia", language.endpoint);
+        const QMap<QString, JSONValue> values =
+            web::WebDefaults::resolveLookupTokens(endpoint, &service, QLocale(QString::fromUtf8(language.locale)));
+        const auto request = builder.request(service, endpoint, values, now, berlin);
+        ASSERT_TRUE(request) << language.endpoint << " " << request.error().description().toStdString();
+        EXPECT_EQ(request->address.host(), QString::fromUtf8(language.host) + ".wiki.test")
+            << language.endpoint << " " << language.locale;
+    }
+}
+
 }  // namespace
 
 }  // namespace built_in_requests_test

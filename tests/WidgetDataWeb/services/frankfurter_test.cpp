@@ -189,7 +189,10 @@ TEST_F(FrankfurterSamples, TodayIsTheDayInTheCalendarsZone) {
 
 const web::Service& rates() {
     static const web::Service service = frankfurter::service(
-        web::BuiltInAddresses{"https://rates.test/v2", "https://rates-docs.test", "https://q.test", "https://q.test/d"});
+        web::BuiltInAddresses{.frankfurterAPI = "https://rates.test/v2",
+                              .frankfurterDocumentation = "https://rates-docs.test",
+                              .usgsFeeds = "https://q.test",
+                              .usgsDocumentation = "https://q.test/d"});
     return service;
 }
 

@@ -146,11 +146,17 @@ TEST(BuiltInCatalog, HoldsTheServicesInOrderAndNamesOnlyTheirFields) {
     EXPECT_EQ(catalog.version, 1);
     QStringList ids;
     for (const Service& service : catalog.services) ids.append(service.id);
-    EXPECT_EQ(ids, (QStringList{"frankfurter", "usgs"}));
+    EXPECT_EQ(ids, (QStringList{"frankfurter", "wikipedia", "usgs"}));
     EXPECT_FALSE(catalog.service("USGS"));
     EXPECT_EQ(catalog.service("usgs")->baseURL, web::BuiltInAddresses::build().usgsFeeds);
 
-    const web::BuiltInAddresses local{"https://a.test/v2", "https://b.test", "https://c.test", "https://d.test"};
+    const web::BuiltInAddresses local{.frankfurterAPI = "https://a.test/v2",
+                                      .frankfurterDocumentation = "https://b.test",
+                                      .usgsFeeds = "https://c.test",
+                                      .usgsDocumentation = "https://d.test",
+                                      .wikipediaAPI = "https://{lang}.e.test/api/rest_v1",
+                                      .wikipediaSite = "https://f.test",
+                                      .wikimediaMediaDomain = "g.test"};
     const Instant now = Instant::fromSecondsSince1970(1792152000);
     const ServiceCatalog made = ServiceCatalog::makeBuiltIn(local, now);
     const struct {
@@ -166,6 +172,16 @@ TEST(BuiltInCatalog, HoldsTheServicesInOrderAndNamesOnlyTheirFields) {
         {"frankfurter", "rate", "quote", "rate", "date", 10},
         {"frankfurter", "history", "date", "rate", "date", 10},
         {"frankfurter", "currencies", "iso_code", std::nullopt, "start_date", 7},
+        {"wikipedia", "featuredArticle", "title", std::nullopt, std::nullopt, 5},
+        {"wikipedia", "pictureOfTheDay", "caption", "width", std::nullopt, 9},
+        {"wikipedia", "news", "headline", std::nullopt, std::nullopt, 5},
+        {"wikipedia", "onThisDay", "text", "year", std::nullopt, 6},
+        {"wikipedia", "mostRead", "title", "views", std::nullopt, 9},
+        {"wikipedia", "didYouKnow", "text", std::nullopt, std::nullopt, 1},
+        {"wikipedia", "births", "text", "year", std::nullopt, 6},
+        {"wikipedia", "deaths", "text", "year", std::nullopt, 6},
+        {"wikipedia", "holidays", "text", std::nullopt, std::nullopt, 5},
+        {"wikipedia", "languages", "local", std::nullopt, std::nullopt, 3},
         {"usgs", "latest", "place", "mag", "time", 18},
         {"usgs", "biggest", "place", "mag", "time", 18},
     };

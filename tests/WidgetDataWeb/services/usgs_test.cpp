@@ -15,7 +15,10 @@ namespace usgs = web::usgs;
 JSONValue json(const char* text) { return *JSONValue::fromData(QByteArray(text)); }
 
 web::BuiltInAddresses local() {
-    return {"https://rates.test/v2", "https://rates-docs.test", "https://quakes.test:8443", "https://quakes.test/docs"};
+    return {.frankfurterAPI = "https://rates.test/v2",
+            .frankfurterDocumentation = "https://rates-docs.test",
+            .usgsFeeds = "https://quakes.test:8443",
+            .usgsDocumentation = "https://quakes.test/docs"};
 }
 
 JSONValue feed() { return usgs::feedSample(local()); }

@@ -4,6 +4,7 @@
 #include "widget/data/tool/widget_data_tool.h"
 #include "platform/foundation/shared_container.h"
 #include "platform/healthstore/database/health_store.h"
+#include "platform/updater/updater.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,6 +13,8 @@
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
+    // Requests name the application's version, as the application's own do.
+    QCoreApplication::setApplicationVersion(Updater::buildVersion());
     QTextStream out(stdout);
     QTextStream err(stderr);
     // The container is fixed before the hub makes its caches.

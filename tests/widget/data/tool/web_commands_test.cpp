@@ -1,5 +1,6 @@
 #include "widget/data/tool/web_commands.h"
 
+#include "WidgetDataWeb/requests/request_builder.h"
 #include "WidgetDataWeb/services/built_in_addresses.h"
 #include "WidgetDataWeb/services/service.h"
 #include "platform/foundation/widget_calendar.h"
@@ -269,6 +270,24 @@ TEST(WebCommands, RequestOfABuiltInServiceFromItsDefaults) {
                                "de_DE", "--address", "https://127.0.0.1:9/v2", "--values", R"({"providers": "ecb"})"});
     EXPECT_EQ(pairs.out.count("GET https://127.0.0.1:9/v2/rate/eur/"), 2) << pairs.out.toStdString();
     EXPECT_EQ(pairs.out.count("?providers=ecb"), 3);
+}
+
+TEST(WebCommands, TheEncyclopaediasSampleAndRequest) {
+    const Outcome read = run({"sample", "wikipedia", "mostRead"});
+    ASSERT_EQ(read.code, 0) << read.err.toStdString();
+    for (int place = 1; place <= 8; ++place)
+        EXPECT_EQ(read.out.count(QStringLiteral("\"place\" : %1,\n").arg(place)), 1) << place;
+    EXPECT_EQ(read.out.count(QStringLiteral("\"place\" : ")), 8);
+
+    const Outcome births =
+        run({"request", "--service", "wikipedia", "--endpoint", "births", "--values", R"({"lang":"fr","day":"2026-03-07"})"});
+    ASSERT_EQ(births.code, 0) << births.err.toStdString();
+    const web::BuiltInAddresses build = web::BuiltInAddresses::build();
+    QString api = build.wikipediaAPI;
+    const QString agent = "WidgetZindle/" + web::applicationVersionText() + " (" + build.productSite + "; " +
+                          build.contactEmail + ")";
+    EXPECT_EQ(births.out, "GET " + api.replace("{lang}", "fr") + "/feed/onthisday/births/03/07\nAccept: application/json\n" +
+                              "Api-User-Agent: " + agent + "\nUser-Agent: " + agent + "\n");
 }
 
 TEST(WebCommands, FetchOfABuiltInServiceTrustsTheGivenCertificate) {
