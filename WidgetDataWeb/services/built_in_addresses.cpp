@@ -10,7 +10,17 @@ BuiltInAddresses BuiltInAddresses::build() {
         .frankfurterDocumentation = QString::fromUtf8(BuiltInAddressValues::frankfurterDocumentation),
         .usgsFeeds = QString::fromUtf8(BuiltInAddressValues::usgsFeeds),
         .usgsDocumentation = QString::fromUtf8(BuiltInAddressValues::usgsDocumentation),
+        .backend = QString::fromUtf8(BuiltInAddressValues::backend),
+        .f1dbRepository = QString::fromUtf8(BuiltInAddressValues::f1dbRepository),
+        .formula1Site = QString::fromUtf8(BuiltInAddressValues::formula1Site),
+        .helmetMaker = QString::fromUtf8(BuiltInAddressValues::helmetMaker),
     };
+}
+
+QStringList BuiltInAddresses::unreachableServices() const {
+    QStringList ids;
+    if (backend.isEmpty()) ids.append(QStringLiteral("f1"));
+    return ids;
 }
 
 }  // namespace web

@@ -189,7 +189,8 @@ TEST_F(FrankfurterSamples, TodayIsTheDayInTheCalendarsZone) {
 
 const web::Service& rates() {
     static const web::Service service = frankfurter::service(
-        web::BuiltInAddresses{"https://rates.test/v2", "https://rates-docs.test", "https://q.test", "https://q.test/d"});
+        web::BuiltInAddresses{"https://rates.test/v2", "https://rates-docs.test", "https://q.test", "https://q.test/d", "",
+                              "https://f1db.test", "racing.test", ""});
     return service;
 }
 

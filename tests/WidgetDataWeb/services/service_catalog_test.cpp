@@ -146,11 +146,11 @@ TEST(BuiltInCatalog, HoldsTheServicesInOrderAndNamesOnlyTheirFields) {
     EXPECT_EQ(catalog.version, 1);
     QStringList ids;
     for (const Service& service : catalog.services) ids.append(service.id);
-    EXPECT_EQ(ids, (QStringList{"frankfurter", "usgs"}));
+    EXPECT_EQ(ids, (QStringList{"f1", "frankfurter", "usgs"}));
     EXPECT_FALSE(catalog.service("USGS"));
     EXPECT_EQ(catalog.service("usgs")->baseURL, web::BuiltInAddresses::build().usgsFeeds);
 
-    const web::BuiltInAddresses local{"https://a.test/v2", "https://b.test", "https://c.test", "https://d.test"};
+    const web::BuiltInAddresses local{"https://a.test/v2", "https://b.test", "https://c.test", "https://d.test", "", "https://e.test", "f.test", ""};
     const Instant now = Instant::fromSecondsSince1970(1792152000);
     const ServiceCatalog made = ServiceCatalog::makeBuiltIn(local, now);
     const struct {
@@ -161,6 +161,13 @@ TEST(BuiltInCatalog, HoldsTheServicesInOrderAndNamesOnlyTheirFields) {
         std::optional<QString> date;  // filled in where the service leaves it unset
         qsizetype fields;
     } cases[] = {
+        {"f1", "next", "short", "round", "nextSessionStart", 38},
+        {"f1", "weekend", "session", "round", "start", 9},
+        {"f1", "drivers", "name", "points", "born", 31},
+        {"f1", "teams", "name", "points", std::nullopt, 28},
+        {"f1", "lastRace", "driver", "points", std::nullopt, 26},
+        {"f1", "calendar", "short", "round", "raceStart", 34},
+        {"f1", "winners", "short", "round", "raceStart", 34},
         {"frankfurter", "rates", "quote", "rate", "date", 10},
         {"frankfurter", "pairs", "quote", "rate", "date", 10},
         {"frankfurter", "rate", "quote", "rate", "date", 10},

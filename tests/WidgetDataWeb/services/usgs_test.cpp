@@ -15,7 +15,8 @@ namespace usgs = web::usgs;
 JSONValue json(const char* text) { return *JSONValue::fromData(QByteArray(text)); }
 
 web::BuiltInAddresses local() {
-    return {"https://rates.test/v2", "https://rates-docs.test", "https://quakes.test:8443", "https://quakes.test/docs"};
+    return {"https://rates.test/v2", "https://rates-docs.test", "https://quakes.test:8443", "https://quakes.test/docs",
+            "", "https://f1db.test", "racing.test", ""};
 }
 
 JSONValue feed() { return usgs::feedSample(local()); }
