@@ -15,7 +15,17 @@ BuiltInAddresses BuiltInAddresses::build() {
         .wikimediaMediaDomain = QString::fromUtf8(BuiltInAddressValues::wikimediaMediaDomain),
         .productSite = QString::fromUtf8(BuiltInAddressValues::productSite),
         .contactEmail = QString::fromUtf8(BuiltInAddressValues::contactEmail),
+        .backend = QString::fromUtf8(BuiltInAddressValues::backend),
+        .f1dbRepository = QString::fromUtf8(BuiltInAddressValues::f1dbRepository),
+        .formula1Site = QString::fromUtf8(BuiltInAddressValues::formula1Site),
+        .helmetMaker = QString::fromUtf8(BuiltInAddressValues::helmetMaker),
     };
+}
+
+QStringList BuiltInAddresses::unreachableServices() const {
+    QStringList ids;
+    if (backend.isEmpty()) ids.append(QStringLiteral("f1"));
+    return ids;
 }
 
 }  // namespace web

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace web {
 
@@ -25,9 +26,20 @@ struct BuiltInAddresses {
     // The product's web site and contact e-mail address, named in user agents.
     QString productSite;
     QString contactEmail;
+    // The product's backend: scheme and host, no path; empty when this build names none. The
+    // Formula 1 feed lives under it, and so does the AI client's service.
+    QString backend;
+    // The public source repository of the F1DB database.
+    QString f1dbRepository;
+    // The domain of Formula 1's official website, as "name", "credit" and "terms" show it.
+    QString formula1Site;
+    // Who made the drivers' helmet pictures; empty leaves them out of the terms.
+    QString helmetMaker;
 
     // The values this build was configured with.
     static BuiltInAddresses build();
+    // Ids of the built-in services these addresses cannot reach: "f1" without a backend.
+    QStringList unreachableServices() const;
 
     friend bool operator==(const BuiltInAddresses&, const BuiltInAddresses&) = default;
 };

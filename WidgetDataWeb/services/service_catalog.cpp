@@ -2,6 +2,7 @@
 
 #include "WidgetDataKit/payload_coding.h"
 #include "WidgetDataWeb/services/built_in_addresses.h"
+#include "WidgetDataWeb/services/builtin/formula1.h"
 #include "WidgetDataWeb/services/builtin/frankfurter.h"
 #include "WidgetDataWeb/services/builtin/usgs.h"
 #include "WidgetDataWeb/services/builtin/wikipedia.h"
@@ -27,7 +28,8 @@ const ServiceCatalog& ServiceCatalog::builtIn() {
 }
 
 ServiceCatalog ServiceCatalog::makeBuiltIn(const BuiltInAddresses& addresses, Instant now) {
-    return init(1, {frankfurter::service(addresses), wikipedia::service(addresses), usgs::service(addresses)}, now);
+    return init(1, {formula1::service(addresses), frankfurter::service(addresses), wikipedia::service(addresses),
+                    usgs::service(addresses)}, now);
 }
 
 std::optional<Service> ServiceCatalog::service(const QString& id) const {

@@ -3,9 +3,11 @@
 // services' documented form.
 #include "WidgetDataWeb/requests/request_builder.h"
 #include "WidgetDataWeb/requests/transport.h"
+#include "WidgetDataWeb/requests/web_defaults.h"
 #include "WidgetDataWeb/requests/web_client.h"
 #include "WidgetDataWeb/requests/web_credentials.h"
 #include "WidgetDataWeb/services/built_in_addresses.h"
+#include "WidgetDataWeb/services/builtin/formula1.h"
 #include "WidgetDataWeb/services/service_catalog.h"
 #include "WidgetDataWeb/values/api_error.h"
 #include "platform/foundation/widget_calendar.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QLocale>
 #include <QSslConfiguration>
 
 namespace built_in_client_test {
@@ -45,7 +48,8 @@ protected:
                                                      .wikipediaSite = server_.address(),
                                                      .wikimediaMediaDomain = "media.invalid",
                                                      .productSite = "https://widgets.test",
-                                                     .contactEmail = "hello@widgets.test"})) {
+                                                     .contactEmail = "hello@widgets.test",
+                                                     .backend = server_.address()})) {
         const web::WebClient::Configuration configuration;
         auto transport = std::make_shared<web::URLSessionTransport>(10.0, configuration.maximumBytes + 1);
         transport->setTLSConfiguration(LoopbackServer::clientConfiguration());
@@ -53,7 +57,12 @@ protected:
     }
 
     Result<web::WebFetch> fetch(const char* serviceID, const char* endpointID, QMap<QString, JSONValue> values) {
-        return runTask(client_->fetch(*catalog_.service(serviceID), *catalog_.endpoint(serviceID, endpointID),
+        return fetchFrom(catalog_, serviceID, endpointID, std::move(values));
+    }
+
+    Result<web::WebFetch> fetchFrom(const web::ServiceCatalog& catalog, const char* serviceID, const char* endpointID,
+                                    QMap<QString, JSONValue> values) {
+        return runTask(client_->fetch(*catalog.service(serviceID), *catalog.endpoint(serviceID, endpointID),
                                       std::move(values), Instant::now(), WidgetCalendar::current()));
     }
 
@@ -214,6 +223,79 @@ TEST_F(BuiltInClient, AMissingDayIsExplained) {
     ASSERT_FALSE(fetched);
     EXPECT_EQ(fetched.error(),
               web::APIError::service(404, QStringLiteral("Wikipedia has nothing for that day"), "Wikipedia").toError());
+}
+
+QByteArray sampleText(const JSONValue& sample) { return sample.compactText().toUtf8(); }
+
+QStringList codes(const JSONValue& rows) {
+    QStringList made;
+    for (const JSONValue& row : rows.arrayValue().value_or(JSONValue::Array{}))
+        made.append(row.objectValue()->value("code").scalarText().value_or("-"));
+    return made;
+}
+
+TEST_F(BuiltInClient, FormulaOneNextRaceIsOneRowAndItsWeekendFive) {
+    server_.setRoute("/f1/2026/next.json", {.body = sampleText(web::formula1::samples().nextRace)});
+    const Result<web::WebFetch> next = fetch("f1", "next", {});
+    ASSERT_TRUE(next) << next.error().message.toStdString();
+    ASSERT_TRUE(next->value.objectValue()) << next->value.displayText().toStdString();
+    EXPECT_EQ(next->value.objectValue()->value("nextSessionShort"), JSONValue("FP1"));
+    EXPECT_EQ(next->value.objectValue()->value("state"), JSONValue("Next"));
+    const Result<web::WebFetch> weekend = fetch("f1", "weekend", {});
+    ASSERT_TRUE(weekend) << weekend.error().message.toStdString();
+    EXPECT_EQ(weekend->value.arrayValue().value_or(JSONValue::Array{}).size(), 5);
+    // Both read the one document; the client may answer the second from the first.
+    EXPECT_FALSE(targets().isEmpty());
+    for (const QString& target : targets()) EXPECT_EQ(target, "/f1/2026/next.json");
+}
+
+TEST_F(BuiltInClient, FormulaOnePickedDriversKeepTheirOrder) {
+    const JSONValue drivers = web::formula1::samples().drivers;
+    server_.setRoute("/f1/2026/drivers.json", {.body = sampleText(drivers)});
+    const QStringList all = codes(drivers);
+    const Result<web::WebFetch> picked =
+        fetch("f1", "someDrivers", {{"drivers", JSONValue::array({all[2], " " + all[0].toLower(), all[1]})}});
+    ASSERT_TRUE(picked) << picked.error().message.toStdString();
+    EXPECT_EQ(codes(picked->value), (QStringList{all[2], all[0], all[1]}));
+    const JSONValue::Object second = picked->value.arrayValue()->at(1).objectValue().value();
+    EXPECT_EQ(second.value("behind"), JSONValue(0));
+}
+
+TEST_F(BuiltInClient, FormulaOneResultOfARoundAndTheFeedsErrors) {
+    server_.setRoute("/f1/2026/results/round-03.json", {.body = sampleText(web::formula1::samples().lastRace)});
+    const Result<web::WebFetch> third = fetch("f1", "result", {{"round", 3}});
+    ASSERT_TRUE(third) << third.error().message.toStdString();
+    EXPECT_EQ(targets(), QStringList{"/f1/2026/results/round-03.json"});
+    EXPECT_EQ(third->value.arrayValue().value_or(JSONValue::Array{}).size(), 22);
+
+    const QString name = catalog_.service("f1")->name;
+    server_.setRoute("/f1/2026/results/round-20.json", {.status = 404, .body = R"({"error":"not_found"})"});
+    const Result<web::WebFetch> missing = fetch("f1", "result", {{"round", 20}});
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), web::APIError::service(404, "Formula 1 has nothing there yet", name).toError());
+    server_.setRoute("/f1/2026/next.json", {.status = 410, .body = R"({"message":"season_over"})"});
+    const Result<web::WebFetch> over = fetch("f1", "next", {});
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.error(), web::APIError::service(410, "The season is over", name).toError());
+}
+
+TEST_F(BuiltInClient, FormulaOneWithoutABackendSendsNothingButStillHasSamples) {
+    const web::ServiceCatalog offline = web::ServiceCatalog::makeBuiltIn({.frankfurterAPI = server_.address() + "/v2",
+                                                                          .usgsFeeds = server_.address(),
+                                                                          .backend = {}});
+    const web::Service service = *offline.service("f1");
+    for (const web::Endpoint& endpoint : service.endpoints) {
+        const QMap<QString, JSONValue> values = web::WebDefaults::resolveLookupTokens(endpoint, &service, QLocale::c());
+        const Result<web::WebFetch> fetched = fetchFrom(offline, "f1", endpoint.id.toUtf8().constData(), values);
+        ASSERT_FALSE(fetched) << endpoint.id.toStdString();
+        EXPECT_EQ(fetched.error(), web::APIError::invalidURL().toError()) << endpoint.id.toStdString();
+        EXPECT_EQ(fetched.error().message, "This request can't be sent");
+        const JSONValue sample = service.sampleAnswer(endpoint, values, Instant::now());
+        EXPECT_FALSE(endpoint.answerValue(sample, service.hooks, values).isNull()) << endpoint.id.toStdString();
+        if (endpoint.parameters.isEmpty()) continue;
+        EXPECT_FALSE(values.value(endpoint.parameters.first().key).isNull()) << endpoint.id.toStdString();
+    }
+    EXPECT_TRUE(server_.requests().isEmpty());
 }
 
 }  // namespace

@@ -82,7 +82,8 @@ JSONValue codes(qsizetype count) {
 TEST(BuiltInRequests, ExchangeRateValuesAreHeldToTheirLimits) {
     const ServiceCatalog catalog = ServiceCatalog::makeBuiltIn(
         {.frankfurterAPI = "https://rates.test/v2", .frankfurterDocumentation = "https://rates.test",
-         .usgsFeeds = "https://quakes.test", .usgsDocumentation = "https://quakes.test"});
+         .usgsFeeds = "https://quakes.test", .usgsDocumentation = "https://quakes.test", .backend = "",
+         .f1dbRepository = "https://f1db.test", .formula1Site = "racing.test", .helmetMaker = ""});
     const web::Service service = *catalog.service("frankfurter");
     const Instant now = Instant::fromDateTime(QDateTime::fromString("2026-10-16T12:00:00Z", Qt::ISODate));
     const WidgetCalendar calendar(QCalendar(), QTimeZone(QByteArrayLiteral("UTC")), 2);

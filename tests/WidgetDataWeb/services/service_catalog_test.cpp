@@ -146,7 +146,7 @@ TEST(BuiltInCatalog, HoldsTheServicesInOrderAndNamesOnlyTheirFields) {
     EXPECT_EQ(catalog.version, 1);
     QStringList ids;
     for (const Service& service : catalog.services) ids.append(service.id);
-    EXPECT_EQ(ids, (QStringList{"frankfurter", "wikipedia", "usgs"}));
+    EXPECT_EQ(ids, (QStringList{"f1", "frankfurter", "wikipedia", "usgs"}));
     EXPECT_FALSE(catalog.service("USGS"));
     EXPECT_EQ(catalog.service("usgs")->baseURL, web::BuiltInAddresses::build().usgsFeeds);
 
@@ -156,7 +156,9 @@ TEST(BuiltInCatalog, HoldsTheServicesInOrderAndNamesOnlyTheirFields) {
                                       .usgsDocumentation = "https://d.test",
                                       .wikipediaAPI = "https://{lang}.e.test/api/rest_v1",
                                       .wikipediaSite = "https://f.test",
-                                      .wikimediaMediaDomain = "g.test"};
+                                      .wikimediaMediaDomain = "g.test",
+                                      .f1dbRepository = "https://h.test",
+                                      .formula1Site = "i.test"};
     const Instant now = Instant::fromSecondsSince1970(1792152000);
     const ServiceCatalog made = ServiceCatalog::makeBuiltIn(local, now);
     const struct {
@@ -167,6 +169,13 @@ TEST(BuiltInCatalog, HoldsTheServicesInOrderAndNamesOnlyTheirFields) {
         std::optional<QString> date;  // filled in where the service leaves it unset
         qsizetype fields;
     } cases[] = {
+        {"f1", "next", "short", "round", "nextSessionStart", 38},
+        {"f1", "weekend", "session", "round", "start", 9},
+        {"f1", "drivers", "name", "points", "born", 31},
+        {"f1", "teams", "name", "points", std::nullopt, 28},
+        {"f1", "lastRace", "driver", "points", std::nullopt, 26},
+        {"f1", "calendar", "short", "round", "raceStart", 34},
+        {"f1", "winners", "short", "round", "raceStart", 34},
         {"frankfurter", "rates", "quote", "rate", "date", 10},
         {"frankfurter", "pairs", "quote", "rate", "date", 10},
         {"frankfurter", "rate", "quote", "rate", "date", 10},

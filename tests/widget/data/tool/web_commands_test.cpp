@@ -290,6 +290,24 @@ TEST(WebCommands, TheEncyclopaediasSampleAndRequest) {
                               "Api-User-Agent: " + agent + "\nUser-Agent: " + agent + "\n");
 }
 
+TEST(WebCommands, FormulaOneSamplesWorkWhileItsRequestsCannotBeSent) {
+    const Outcome weekend = run({"sample", "f1", "weekend"});
+    ASSERT_EQ(weekend.code, 0) << weekend.err.toStdString();
+    EXPECT_EQ(weekend.out.count(QStringLiteral("\"state\" : \"Next\"")), 1);
+    EXPECT_EQ(weekend.out.count(QStringLiteral("\"state\" : \"Later\"")), 4);
+    EXPECT_LT(weekend.out.indexOf("\"state\" : \"Next\""), weekend.out.indexOf("\"state\" : \"Later\""));
+
+    const QStringList result{"request", "--service", "f1", "--endpoint", "result", "--defaults"};
+    if (web::BuiltInAddresses::build().backend.isEmpty()) {
+        const Outcome refused = run(result);
+        EXPECT_EQ(refused.code, 1);
+        EXPECT_TRUE((refused.out + refused.err).contains("This request can't be sent"));
+    }
+    const Outcome addressed = run(result + QStringList{"--address", "https://127.0.0.1:8443/f1/2026"});
+    EXPECT_TRUE(addressed.out.startsWith("GET https://127.0.0.1:8443/f1/2026/results/round-17.json\n"))
+        << addressed.out.toStdString();
+}
+
 TEST(WebCommands, FetchOfABuiltInServiceTrustsTheGivenCertificate) {
     LoopbackServer server(LoopbackServer::Scheme::https);
     server.setRoute("/v2/rate/gbp/usd", {.body = R"({"date":"2026-10-16","base":"GBP","quote":"USD","rate":1.3342})"});
