@@ -137,5 +137,9 @@ private:
     Read read_;
 };
 
+// Sets the "health" page options: a page's coded options read into a copy of the application's
+// source, and several pages' options merged into one; once per process.
+void installHealthSourceOptions();
+
 template <>
 struct CacheValueCoding<HealthData> : RecordCacheValueCoding<HealthData> {};
