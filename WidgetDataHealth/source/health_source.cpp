@@ -12,6 +12,7 @@
 #include "platform/healthstore/model/characteristics.h"
 
 #include <QMutexLocker>
+#include <algorithm>
 #include <atomic>
 #include <utility>
 

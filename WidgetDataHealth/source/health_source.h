@@ -7,7 +7,6 @@
 #pragma once
 
 #include "WidgetDataHealth/model/health_data.h"
-#include "WidgetDataHealth/reading/health_read_times.h"
 #include "WidgetDataHealth/reading/health_source_configuration.h"
 #include "WidgetDataKit/widget_data_cache.h"
 #include "WidgetDataKit/widget_data_source.h"
@@ -25,6 +24,7 @@
 #include <optional>
 
 class HealthNewestSamples;
+class HealthReadTimes;
 enum class HealthBucket;
 struct HealthBuckets;
 namespace healthstore {

@@ -9,6 +9,7 @@
 
 #include <QtMath>
 #include <array>
+#include <cmath>
 #include <mutex>
 
 namespace {
