@@ -3,6 +3,7 @@
 #include "WidgetDataDevice/device_source.h"
 #include "WidgetDataEventKit/calendar_source.h"
 #include "WidgetDataEventKit/special_days_source.h"
+#include "WidgetDataHealth/source/health_source.h"
 #include "WidgetDataPhotos/source/application_photos_source.h"
 #include "WidgetDataWeather/location_source.h"
 #include "WidgetDataEventKit/reminders_source.h"
@@ -27,6 +28,7 @@ QList<AnyWidgetDataSource> applicationDataSources() {
     // Hub order: calendar, reminders, weather, location, health, photos, device, specialDays,
     // web. Each data module puts its source at its place as it is built.
     installCalendarSourceOptions();
+    installHealthSourceOptions();
     installLocationSourceOptions();
     installRemindersSourceOptions();
     installWeatherSourceOptions();
@@ -35,6 +37,7 @@ QList<AnyWidgetDataSource> applicationDataSources() {
             AnyWidgetDataSource(std::shared_ptr<const WidgetDataSource<RemindersData>>(RemindersSource::shared())),
             makeDataSource<WeatherSource>(WeatherSource::application()),
             makeDataSource<LocationSource>(LocationSource::application()),
+            makeDataSource<HealthSource>(HealthSource::application()),
             AnyWidgetDataSource(std::shared_ptr<const WidgetDataSource<PhotosData>>(applicationPhotosSource())),
             applicationDeviceSource(),
             AnyWidgetDataSource(std::shared_ptr<const WidgetDataSource<SpecialDaysData>>(SpecialDaysSource::shared()))};

@@ -1,5 +1,6 @@
 #include "widget/pages/page_data_request.h"
 
+#include "WidgetDataHealth/reading/health_read_times.h"
 #include "WidgetDataKit/data_hub.h"
 #include "WidgetDataKit/page_source_options.h"
 #include "platform/foundation/hashes.h"
@@ -7,11 +8,13 @@
 #include "platform/foundation/shared_container.h"
 #include "widget/data/application_data_hub.h"
 #include "widget/pages/page_store.h"
+#include "widget/renderstore/refresh_log.h"
 
 #include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <mutex>
 
 namespace WidgetPages {
 
@@ -56,9 +59,24 @@ std::optional<AnyWidgetDataSource> fixedPlaceSource(const QString& kind, const W
     return options->fixedPlace(fixed);
 }
 
+// Slow health reads write their timing line to the refresh log; set before the shared health
+// source is first made.
+void sendHealthTimingsToRefreshLog() {
+    static std::once_flag once;
+    std::call_once(once, [] { HealthReadTimes::setLogSink(&appendRefreshLog); });
+}
+
 }  // namespace
 
-WidgetDataHub dataHub() { return applicationDataHub(); }
+WidgetDataHub dataHub() {
+    sendHealthTimingsToRefreshLog();
+    return applicationDataHub();
+}
+
+std::optional<AnyWidgetDataSource> healthSource() {
+    sendHealthTimingsToRefreshLog();
+    return dataHub().source(QStringLiteral("health"));
+}
 
 std::optional<WidgetPage::Manifest> readManifest(const WidgetPage& page) {
     const Result<QByteArray> bytes = readFile(page.fileURL);

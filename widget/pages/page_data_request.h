@@ -33,7 +33,10 @@ WidgetDataHub combinedNeeds();
 
 // The coded form of a page's health options, as the health source's options read it.
 QJsonObject codedHealthOptions(const ManifestHealthOptions& options);
-// `WidgetPages.healthSource`: a copy of the shared health source asking for the options; none
+// `WidgetPages.healthSource`: the shared hub's health source (none in a hub without one). It or
+// `dataHub`, whichever runs first, sends slow health reads' timing lines to the refresh log.
+std::optional<AnyWidgetDataSource> healthSource();
+// A copy of the shared health source asking for the options; none
 // while the health module has set no page options.
 std::optional<AnyWidgetDataSource> healthSource(const ManifestHealthOptions& options);
 // "place-%.3f,%.3f" of the coordinates, with a point as decimal separator.

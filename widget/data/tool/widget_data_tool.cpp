@@ -10,6 +10,7 @@
 #include "platform/location/nominatim_reverse.h"
 #include "WidgetDataEventKit/reminders_source.h"
 #include "platform/weather/open_meteo.h"
+#include "WidgetDataHealth/source/health_source.h"
 #include "WidgetDataKit/data_catalog.h"
 #include "widget/data/application_data_hub.h"
 #include "widget/data/tool/tool_options.h"
@@ -97,6 +98,8 @@ const char usage[] =
     "options of every command:\n"
     "  --health FILE         the health store's database file (default: the application's)\n"
     "  --grant health        health data may be read, for this run only\n"
+    "  --health-locked       every health store read fails as while the store is locked (error 6),\n"
+    "                        for this run only\n"
     "\n"
     "options of load, sample and perform:\n"
     "  --now ISO-DATE        the draw's instant (default: now)\n"
@@ -110,8 +113,8 @@ const char usage[] =
     "                        calendars folder alone\n"
     "  --manifest FILE       the calendar source carries the lists and day summaries of the\n"
     "                        manifest's \"calendar\" value, the reminders source the lists of\n"
-    "                        its \"reminders\" value, the photos source the lists of its\n"
-    "                        \"photos\" value\n"
+    "                        its \"reminders\" value, the health source the options of its\n"
+    "                        \"health\" value, the photos source the lists of its \"photos\" value\n"
     "  --pictures DIR        the photos source reads a library over DIR with full access for\n"
     "                        this run (its index in a temporary file)\n"
     "  --proc, --sys, --etc DIR   other roots for the device readings\n"
@@ -365,8 +368,8 @@ void writeUnknownSource(QTextStream& err, const QString& key, const WidgetDataHu
 }
 
 // The arguments without the option pairs `--health FILE` (the file is set before the store's
-// first use, widget_data_main.cpp) and `--grant health`, which every command takes; the grant is
-// set on the shared health store for this run.
+// first use, widget_data_main.cpp) and `--grant health` and the flag `--health-locked`, which
+// every command takes; the grant and the lock are set on the shared health store for this run.
 QStringList withoutHealthOptions(const QStringList& arguments) {
     QStringList rest;
     for (qsizetype index = 0; index < arguments.size(); ++index) {
@@ -377,6 +380,9 @@ QStringList withoutHealthOptions(const QStringList& arguments) {
         } else if (argument == QLatin1String("--grant") && hasValue && arguments.at(index + 1) == QLatin1String("health")) {
             healthstore::HealthStore::shared().setAuthorizationStatusForRun(healthstore::HealthAccess::authorized);
             ++index;
+        } else if (argument == QLatin1String("--health-locked")) {
+            healthstore::HealthStore::shared().setForcedErrorForTesting(
+                healthstore::HealthStore::ForcedError::databaseInaccessible);
         } else {
             rest.append(argument);
         }
@@ -427,6 +433,10 @@ int runWidgetDataTool(const QStringList& givenArguments, const WidgetDataHub& hu
             return 1;
         }
         runHub = eventSourcesOfRun(std::move(runHub), *command, *manifest);
+        if (command->manifestPath && runHub.source(QStringLiteral("health"))) {
+            const HealthOptions options = HealthOptions::read(manifest->value(QStringLiteral("health"))).options;
+            runHub = runHub.replacing(makeDataSource<HealthSource>(HealthSource::application().withOptions(options)));
+        }
         if (command->perform) {
             const std::optional<WidgetAction> action = WidgetAction::parse(command->key);
             const Result<bool> done =
