@@ -40,3 +40,18 @@ QString sizeTitle(const QString& key, const QStringList& offered) {
     }
     return key;
 }
+
+QString sizeName(HTMLWidgetSize size) {
+    switch (size) {
+    case HTMLWidgetSize::small:
+        return QStringLiteral("Small");
+    case HTMLWidgetSize::medium:
+        return QStringLiteral("Medium");
+    case HTMLWidgetSize::large:
+        return QStringLiteral("Large");
+    case HTMLWidgetSize::extraLarge:
+    case HTMLWidgetSize::extraLargePortrait:
+        return QStringLiteral("Extra Large");
+    }
+    return QStringLiteral("Medium");
+}
