@@ -26,19 +26,11 @@ QString sizeTitle(const QString& key, const QStringList& offered) {
         return key;
     const bool bothExtraLarge = offered.contains(rawValue(HTMLWidgetSize::extraLarge)) &&
                                 offered.contains(rawValue(HTMLWidgetSize::extraLargePortrait));
-    switch (*size) {
-    case HTMLWidgetSize::small:
-        return QStringLiteral("Small");
-    case HTMLWidgetSize::medium:
-        return QStringLiteral("Medium");
-    case HTMLWidgetSize::large:
-        return QStringLiteral("Large");
-    case HTMLWidgetSize::extraLarge:
-        return bothExtraLarge ? QStringLiteral("Extra Large wide") : QStringLiteral("Extra Large");
-    case HTMLWidgetSize::extraLargePortrait:
-        return bothExtraLarge ? QStringLiteral("Extra Large tall") : QStringLiteral("Extra Large");
-    }
-    return key;
+    if (bothExtraLarge && *size == HTMLWidgetSize::extraLarge)
+        return QStringLiteral("Extra Large wide");
+    if (bothExtraLarge && *size == HTMLWidgetSize::extraLargePortrait)
+        return QStringLiteral("Extra Large tall");
+    return sizeName(*size);
 }
 
 QString sizeName(HTMLWidgetSize size) {
