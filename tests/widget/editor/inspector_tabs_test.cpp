@@ -25,7 +25,7 @@ Layer withPhoto(Layer layer, const QString& name) {
     return layer;
 }
 
-HTMLWidgetRenderer::EditableElement element(const QString& selector, HTMLWidgetRenderer::EditableElement::Kind kind,
+HTMLWidgetRenderer::EditableElement tabElement(const QString& selector, HTMLWidgetRenderer::EditableElement::Kind kind,
                                             std::optional<QString> parent = std::nullopt, const QString& label = {}) {
     HTMLWidgetRenderer::EditableElement made = preview_fixtures::pageElement(selector, 1, 0, 0, 10, 10, parent);
     made.kind = kind;
@@ -40,8 +40,8 @@ protected:
     // T at the top; G holding A; E an empty group; D a drawing group; L a list whose row is R and
     // whose empty state is M; K an empty list; I an SVG picture, J a PNG one; C a container with
     // page PG; X a list without settings holding Y.
-    QSharedPointer<VisualEditorModel> model = opened(fixture());
     QString emptyState;
+    QSharedPointer<VisualEditorModel> model = opened(fixture());
 
     VisualWidgetDocument fixture() {
         Layer rowList = list("L", {text("R")});
@@ -51,7 +51,7 @@ protected:
         VisualWidgetDocument document = documentOf(
             {text("T"), group("G", {text("A")}), group("E"), withScene(group("D", {text("DA")})), rowList, list("K"),
              withPhoto(layer(LayerKind::image, "I"), "svg"), withPhoto(layer(LayerKind::image, "J"), "png"),
-             container("C", {page("PG")}), bare});
+             tree_builders::container("C", {page("PG")}), bare});
         document.photos.insert("svg", "data:image/svg+xml;base64,PHN2Zy8+");
         document.photos.insert("png", "data:image/png;base64,AAAA");
         return document;
@@ -60,8 +60,8 @@ protected:
     void drawElements() {
         using Kind = HTMLWidgetRenderer::EditableElement::Kind;
         VisualEditorModel::Preview preview;
-        preview.elements = {element("t", Kind::text), element("i", Kind::icon), element("im", Kind::image),
-                            element("s", Kind::shape), element("g", Kind::group)};
+        preview.elements = {tabElement("t", Kind::text), tabElement("i", Kind::icon), tabElement("im", Kind::image),
+                            tabElement("s", Kind::shape), tabElement("g", Kind::group)};
         model->setPreview(preview);
     }
 };
@@ -84,7 +84,7 @@ TEST_F(InspectorTabs, BaseTabsByKind) {
     EXPECT_EQ(tabsForKind(text("x")),
               (QList{Tab::content, Tab::text, Tab::effects, Tab::looks, Tab::tap, Tab::position, Tab::background}));
     EXPECT_EQ(tabsForKind(page("x")), QList<Tab>{});
-    EXPECT_EQ(tabsForKind(container("x")), (QList{Tab::pages, Tab::position}));
+    EXPECT_EQ(tabsForKind(tree_builders::container("x")), (QList{Tab::pages, Tab::position}));
     EXPECT_EQ(tabsForKind(group("x")).size(), 7);
     EXPECT_EQ(tabsForKind(group("x")).first(), Tab::addToRow);
     EXPECT_EQ(tabsForKind(withScene(group("x"))).size(), 8);
@@ -201,24 +201,24 @@ TEST_F(InspectorTabs, GroupElementTitles) {
     const QString thirty = QStringLiteral("abcdefghijklmnopqrstuvwxyz1234");
     const QList<Case> cases = {
         {"capitals become words",
-         {element("g", Kind::group), element("g2", Kind::group, "g"),
-          element("t", Kind::text, "g2", "  WEEKLY SUMMARY ")},
+         {tabElement("g", Kind::group), tabElement("g2", Kind::group, "g"),
+          tabElement("t", Kind::text, "g2", "  WEEKLY SUMMARY ")},
          "Weekly Summary"},
         {"the first text inside wins",
-         {element("g", Kind::group), element("o", Kind::text, std::nullopt, "Outside"),
-          element("t", Kind::text, "g", "First"), element("u", Kind::text, "g", "Second")},
+         {tabElement("g", Kind::group), tabElement("o", Kind::text, std::nullopt, "Outside"),
+          tabElement("t", Kind::text, "g", "First"), tabElement("u", Kind::text, "g", "Second")},
          "First"},
-        {"long labels are cut", {element("g", Kind::group), element("t", Kind::text, "g", thirty)},
+        {"long labels are cut", {tabElement("g", Kind::group), tabElement("t", Kind::text, "g", thirty)},
          thirty.left(22) + QStringLiteral("…")},
         {"24 characters stay",
-         {element("g", Kind::group), element("t", Kind::text, "g", thirty.left(24))}, thirty.left(24)},
-        {"capitals without letters stay", {element("g", Kind::group), element("t", Kind::text, "g", "12:30")},
+         {tabElement("g", Kind::group), tabElement("t", Kind::text, "g", thirty.left(24))}, thirty.left(24)},
+        {"capitals without letters stay", {tabElement("g", Kind::group), tabElement("t", Kind::text, "g", "12:30")},
          "12:30"},
-        {"no text inside", {element("g", Kind::group), element("i", Kind::icon, "g")}, "Group"},
-        {"a blank label", {element("g", Kind::group), element("t", Kind::text, "g", "   ")}, "Group"},
+        {"no text inside", {tabElement("g", Kind::group), tabElement("i", Kind::icon, "g")}, "Group"},
+        {"a blank label", {tabElement("g", Kind::group), tabElement("t", Kind::text, "g", "   ")}, "Group"},
         {"a cycle of parents ends",
-         {element("g", Kind::group), element("a", Kind::group, "b"), element("b", Kind::group, "a"),
-          element("t", Kind::text, "a", "Caught")},
+         {tabElement("g", Kind::group), tabElement("a", Kind::group, "b"), tabElement("b", Kind::group, "a"),
+          tabElement("t", Kind::text, "a", "Caught")},
          "Group"},
     };
     for (const Case& c : cases) {

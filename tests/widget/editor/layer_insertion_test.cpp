@@ -21,7 +21,7 @@ Layer namedLayer(LayerKind kind, const QString& id, const QString& name) {
     return layer;
 }
 
-Layer picture(document::Placement placement) {
+Layer bigPictureAt(document::Placement placement) {
     Layer layer = layerOf(LayerKind::image, "P");
     layer.placement = placement;
     return layer;
@@ -87,6 +87,11 @@ TEST_F(LayerInsertion, TheCallPatterns) {
         EXPECT_EQ(added.name, c.name_) << c.name;
         EXPECT_EQ(model->undoStack().size(), undo + 1) << c.name;
         EXPECT_EQ(model->inspectorTab(), c.tab) << c.name;
+        // Selecting a page opens it instead.
+        if (c.kind == LayerKind::page) {
+            EXPECT_EQ(model->editingPage(), *id);
+            continue;
+        }
         EXPECT_EQ(model->selection(), Selection::layer(*id)) << c.name;
         if (c.showInspector)
             EXPECT_EQ(model->path(), QList<editor::Route>{editor::Route()}) << c.name;
@@ -111,7 +116,7 @@ TEST_F(LayerInsertion, ATextOverABigPictureTurnsWhite) {
         {"shape over the picture", LayerKind::shape, {0, 0, 100, 100}, false},
     };
     for (const Case& c : cases) {
-        const QSharedPointer<VisualEditorModel> model = opened({picture(c.picture)});
+        const QSharedPointer<VisualEditorModel> model = opened({bigPictureAt(c.picture)});
         const Layer made = document::makeLayer(c.kind);
         ASSERT_TRUE(model->insertLayer(c.kind, true, {})) << c.name;
         const Layer added = model->document().layers.last();
@@ -124,7 +129,7 @@ TEST_F(LayerInsertion, ATextOverABigPictureTurnsWhite) {
 
 TEST_F(LayerInsertion, ThePictureIsTestedOnTheSizeBeingEdited) {
     // The picture covers the widget only on small; the text's default spot is free of it on medium.
-    Layer big = picture({0, 60, 100, 40});
+    Layer big = bigPictureAt({0, 60, 100, 40});
     big.placements.insert(QStringLiteral("small"), {0, 0, 100, 100});
     for (const auto& [family, white] : {std::pair{HTMLWidgetSize::medium, false}, {HTMLWidgetSize::small, true}}) {
         const QSharedPointer<VisualEditorModel> model = opened({big});

@@ -22,26 +22,11 @@ using namespace preview_fixtures;
 
 namespace {
 
-Layer placed(LayerKind kind, const QString& id, Placement placement) {
-    Layer layer = layerOf(kind, id);
-    layer.placement = placement;
-    return layer;
-}
-
-Layer textOf(const QString& text, std::optional<double> size = std::nullopt) {
+Layer textLayer(const QString& text, std::optional<double> size = std::nullopt) {
     Layer layer = layerOf(LayerKind::text, "N");
     layer.text = text;
     layer.style.size = size;
     return layer;
-}
-
-VisualEditorModel::Preview drawnAt(QSizeF points, QList<HTMLWidgetRenderer::LayerFrame> frames = {},
-                                   QList<HTMLWidgetRenderer::EditableElement> elements = {}) {
-    VisualEditorModel::Preview preview;
-    preview.points = points;
-    preview.layerFrames = std::move(frames);
-    preview.elements = std::move(elements);
-    return preview;
 }
 
 HTMLWidgetRenderer::LayerFrame withContent(HTMLWidgetRenderer::LayerFrame frame, QRectF content) {
@@ -49,7 +34,7 @@ HTMLWidgetRenderer::LayerFrame withContent(HTMLWidgetRenderer::LayerFrame frame,
     return frame;
 }
 
-HTMLWidgetRenderer::EditableElement elementOf(const QString& selector, HTMLWidgetRenderer::EditableElement::Kind kind,
+HTMLWidgetRenderer::EditableElement drawnElement(const QString& selector, HTMLWidgetRenderer::EditableElement::Kind kind,
                                               QRectF rect, bool hidden = false) {
     HTMLWidgetRenderer::EditableElement element = pageElement(selector, 1, rect.x(), rect.y(), rect.width(), rect.height());
     element.kind = kind;
@@ -85,9 +70,9 @@ TEST_F(LayerPlacement, EstimatedSizesPerKind) {
     document::DataBinding bound;
     bound.field = QStringLiteral("test.bound");
     model->setBoundValues({{bound, QStringLiteral("12345678")}});
-    Layer boundText = textOf("ab");
+    Layer boundText = textLayer("ab");
     boundText.binding = bound;
-    Layer symbolText = textOf("", 20);
+    Layer symbolText = textLayer("", 20);
     symbolText.symbol = document::Symbol{QStringLiteral("star"), document::FontWeight::regular};
 
     struct Case {
@@ -97,9 +82,9 @@ TEST_F(LayerPlacement, EstimatedSizesPerKind) {
         QSizeF expected;
     };
     const QList<Case> cases = {
-        {"short text measures three", textOf("Hi"), {338, 158}, {3 * 24 * 0.58 + 10, 33.6}},
-        {"empty text measures three", textOf(""), {338, 158}, {3 * 24 * 0.58 + 10, 33.6}},
-        {"four graphemes of eight units", textOf(QString::fromUtf8("e\xCC\x81" "e\xCC\x81" "e\xCC\x81" "e\xCC\x81"), 10),
+        {"short text measures three", textLayer("Hi"), {338, 158}, {3 * 24 * 0.58 + 10, 33.6}},
+        {"empty text measures three", textLayer(""), {338, 158}, {3 * 24 * 0.58 + 10, 33.6}},
+        {"four graphemes of eight units", textLayer(QString::fromUtf8("e\xCC\x81" "e\xCC\x81" "e\xCC\x81" "e\xCC\x81"), 10),
          {338, 158}, {4 * 10 * 0.58 + 10, 14}},
         {"text with a symbol", symbolText, {338, 158}, {3 * 20 * 0.58 + 26 + 10, 28}},
         {"bound text measures its value", boundText, {338, 158}, {8 * 24 * 0.58 + 10, 33.6}},
@@ -160,9 +145,9 @@ TEST_F(LayerPlacement, ObstaclesOfThePreview) {
                                withContent(layerFrame("S", 150, 10, 60, 40), {160, 20, 10, 10}),
                                layerFrame("P", 0, 0, 338, 95), layerFrame("H", 0, 0, 50, 50),
                                layerFrame("W", 0, 0, 338, 158), layerFrame("gone", 5, 5, 5, 5)},
-                              {elementOf("e1", Kind::text, {200, 100, 20, 10}),
-                               elementOf("g", Kind::group, {0, 0, 300, 150}),
-                               elementOf("e2", Kind::icon, {250, 120, 10, 10}, true)}));
+                              {drawnElement("e1", Kind::text, {200, 100, 20, 10}),
+                               drawnElement("g", Kind::group, {0, 0, 300, 150}),
+                               drawnElement("e2", Kind::icon, {250, 120, 10, 10}, true)}));
 
     const QRectF element(197, 97, 26, 16);
     const QRectF textInk(9, 11, 46, 26);
@@ -207,7 +192,7 @@ TEST_F(LayerPlacement, OnAnEditedPageOnlyItsChildrenCount) {
     model->setPreview(drawnAt({338, 158},
                               {layerFrame("C", 100, 20, 200, 100), layerFrame("PG", 100, 20, 200, 100),
                                layerFrame("D", 150, 60, 40, 20), layerFrame("Top", 0, 0, 50, 20)},
-                              {elementOf("e1", HTMLWidgetRenderer::EditableElement::Kind::text, {0, 140, 20, 10})}));
+                              {drawnElement("e1", HTMLWidgetRenderer::EditableElement::Kind::text, {0, 140, 20, 10})}));
     model->openPage(QStringLiteral("PG"));
     ASSERT_EQ(model->editingPage(), QStringLiteral("PG"));
 
@@ -263,13 +248,12 @@ TEST_F(LayerPlacement, FreeSpotScanOrderTiesAndCascade) {
 }
 
 TEST_F(LayerPlacement, FreeSpotOnAnEditedPageCentresOnIt) {
-    Layer page = layerOf(LayerKind::page, "PG");
-    Layer container = layerOf(LayerKind::container, "C");
-    container.children = {page};
+    Layer container = placed(LayerKind::container, "C", {0, 0, 100, 100});
+    container.children = {layerOf(LayerKind::page, "PG")};
     const QSharedPointer<VisualEditorModel> model = opened({container});
     model->openPage(QStringLiteral("PG"));
-    // No preview yet: the grid search on the top-level layers.
-    expectPlacement(model->freeSpot({0, 0, 50, 50}), {0, 0, 50, 50}, "no preview");
+    // No preview yet: the search on the top-level layers, where the container leaves no room.
+    expectPlacement(model->freeSpot({0, 0, 50, 50}), {5, 5, 50, 50}, "no preview");
 
     model->setPreview(drawnAt({338, 158}, {layerFrame("PG", 100, 20, 200, 100)}));
     // 169 × 79 points (width 50 % of the canvas, under 90 % of the page), centred on (200, 70).
@@ -372,27 +356,35 @@ TEST_F(LayerPlacement, ListDraftPlacements) {
         EXPECT_EQ(model->document().layers.size(), 2);
         EXPECT_EQ(model->document().layers.last().id, QStringLiteral("E"));
     }
-    // A list reaching down to 12 points above the bottom is anchored there on the other sizes.
-    for (const HTMLWidgetSize family : {HTMLWidgetSize::medium, HTMLWidgetSize::small}) {
+    // A list reaching down to 12 points above the bottom is anchored there on the other sizes;
+    // off the main size the main placement is the anchored one and the edited size keeps its own.
+    for (const auto& [family, points] : {std::pair{HTMLWidgetSize::medium, QSizeF(338, 158)},
+                                         std::pair{HTMLWidgetSize::small, QSizeF(170, 170)}}) {
         const QSharedPointer<VisualEditorModel> model = opened(QList<Layer>{});
         model->setFamily(family);
-        model->setPreview(drawnAt({338, 158}));
+        model->setPreview(drawnAt(points));
         const Placement rect = *model->layerRect(layerOf(LayerKind::list, "D"), std::nullopt);
         model->openListDraft(layerOf(LayerKind::list, "D"));
         const Layer draft = model->document().layers.last();
         const QString edited = rawValue(family);
+        QMap<QString, Placement> expected;
         for (const HTMLWidgetSize size : allCases<HTMLWidgetSize>()) {
             const QString key = rawValue(size);
             const double height = model->canvasSize(key).height();
-            const Placement anchored{rect.x, rect.y, rect.width, std::floor(((height - 12) / height * 100 - rect.y) * 2) / 2};
-            const Placement expected = key == edited ? rect : anchored;
-            if (key == QLatin1String("medium")) {
-                expectPlacement(draft.placement, expected, "main placement");
-                EXPECT_FALSE(draft.placements.contains(key));
-            } else if (key == edited || std::abs(anchored.height - rect.height) >= 0.5) {
-                ASSERT_TRUE(draft.placements.contains(key)) << qPrintable(key);
-                expectPlacement(draft.placements.value(key), expected, "size placement");
-            }
+            const double anchored = std::floor(((height - 12) / height * 100 - rect.y) * 2) / 2;
+            if (key != edited && anchored >= 10 && std::abs(anchored - rect.height) >= 0.5)
+                expected.insert(key, {rect.x, rect.y, rect.width, anchored});
+        }
+        ASSERT_FALSE(expected.isEmpty()) << qPrintable(edited);
+        const Placement main = expected.contains("medium") ? expected.take("medium") : rect;
+        if (!(main == rect))
+            expected.insert(edited, rect);
+        expectPlacement(draft.placement, main, "main placement");
+        EXPECT_EQ(draft.placements.keys(), expected.keys()) << qPrintable(edited);
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            expectPlacement(draft.placements.value(it.key()), it.value(), "size placement");
+        if (family == HTMLWidgetSize::small) {
+            EXPECT_TRUE(draft.placements.contains(edited));
         }
     }
     // On a page: no size placements.
@@ -417,7 +409,7 @@ TEST_F(LayerPlacement, LandingPictureOnMedium) {
     const QList<HTMLWidgetRenderer::LayerFrame> frames = {
         withContent(layerFrame("Title", 12, 10, 300, 34), {16, 14, 150, 26}), layerFrame("Shape", 20, 60, 120, 40)};
     const QList<HTMLWidgetRenderer::EditableElement> elements = {
-        elementOf("e1", HTMLWidgetRenderer::EditableElement::Kind::text, {180, 110, 140, 30})};
+        drawnElement("e1", HTMLWidgetRenderer::EditableElement::Kind::text, {180, 110, 140, 30})};
     model->setPreview(drawnAt({338, 158}, frames, elements));
 
     Layer added = layerOf(LayerKind::text, "N");
