@@ -229,3 +229,23 @@ TEST_F(LayerInsertion, InsertNewLayerBesideOrAtTheEnd) {
         EXPECT_EQ(outline(document.layers), c.outline) << c.name;
     }
 }
+
+TEST_F(LayerInsertion, ANewGroupTurnsListRowsIntoGroupsFirst) {
+    using namespace tree_builders;
+    QList<Layer> rows = {text("A1"), text("A2"), text("B")};
+    rows[0].slot = rows[1].slot = document::RowSlot::start;
+    rows[2].slot = document::RowSlot::title;
+    struct Case {
+        bool rowsAsGroups;
+        qsizetype rows;
+    };
+    // Two starts gather into one row group; a ready-made layer leaves the rows as they are.
+    for (const Case& c : {Case{false, 4}, Case{true, 3}}) {
+        VisualWidgetDocument document = documentOf({list("L", rows)});
+        VisualEditorModel::insertNewLayer(document, "L", std::nullopt, group("N"), c.rowsAsGroups);
+        const Layer& made = document.layers.first();
+        EXPECT_EQ(made.arrangement.has_value(), c.rowsAsGroups);
+        EXPECT_EQ(made.rows.size(), c.rows);
+        EXPECT_EQ(made.rows.last().id, QStringLiteral("N"));
+    }
+}
