@@ -430,6 +430,11 @@ public:
     void setStagedPhotoSets(QList<document::PhotoSet> value) { stagedPhotoSets_ = std::move(value); }
     void setStagedPhotos(QMap<QString, QString> value) { stagedPhotos_ = std::move(value); }
 
+    // Puts the new layer into the document as the open list draft (any open draft is discarded
+    // first): placed where `layerRect` finds room, else at 4, 20, 92 × 76, with per-size
+    // placements that keep it anchored to the bottom off a page. No limit check, no undo entry,
+    // no routing into the edited page.
+    void openListDraft(document::Layer layer);
     // Changes of the open list draft's own layer (never inside a look or tap look), stored
     // without an undo entry when they differ and pass both limit checks; nothing without a draft.
     void editListDraftLayer(const document::LayerChange& change);
@@ -525,11 +530,69 @@ public:
 
     // ---- Looks, photos and web.
 
+    // A layer that exists, is no container or page and lies in no list.
+    bool canHaveTap(const Selection& selection) const;
+
     // The trigger whose tap look takes an edit of the layer: the recording's, except for the
     // open draft's layer; none when nothing is recorded.
     std::optional<document::TapTrigger> recordedTrigger(const QString& layerID) const;
 
+    // ---- Layer placement per widget size (rectangles in canvas points, placements in percent).
+
+    // The size a layer is expected to take in an area of that many points; none for a calendar
+    // while no calendar layers answer.
+    std::optional<QSizeF> estimatedSize(const document::Layer& layer, double areaWidth, double areaHeight) const;
+    // What a new layer must not cover on the page (none: the widget's main page), each grown by
+    // 3 points: base-page elements (main page only), drawn frames (a list avoids only content
+    // boxes, others only the drawn text of texts), then undrawn layers by their placement. Never
+    // big pictures, hidden or whole layers, nor the excluded layer. None without a preview.
+    std::optional<QList<QRectF>> placementsForSizes(const document::Layer& layer,
+                                                    const std::optional<QString>& excluded,
+                                                    const std::optional<QString>& pageID) const;
+    // The largest free rectangle for a layer of the wanted size on the page being edited.
+    std::optional<QRectF> movedPlacement(const document::Layer& layer, const std::optional<QString>& excluded,
+                                         double width, double height) const;
+    // The new layer centred in its free rectangle, no larger than it; charts and lists reach
+    // down the page, calendars sit as the calendar layers say. Values rounded to 0.5.
+    std::optional<document::Placement> layerRect(const document::Layer& layer,
+                                                 const std::optional<QString>& excluded) const;
+    // The wanted placement where it overlaps no top-level layer, else the nearest free corner
+    // on a 4-percent grid, else a cascade by the number of top-level layers. On an edited page
+    // with a drawn preview: the wanted size, at most 90 % of the page, centred on it.
+    document::Placement freeSpot(const document::Placement& wanted) const;
+    // Where a new layer of the kind lands on the canvas; none without a preview.
+    std::optional<QRectF> landingRect(document::LayerKind kind) const;
+
+    // ---- Inspector tabs.
+
+    // The tabs the selection offers, in order (possibly none).
+    QList<InspectorTab> inspectorTabs(const Selection& selection) const;
+    // `looks` and `tap` only while nothing is recorded, `tap` only where a tap can go.
+    bool offersTab(InspectorTab tab, const Selection& selection) const;
+    // The tab whose tray is shown; the stored tab stays as it is.
+    InspectorTab shownTab(const Selection& selection) const;
+    // A group element without a name of its own is titled by the first text inside it; every
+    // other selection by its name.
+    QString selectionTitle(const Selection& selection) const;
+
     // ---- Adding, grouping and arranging layers.
+
+    // Adds a new layer of the kind at the top level, finished by the factory, placed where it
+    // covers least and whitened over a big picture, as one undo entry; then shows its first tab
+    // and selects it. The new id, or none when the edit stored nothing.
+    std::optional<QString> insertLayer(document::LayerKind kind, bool showInspector,
+                                       const document::LayerChange& factory);
+    // "column" for a side-by-side list (the layer's own, else the list around it), else "row".
+    QString listEntryWord(const QString& id) const;
+    // The list's drawn frame in the last preview.
+    std::optional<HTMLWidgetRenderer::ListFrame> previewListFrame(const QString& listID) const;
+    // How many rows of the list show a change: the drawn count, at least 1.
+    qint64 shownRowCount(const QString& listID) const;
+    // Inside an edit: the new layer goes right after `after` where it may, else last into
+    // `into` (a list's rows); a new group first turns a list's rows into row groups.
+    static void insertNewLayer(VisualWidgetDocument& document, const QString& into,
+                               const std::optional<QString>& after, const document::Layer& layer,
+                               bool rowsAsGroups);
 
     // The layer's parent is a layer other than a page, or a list's rows hold it.
     bool isInGroup(const QString& id) const;
@@ -575,6 +638,13 @@ public:
 
     // The size look with that id among the selection's size looks.
     std::optional<document::SizeLook> sizeLook(const QString& id, const Selection& selection) const;
+
+    // ---- Calendar layers (calendars/calendar_layers.h); none until they are installed.
+
+    std::optional<QSizeF> calendarPreferredSize(const document::CalendarSpec& calendar, double areaWidth,
+                                                double areaHeight) const;
+    std::optional<double> calendarOverlayY(const document::CalendarSpec& calendar, double height,
+                                           const QRectF& rect) const;
 
     // ---- Pages in the editor.
 
@@ -676,6 +746,8 @@ private:
     }
     void setRevision(qint64 value);
     void setChangedAt(std::optional<Instant> value);
+    // The title of a group element from the first text inside it.
+    QString groupElementTitle(const QString& selector) const;
     // Selects an icon layer that a closed symbol picker inserted, after the current change.
     void selectPendingIcon(const QString& layerID);
     template <typename Look>

@@ -35,6 +35,12 @@ inline document::Layer layerOf(document::LayerKind kind, const QString& id) {
     return layer;
 }
 
+inline document::Layer placed(document::LayerKind kind, const QString& id, document::Placement placement) {
+    document::Layer layer = layerOf(kind, id);
+    layer.placement = placement;
+    return layer;
+}
+
 inline VisualWidgetDocument documentWith(QList<document::Layer> layers) {
     VisualWidgetDocument document = VisualWidgetDocument::makeEmpty();
     document.layers = std::move(layers);

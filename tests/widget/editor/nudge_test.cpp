@@ -13,24 +13,12 @@ using document::Placement;
 using document::Point;
 using editor::Selection;
 using namespace std::chrono_literals;
+using preview_fixtures::drawnAt;
 
 namespace {
 
 const QString kMovedOnSmall = QStringLiteral("Moved on Small only. Match main size puts it back.");
 const QString kEverySize = QStringLiteral("Changed on every size. Open a size look to change only this size.");
-
-VisualEditorModel::Preview drawnAt(QSizeF points, QList<HTMLWidgetRenderer::LayerFrame> frames = {}) {
-    VisualEditorModel::Preview preview;
-    preview.points = points;
-    preview.layerFrames = std::move(frames);
-    return preview;
-}
-
-document::Layer placed(LayerKind kind, const QString& id, Placement placement) {
-    document::Layer layer = layerOf(kind, id);
-    layer.placement = placement;
-    return layer;
-}
 
 class Nudging : public EditingModel {
 protected:

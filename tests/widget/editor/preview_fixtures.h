@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSizeF>
 #include <QString>
 
 #include <optional>
@@ -13,6 +14,16 @@
 namespace preview_fixtures {
 
 using Renderer = HTMLWidgetRenderer;
+
+// A preview of the canvas size with the frames and page elements given.
+inline Renderer::Preview drawnAt(QSizeF points, QList<Renderer::LayerFrame> frames = {},
+                                 QList<Renderer::EditableElement> elements = {}) {
+    Renderer::Preview preview;
+    preview.points = points;
+    preview.layerFrames = std::move(frames);
+    preview.elements = std::move(elements);
+    return preview;
+}
 
 inline Renderer::LayerFrame layerFrame(const QString& id, double x, double y, double width, double height,
                                        std::optional<Renderer::LayerFrame::Mask> mask = std::nullopt) {

@@ -1,8 +1,36 @@
-// Changes of the open list draft's layer, stored without undo entries, and keeping the draft as
+// Opening a list draft, changes of the open list draft's layer, stored without undo entries, and keeping the draft as
 // one undo entry.
 #include "widget/editor/visual_editor_model.h"
 
 #include "widget/document/tree/editor_layer_changes.h"
+#include "widget/document/tree/layer_frames.h"
+
+void VisualEditorModel::openListDraft(document::Layer layer) {
+    discardListDraft();
+    const document::Placement placed =
+        layerRect(layer, std::nullopt).value_or(document::Placement{4, 20, 92, 76});
+    const QString edited = rawValue(family_.get());
+
+    // Per-size placements keep a layer anchored 12 points above the bottom; none on a page.
+    QMap<QString, document::Placement> sized;
+    if (!editingPage_.get()) {
+        QMap<QString, QSizeF> canvases;
+        for (const HTMLWidgetSize size : allCases<HTMLWidgetSize>())
+            canvases.insert(rawValue(size), canvasSize(rawValue(size)));
+        sized = document::bottomAnchoredPlacements(edited, canvases, placed, 12);
+    }
+    const document::Placement main = sized.contains(mainSizeKey()) ? sized.take(mainSizeKey()) : placed;
+    if (!(main == placed))
+        sized.insert(edited, placed);
+    layer.placement = main;
+    layer.placements = sized;
+
+    setListDraft(ListDraft{layer.id, document_.get()});
+    VisualWidgetDocument next = document_.get();
+    next.layers.append(std::move(layer));
+    setDocument(std::move(next));
+    didChangeDocument();
+}
 
 void VisualEditorModel::storeListDraftChange(const DocumentChange& change) {
     if (!listDraft_.get())
