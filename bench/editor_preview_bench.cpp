@@ -18,10 +18,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -86,10 +87,26 @@ VisualWidgetDocument fiftyLayers() {
     return document;
 }
 
+// Waits in an event loop woken by the model's signals, as the editor's own loop would run: a
+// polling wait sleeps between its looks, and the page's answers would wait out those sleeps.
 bool waitForDraw(const VisualEditorModel& model) {
-    return QTest::qWaitFor(
-        [&] { return !model.renderLoopRunning() && !model.isRendering() && model.previewRevision() == model.revision(); },
-        kWaitMs);
+    const auto drawn = [&] {
+        return !model.renderLoopRunning() && !model.isRendering() && model.previewRevision() == model.revision();
+    };
+    if (drawn())
+        return true;
+    QEventLoop loop;
+    // The loop stops running in the same turn as its last change of `isRendering`: looked at
+    // once that turn has ended.
+    const auto look = [&] {
+        if (drawn())
+            loop.quit();
+    };
+    QObject::connect(&model, &VisualEditorModel::isRenderingChanged, &loop, look, Qt::QueuedConnection);
+    QObject::connect(&model, &VisualEditorModel::previewRevisionChanged, &loop, look, Qt::QueuedConnection);
+    QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return drawn();
 }
 
 void BM_EditorColourEdit(benchmark::State& state) {

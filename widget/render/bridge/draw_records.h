@@ -146,6 +146,9 @@ struct HTMLWidgetRenderer::Found {
 
     // From UTF-8 JSON text; any value that does not decode fails the whole answer.
     static Result<Found> decode(const QByteArray& json);
+    // The inspection script's answer: a string is its JSON text; anything else, or text that
+    // does not decode, is empty.
+    static Found fromAnswer(const std::optional<QJsonValue>& value);
 
     friend bool operator==(const Found&, const Found&) = default;
 };

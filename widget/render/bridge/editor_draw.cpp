@@ -16,10 +16,22 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonParseError>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <optional>
+
+struct HTMLWidgetRenderer::InPlaceDraw {
+    PageResult drawn;
+    Found found;
+    double updateMs = 0;
+    double drawMs = 0;
+    double findMs = 0;
+};
 
 namespace {
 
@@ -27,19 +39,42 @@ qint64 editorWaitMilliseconds(ContinuousClock::Duration duration) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(duration).count();
 }
 
-// Runs one of the live page's update scripts in the page's world.
+// The statements that bring the live page up to date, with their names and arguments.
+struct UpdateScript {
+    QStringList names;
+    QJsonArray arguments;
+    QString body;
+};
+
+UpdateScript editorUpdate(const QString& doc, const QString& symbols, const std::optional<QString>& fontConfig) {
+    UpdateScript script{{QStringLiteral("doc"), QStringLiteral("symbols")}, {doc, symbols}, {}};
+    if (fontConfig) {
+        script.names.append(QStringLiteral("fontConfig"));
+        script.arguments.append(*fontConfig);
+        script.body = QString::fromLatin1(EditorLivePage::setFonts);
+    }
+    script.body += QString::fromLatin1(EditorLivePage::update);
+    return script;
+}
+
+// Runs the live page's update alone in the page's world.
 QCoro::Task<Result<QString>> runEditorUpdate(PageScriptCalls& scripts, QString doc, QString symbols,
                                              std::optional<QString> fontConfig) {
-    QStringList names{QStringLiteral("doc"), QStringLiteral("symbols")};
-    QJsonArray arguments{doc, symbols};
-    QString body = QString::fromLatin1(EditorLivePage::updateWithoutFonts);
-    if (fontConfig) {
-        names.append(QStringLiteral("fontConfig"));
-        arguments.append(*fontConfig);
-        body = QString::fromLatin1(EditorLivePage::updateWithFonts);
-    }
-    QCoro::Task<Result<QString>> running = scripts.run(names, body, arguments, PageScriptCalls::World::page);
+    const UpdateScript update = editorUpdate(doc, symbols, fontConfig);
+    QCoro::Task<Result<QString>> running = scripts.run(update.names, update.body + QStringLiteral("return true;"),
+                                                       update.arguments, PageScriptCalls::World::page);
     co_return co_await running;
+}
+
+// The update, the render script and the inspection script in one body, each after the one
+// before has ended; it answers both scripts' texts and the page's times at each step's end.
+QString inPlaceBody(const QString& update, const QString& draw) {
+    return QStringLiteral("const veTimes = [performance.now()];\n") + update +
+           QStringLiteral("\nveTimes.push(performance.now());\nconst veDrawn = await (async () => {\n") + draw +
+           QStringLiteral("\n})();\nveTimes.push(performance.now());\nconst veFound = await (async () => {\n") +
+           HTMLWidgetRenderer::inspectionScript() +
+           QStringLiteral("\n})();\nveTimes.push(performance.now());\n"
+                          "return { drawn: veDrawn, found: veFound, times: veTimes };");
 }
 
 HTMLWidgetRenderer::PageContext editorPageContext(const QString& appearance, HTMLWidgetSize size, QSizeF points,
@@ -55,6 +90,16 @@ struct StepClock {
     void record(const QString& name) {
         steps.append(QStringLiteral("%1 %2").arg(name).arg(lap.restart()));
     }
+    // The steps of one in-place call: draw and find as the page timed them, the update with the
+    // rest of the call's time (the trip to the page and back).
+    void record(const HTMLWidgetRenderer::InPlaceDraw& call) {
+        const qint64 whole = lap.restart();
+        const qint64 draw = std::llround(call.drawMs);
+        const qint64 find = std::llround(call.findMs);
+        steps.append(QStringLiteral("update %1").arg(std::max<qint64>(0, whole - draw - find)));
+        steps.append(QStringLiteral("draw %1").arg(draw));
+        steps.append(QStringLiteral("find %1").arg(find));
+    }
 };
 
 }  // namespace
@@ -68,6 +113,50 @@ QString EditorLivePage::fontConfiguration(const QString& doc) {
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
         return QStringLiteral("[]");
     return jsonText(GoogleFontHTML::fontUses(document.object()));
+}
+
+QCoro::Task<Result<HTMLWidgetRenderer::InPlaceDraw>> HTMLWidgetRenderer::drawInPlace(
+    QPointer<HTMLWidgetRenderer> self, QString doc, QString symbols, std::optional<QString> fontConfig,
+    PageContext context, QString data) {
+    if (!self)
+        co_return failure(cancellationError());
+    QCoro::Task<Result<DrawCall>> preparing =
+        self->prepareDraw(std::move(context), QStringLiteral("{}"), std::move(data), false, {});
+    const Result<DrawCall> call = co_await preparing;
+    if (!self)
+        co_return failure(cancellationError());
+    if (!call)
+        co_return failure(call.error());
+
+    const UpdateScript update = editorUpdate(doc, symbols, fontConfig);
+    QJsonArray arguments = update.arguments;
+    for (const QJsonValue& argument : call->arguments)
+        arguments.append(argument);
+    QCoro::Task<Result<QString>> running = self->scripts_->run(
+        update.names + call->names, inPlaceBody(update.body, call->body), arguments, PageScriptCalls::World::page);
+    const Result<QString> answer = co_await running;
+    if (!self)
+        co_return failure(cancellationError());
+    if (!answer)
+        co_return failure(answer.error());
+
+    const std::optional<QJsonValue> value = PageScriptCalls::answerValue(*answer);
+    const QJsonObject parts = value && value->isObject() ? value->toObject() : QJsonObject();
+    const QJsonValue drawnText = parts.value(QStringLiteral("drawn"));
+    Result<PageResult> drawn =
+        self->readDrawAnswer(*call, drawnText.isString() ? drawnText.toString() : QStringLiteral("{}"));
+    if (!drawn)
+        co_return failure(drawn.error());
+    InPlaceDraw result;
+    result.drawn = std::move(*drawn);
+    result.found = Found::fromAnswer(parts.value(QStringLiteral("found")));
+    const QJsonArray times = parts.value(QStringLiteral("times")).toArray();
+    if (times.size() == 4) {
+        result.updateMs = times.at(1).toDouble() - times.at(0).toDouble();
+        result.drawMs = times.at(2).toDouble() - times.at(1).toDouble();
+        result.findMs = times.at(3).toDouble() - times.at(2).toDouble();
+    }
+    co_return result;
 }
 
 QCoro::Task<Result<HTMLWidgetRenderer::EditorDraw>> HTMLWidgetRenderer::drawEditor(EditorInputs inputs) {
@@ -112,16 +201,21 @@ QCoro::Task<Result<HTMLWidgetRenderer::EditorDraw>> HTMLWidgetRenderer::drawEdit
     const DeviceMetrics metrics = DeviceMetrics::current();
     const QSizeF points = displaySize(inputs.size);
     bool reloaded = false;
+    std::optional<PageResult> drawn;
+    std::optional<Found> found;
     if (self->editorLoaded && self->editorLoaded->key == inputs.key && self->editorLoaded->size == points &&
         !self->webView_->url().isEmpty()) {
-        QCoro::Task<Result<QString>> updating = runEditorUpdate(
-            *self->scripts_, inputs.doc, inputs.symbols, EditorLivePage::fontConfiguration(inputs.doc));
-        const Result<QString> updated = co_await updating;
+        QCoro::Task<Result<InPlaceDraw>> updating =
+            drawInPlace(self, inputs.doc, inputs.symbols, EditorLivePage::fontConfiguration(inputs.doc),
+                        editorPageContext(inputs.appearance, inputs.size, points, metrics), inputs.data);
+        Result<InPlaceDraw> updated = co_await updating;
         if (!self)
             co_return failure(cancellationError());
         if (!updated)
             co_return failure(updated.error());
-        clock.record(QStringLiteral("update"));
+        clock.record(*updated);
+        drawn = std::move(updated->drawn);
+        found = std::move(updated->found);
     } else {
         const Result<QString> root = SharedContainer::root();
         if (!root)
@@ -143,25 +237,27 @@ QCoro::Task<Result<HTMLWidgetRenderer::EditorDraw>> HTMLWidgetRenderer::drawEdit
         self->editorLoaded = EditorLoaded{inputs.key, points};
         reloaded = true;
         clock.record(QStringLiteral("load"));
+
+        QCoro::Task<Result<PageResult>> drawing =
+            self->draw(editorPageContext(inputs.appearance, inputs.size, points, metrics), QStringLiteral("{}"),
+                       inputs.data, false, {});
+        Result<PageResult> drawnAfterLoad = co_await drawing;
+        if (!self)
+            co_return failure(cancellationError());
+        if (!drawnAfterLoad)
+            co_return failure(drawnAfterLoad.error());
+        clock.record(QStringLiteral("draw"));
+        drawn = std::move(*drawnAfterLoad);
+
+        QCoro::Task<Result<Found>> inspecting = self->inspectPage();
+        Result<Found> foundAfterLoad = co_await inspecting;
+        if (!self)
+            co_return failure(cancellationError());
+        if (!foundAfterLoad)
+            co_return failure(foundAfterLoad.error());
+        clock.record(QStringLiteral("find"));
+        found = std::move(*foundAfterLoad);
     }
-
-    QCoro::Task<Result<PageResult>> drawing =
-        self->draw(editorPageContext(inputs.appearance, inputs.size, points, metrics), QStringLiteral("{}"),
-                   inputs.data, false, {});
-    const Result<PageResult> drawn = co_await drawing;
-    if (!self)
-        co_return failure(cancellationError());
-    if (!drawn)
-        co_return failure(drawn.error());
-    clock.record(QStringLiteral("draw"));
-
-    QCoro::Task<Result<Found>> inspecting = self->inspectPage();
-    Result<Found> found = co_await inspecting;
-    if (!self)
-        co_return failure(cancellationError());
-    if (!found)
-        co_return failure(found.error());
-    clock.record(QStringLiteral("find"));
 
     const double scale = inputs.deviceScaleOnly ? metrics.scale : std::max(metrics.scale, inputs.scale);
     QCoro::Task<Result<QImage>> snapshotting =
@@ -238,27 +334,13 @@ QCoro::Task<Result<std::optional<HTMLWidgetRenderer::EditorFrames>>> HTMLWidgetR
     if (!self->editorLoaded || self->editorLoaded->size != points || self->webView_->url().isEmpty())
         co_return std::optional<EditorFrames>();
 
-    QCoro::Task<Result<QString>> updating = runEditorUpdate(*self->scripts_, doc, symbols, std::nullopt);
-    const Result<QString> updated = co_await updating;
-    if (!self)
-        co_return failure(cancellationError());
-    if (!updated)
-        co_return failure(updated.error());
-
-    QCoro::Task<Result<PageResult>> drawing =
-        self->draw(editorPageContext(appearance, size, points, metrics), QStringLiteral("{}"), data, false, {});
-    const Result<PageResult> drawn = co_await drawing;
+    QCoro::Task<Result<InPlaceDraw>> drawing = drawInPlace(self, doc, symbols, std::nullopt,
+                                                           editorPageContext(appearance, size, points, metrics), data);
+    Result<InPlaceDraw> drawn = co_await drawing;
     if (!self)
         co_return failure(cancellationError());
     if (!drawn)
         co_return failure(drawn.error());
-
-    QCoro::Task<Result<Found>> inspecting = self->inspectPage();
-    Result<Found> found = co_await inspecting;
-    if (!self)
-        co_return failure(cancellationError());
-    if (!found)
-        co_return failure(found.error());
 
     QCoro::Task<Result<QImage>> snapshotting = self->snapshot(points.width(), points.height(), scale);
     Result<QImage> picture = co_await snapshotting;
@@ -266,5 +348,5 @@ QCoro::Task<Result<std::optional<HTMLWidgetRenderer::EditorFrames>>> HTMLWidgetR
         co_return failure(cancellationError());
     if (!picture)
         co_return failure(picture.error());
-    co_return std::optional<EditorFrames>(EditorFrames{std::move(*picture), std::move(found->layers)});
+    co_return std::optional<EditorFrames>(EditorFrames{std::move(*picture), std::move(drawn->found.layers)});
 }

@@ -33,10 +33,9 @@ struct HTMLWidgetRenderer::EditorInputs {
 namespace EditorLivePage {
 inline constexpr char folder[] = "Drafts";
 inline constexpr char fileName[] = "visual-editor-live.html";
-inline constexpr char updateWithFonts[] =
-    "if (window.__veSetFontConfiguration) window.__veSetFontConfiguration(JSON.parse(fontConfig)); "
-    "if (window.__veUpdate) window.__veUpdate(doc, symbols); return true;";
-inline constexpr char updateWithoutFonts[] = "if (window.__veUpdate) window.__veUpdate(doc, symbols); return true;";
+inline constexpr char setFonts[] =
+    "if (window.__veSetFontConfiguration) window.__veSetFontConfiguration(JSON.parse(fontConfig)); ";
+inline constexpr char update[] = "if (window.__veUpdate) window.__veUpdate(doc, symbols); ";
 
 // The font configuration of the document in `doc`, as JSON text; "[]" when doc is not Base64 of
 // a JSON object.

@@ -85,6 +85,7 @@ public:
     struct PageContext;
     // page_draw.h
     struct PageResult;
+    struct DrawCall;
     // draw_records.h
     struct LookReading;
     struct EditableElement;
@@ -95,6 +96,7 @@ public:
     struct EditorDraw;
     // editor_draw.h
     struct EditorInputs;
+    struct InPlaceDraw;
     using EditorFrames = std::pair<QImage, QList<LayerFrame>>;
     // preview_draw.h
     struct PreviewData;
@@ -126,6 +128,11 @@ public:
     // its answer. `parts`: for each source read by parts, its named fields (tracking only).
     QCoro::Task<Result<PageResult>> draw(PageContext context, QString state, QString data, bool track,
                                          QMap<QString, QStringList> parts);
+    // The two halves of draw: its script call under a font read lease, and the reading of the
+    // render script's answer, the JSON text it returned ("{}" for any other value).
+    QCoro::Task<Result<DrawCall>> prepareDraw(PageContext context, QString state, QString data, bool track,
+                                              QMap<QString, QStringList> parts);
+    Result<PageResult> readDrawAnswer(const DrawCall& call, const QString& answerText);
     // Whether the loaded record is this page with this key at exactly this size.
     static bool isLoaded(const std::optional<RenderLoaded>& loaded, const WidgetPage& page, const QString& key,
                          QSizeF size);
@@ -319,6 +326,12 @@ private:
     static QCoro::Task<void> settleEditorDraw(QPointer<HTMLWidgetRenderer> self,
                                               SharedResult<Result<EditorDraw>> work, EditorInputs inputs,
                                               SharedResult<bool> settled);
+    // The live page's update, draw and inspection as one script call: scripts run one at a time
+    // in the page, so a call saves the round trips between them. No font configuration leaves
+    // the page's own.
+    static QCoro::Task<Result<InPlaceDraw>> drawInPlace(QPointer<HTMLWidgetRenderer> self, QString doc,
+                                                        QString symbols, std::optional<QString> fontConfig,
+                                                        PageContext context, QString data);
     static QCoro::Task<Result<std::optional<EditorFrames>>> readEditorFramesWork(
         QPointer<HTMLWidgetRenderer> self, CancellationToken token, QString doc, QString symbols, QString appearance,
         QString data, HTMLWidgetSize size, double scale);

@@ -118,11 +118,11 @@ Result<HTMLWidgetRenderer::PageResult> HTMLWidgetRenderer::PageResult::decode(co
     return result;
 }
 
-QCoro::Task<Result<HTMLWidgetRenderer::PageResult>> HTMLWidgetRenderer::draw(PageContext context, QString state,
-                                                                            QString data, bool track,
-                                                                            QMap<QString, QStringList> parts) {
+QCoro::Task<Result<HTMLWidgetRenderer::DrawCall>> HTMLWidgetRenderer::prepareDraw(PageContext context, QString state,
+                                                                                  QString data, bool track,
+                                                                                  QMap<QString, QStringList> parts) {
     const QPointer<HTMLWidgetRenderer> self(this);
-    // The lease a load left, or one of our own; held in this frame until the draw ends.
+    // The lease a load left, or one of our own; held by the call until its answer is read.
     std::shared_ptr<GoogleFontReadLease> lease = std::exchange(pendingFontLease, nullptr);
     if (!lease) {
         lease = co_await GoogleFontCache::waitForReadLease();
@@ -145,30 +145,48 @@ QCoro::Task<Result<HTMLWidgetRenderer::PageResult>> HTMLWidgetRenderer::draw(Pag
         data = AppGroupFiles::rewriteFileURLs(data);
 
     const PageDrawLimits limits = PageDrawLimits::current();
-    const QString body = QStringLiteral("const fontWaitLimit = %1;\n").arg(limits.fontWaitLimitMs) + renderScriptText();
-    const QStringList names{QStringLiteral("w"),     QStringLiteral("state"), QStringLiteral("data"),
-                            QStringLiteral("track"), QStringLiteral("parts"), QStringLiteral("renderTimeLimit")};
-    const QJsonArray arguments{*contextText, state, data, track, partsText, limits.renderTimeLimitMs};
-    const Result<QString> answer = co_await scripts_->run(names, body, arguments);
+    DrawCall call;
+    call.body = QStringLiteral("const fontWaitLimit = %1;\n").arg(limits.fontWaitLimitMs) + renderScriptText();
+    call.names = QStringList{QStringLiteral("w"),     QStringLiteral("state"), QStringLiteral("data"),
+                             QStringLiteral("track"), QStringLiteral("parts"), QStringLiteral("renderTimeLimit")};
+    call.arguments = QJsonArray{*contextText, state, data, track, partsText, limits.renderTimeLimitMs};
+    call.renderTimeLimitMs = limits.renderTimeLimitMs;
+    call.lease = std::move(lease);
+    co_return call;
+}
+
+Result<HTMLWidgetRenderer::PageResult> HTMLWidgetRenderer::readDrawAnswer(const DrawCall& call,
+                                                                         const QString& answerText) {
+    Result<PageResult> result = PageResult::decode(answerText.toUtf8());
+    if (!result)
+        return failure(result.error());
+
+    if (result->timedOut == true) {
+        qCCritical(lcRender, "renderWidget didn't finish within %ld ms; drew the page as it was",
+                   long(call.renderTimeLimitMs));
+        appendRefreshLog(QStringLiteral("warning: renderWidget didn't finish within ") +
+                         jsNumberText(call.renderTimeLimitMs / 1000.0) +
+                         QStringLiteral(" s; drew the page as it was"));
+    }
+    setClear(result->seeThrough.has_value());
+    return result;
+}
+
+QCoro::Task<Result<HTMLWidgetRenderer::PageResult>> HTMLWidgetRenderer::draw(PageContext context, QString state,
+                                                                            QString data, bool track,
+                                                                            QMap<QString, QStringList> parts) {
+    const QPointer<HTMLWidgetRenderer> self(this);
+    Result<DrawCall> call = co_await prepareDraw(std::move(context), std::move(state), std::move(data), track,
+                                                 std::move(parts));
+    if (!self)
+        co_return failure(cancellationError());
+    if (!call)
+        co_return failure(call.error());
+    const Result<QString> answer = co_await scripts_->run(call->names, call->body, call->arguments);
     if (!self)
         co_return failure(cancellationError());
     if (!answer)
         co_return failure(answer.error());
-
-    QString answerText = QStringLiteral("{}");
-    if (const std::optional<QJsonValue> value = PageScriptCalls::answerValue(*answer); value && value->isString())
-        answerText = value->toString();
-    Result<PageResult> result = PageResult::decode(answerText.toUtf8());
-    if (!result)
-        co_return failure(result.error());
-
-    if (result->timedOut == true) {
-        qCCritical(lcRender, "renderWidget didn't finish within %ld ms; drew the page as it was",
-                   long(limits.renderTimeLimitMs));
-        appendRefreshLog(QStringLiteral("warning: renderWidget didn't finish within ") +
-                         jsNumberText(limits.renderTimeLimitMs / 1000.0) +
-                         QStringLiteral(" s; drew the page as it was"));
-    }
-    setClear(result->seeThrough.has_value());
-    co_return result;
+    const std::optional<QJsonValue> value = PageScriptCalls::answerValue(*answer);
+    co_return readDrawAnswer(*call, value && value->isString() ? value->toString() : QStringLiteral("{}"));
 }

@@ -7,11 +7,15 @@
 #include "widget/renderstore/see_through_fills.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+
+class GoogleFontReadLease;
 
 struct HTMLWidgetRenderer::PageResult {
     // JSON text of the page's new state; none when the page keeps none.
@@ -32,6 +36,16 @@ struct HTMLWidgetRenderer::PageResult {
     static Result<PageResult> decode(const QByteArray& json);
 
     friend bool operator==(const PageResult&, const PageResult&) = default;
+};
+
+// The render script's call as the draw sends it, with the font read lease it holds until its
+// answer has been read.
+struct HTMLWidgetRenderer::DrawCall {
+    QStringList names;
+    QString body;
+    QJsonArray arguments;
+    int renderTimeLimitMs = 0;
+    std::shared_ptr<GoogleFontReadLease> lease;
 };
 
 // The render script's limits: 4,000 ms for the page's own draw, 10,000 ms for its fonts.

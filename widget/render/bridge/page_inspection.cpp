@@ -22,9 +22,12 @@ QCoro::Task<Result<HTMLWidgetRenderer::Found>> HTMLWidgetRenderer::inspectPage()
         co_return failure(cancellationError());
     if (!answer)
         co_return failure(answer.error());
-    // A string answer is the JSON text; anything else counts as "{}", which decodes to nothing.
-    const std::optional<QJsonValue> value = PageScriptCalls::answerValue(*answer);
+    co_return Found::fromAnswer(PageScriptCalls::answerValue(*answer));
+}
+
+HTMLWidgetRenderer::Found HTMLWidgetRenderer::Found::fromAnswer(const std::optional<QJsonValue>& value) {
+    // Anything but a string counts as "{}", which decodes to nothing.
     const QString text = value && value->isString() ? value->toString() : QStringLiteral("{}");
-    Result<Found> found = Found::decode(text.toUtf8());
-    co_return found ? std::move(*found) : Found{};
+    Result<Found> found = decode(text.toUtf8());
+    return found ? std::move(*found) : Found{};
 }
