@@ -311,13 +311,16 @@ WebData WebSource::samples(const WidgetDataContext& context) const {
     return data;
 }
 
+WebRequestQuery WebSource::staticSampleRequest() {
+    return WebRequestQuery(QStringLiteral("frankfurter"), QStringLiteral("rates"),
+                           {{QStringLiteral("base"), JSONValue(QStringLiteral("USD"))},
+                            {QStringLiteral("quotes"), JSONValue::array({"EUR", "GBP", "JPY"})}},
+                           std::nullopt);
+}
+
 WebData WebSource::staticSample(const WidgetDataContext& context) {
-    const WebRequestQuery rates(QStringLiteral("frankfurter"), QStringLiteral("rates"),
-                                {{QStringLiteral("base"), JSONValue(QStringLiteral("USD"))},
-                                 {QStringLiteral("quotes"), JSONValue::array({"EUR", "GBP", "JPY"})}},
-                                std::nullopt);
     WebData data;
-    data.requests.insert(QStringLiteral("rates"), sampleAnswer(rates, ServiceCatalog::builtIn(), context));
+    data.requests.insert(QStringLiteral("rates"), sampleAnswer(staticSampleRequest(), ServiceCatalog::builtIn(), context));
     return data;
 }
 

@@ -77,6 +77,8 @@ public:
                                   const WidgetDataContext& context);
     WebData samples(const WidgetDataContext& context) const;
     static WebData staticSample(const WidgetDataContext& context);
+    // The fixed sample's one request, "rates": USD to EUR, GBP and JPY.
+    static WebRequestQuery staticSampleRequest();
     // The made-up answers with the pictures the requests' needs name.
     QCoro::Task<WebData> samplesWithPictures(WidgetDataContext context) const;
 
