@@ -14,6 +14,7 @@
 #include "platform/foundation/shared_container.h"
 #include "platform/foundation/widget_calendar.h"
 #include "tests/WidgetDataWeb/requests/memory_credential_store.h"
+#include "tests/WidgetDataWeb/source/plain_service.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/run_task.h"
 #include "tests/support/temporary_container.h"
@@ -52,37 +53,6 @@ QByteArray jpeg() {
     return bytes;
 }
 
-// A plain service whose one endpoint hands the server's rows through unchanged; an endless one
-// has a transform that makes every answer hold an infinity.
-web::Service plainService(const QString& id, const QString& name, const QString& baseURL, bool infinite = false) {
-    QFile file(QStringLiteral(WEB_FIXTURES "/rates-service.json"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    Result<web::Service> read = web::Service::fromJson(QJsonDocument::fromJson(file.readAll()).object());
-    EXPECT_TRUE(read) << (read ? std::string() : read.error().message.toStdString());
-    web::Service service = read ? *read : web::Service();
-    service.id = id;
-    service.name = name;
-    service.baseURL = baseURL;
-    web::Endpoint endpoint = service.endpoints.value(0);
-    endpoint.id = QStringLiteral("items");
-    endpoint.path = QLatin1Char('/') + id + QStringLiteral("/items");
-    web::Parameter query = endpoint.parameters.value(0);
-    query.key = QStringLiteral("q");
-    query.isRequired = false;
-    query.lowercased = false;
-    query.defaultValue.reset();
-    endpoint.parameters = {query};
-    endpoint.sample = JSONValue::null();
-    if (infinite) {
-        endpoint.answer.rewrites = {web::AnswerRewrite::custom(QStringLiteral("blowUp"))};
-        service.hooks.transforms.insert(QStringLiteral("blowUp"), [](const JSONValue&) {
-            return JSONValue::array({JSONValue::object({{"x", std::numeric_limits<double>::infinity()}})});
-        });
-    }
-    service.endpoints = {endpoint};
-    return service;
-}
-
 class WebSourceOverNetwork : public ::testing::Test {
 protected:
     WebSourceOverNetwork()
@@ -102,8 +72,8 @@ protected:
                                                      .trustmrrWebHost = "startups.test",
                                                      .trustmrrDocumentation = server_.address() + "/docs",
                                                      .trustmrrTerms = server_.address() + "/terms"});
-        catalog_.services.append(plainService("plain", "Plain Feed", server_.address()));
-        catalog_.services.append(plainService("endless", "Endless Feed", server_.address(), true));
+        catalog_.services.append(plainService(WEB_FIXTURES, "plain", "Plain Feed", server_.address()));
+        catalog_.services.append(plainService(WEB_FIXTURES, "endless", "Endless Feed", server_.address(), true));
 
         // Nothing handed out again, so a second load asks the server.
         web::WebClient::Configuration configuration;
