@@ -98,8 +98,8 @@ TEST(WebSourceShapes, FanOutEndpointsAreNeverSingle) {
     const web::Service service = *catalog.service("frankfurter");
     for (const web::Endpoint& endpoint : service.endpoints) {
         const web::WebAnswerShape shape = WebSource::makeShape(JSONValue::object({{"rate", 1.5}}), service, endpoint);
-        if (endpoint.fanOut) EXPECT_FALSE(shape.single) << endpoint.id.toStdString();
-        else EXPECT_EQ(shape.single, endpoint.answer.single) << endpoint.id.toStdString();
+        const bool single = endpoint.fanOut ? false : endpoint.answer.single;
+        EXPECT_EQ(shape.single, single) << endpoint.id.toStdString();
         EXPECT_EQ(shape.service, "Frankfurter");
     }
 }

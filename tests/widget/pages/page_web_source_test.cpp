@@ -26,6 +26,8 @@ TEST(PageWebSource, TheWebSourceComesLastWithItsChangeNotice) {
 
 TEST(PageWebSource, APagesRequestsReachItsSourceAndItsKey) {
     TemporaryContainer container;
+    // Making the hub installs every source's page options.
+    ASSERT_TRUE(WidgetPages::dataHub().source(QStringLiteral("web")));
     const Result<WidgetPage> page = WidgetPages::save(
         std::nullopt, QStringLiteral("Rates"),
         QStringLiteral("<script type=\"application/json\" id=\"widget-manifest\">") + QLatin1String(kManifest) +
