@@ -69,9 +69,9 @@ struct WebAnswerShape {
             payloadField("number", &R::number, "The row's main number."),
             payloadField("date", &R::date, "The row's day or moment, when it has one."),
             payloadField("image", &R::image, "The row's picture, when it has one."),
+            payloadField("empty", &R::empty, "What to say when there are no rows: \"No featured article today\"."),
             payloadField("series", &R::series, "The field telling apart rows of different series in one list."),
             payloadField("partsOfWhole", &R::partsOfWhole, "The rows are parts of a whole (a pie makes sense)."),
-            payloadField("empty", &R::empty, "What to say when there are no rows: \"No featured article today\"."),
             payloadField("fields", &R::fields, "Every field of a row, in order."));
     }
 };
@@ -113,10 +113,10 @@ struct WebAnswer {
                          "`value`), or some of a fan-out's requests did."),
             payloadFlagWhenTrue("stale", &R::stale, "`value` is an older good answer, because this fetch failed."),
             payloadFlagWhenTrue("sample", &R::sample, "A made-up answer (previews only; never on a saved widget)."),
-            payloadField("shape", &R::shape, "What the rows' fields are and mean."),
             payloadField("images", &R::images,
                          "The pictures fetched for the page (the request's `images`): a link in `value` → the "
-                         "address of its copy on this computer. A link without one: draw a quiet placeholder."));
+                         "address of its copy on this computer. A link without one: draw a quiet placeholder."),
+            payloadField("shape", &R::shape, "What the rows' fields are and mean."));
     }
 };
 

@@ -302,7 +302,7 @@ const Schema& WebRequestQuery::requestSchema() {
 const Schema& WebRequestQuery::optionsSchema() {
     static const Schema shared = Schema::object(
         QStringLiteral("WebOptions"),
-        {Schema::Field::optional(
+        {Schema::Field::required(
             QStringLiteral("requests"), Schema::dictionary(requestSchema()),
             QStringLiteral("By name (letters and digits): what `W.data.web.requests` has under the same names."))});
     return shared;

@@ -8,6 +8,7 @@
 #include "WidgetDataWeather/location_source.h"
 #include "WidgetDataEventKit/reminders_source.h"
 #include "WidgetDataWeather/weather_source.h"
+#include "WidgetDataWeb/source/web_source.h"
 #include "WidgetDataKit/file_cache.h"
 #include "platform/foundation/logging.h"
 
@@ -33,6 +34,7 @@ QList<AnyWidgetDataSource> applicationDataSources() {
     installRemindersSourceOptions();
     installWeatherSourceOptions();
     installPhotosSourceOptions();
+    web::installWebSourceOptions();
     return {AnyWidgetDataSource(std::shared_ptr<const WidgetDataSource<CalendarData>>(CalendarSource::shared())),
             AnyWidgetDataSource(std::shared_ptr<const WidgetDataSource<RemindersData>>(RemindersSource::shared())),
             makeDataSource<WeatherSource>(WeatherSource::application()),
@@ -40,7 +42,8 @@ QList<AnyWidgetDataSource> applicationDataSources() {
             makeDataSource<HealthSource>(HealthSource::application()),
             AnyWidgetDataSource(std::shared_ptr<const WidgetDataSource<PhotosData>>(applicationPhotosSource())),
             applicationDeviceSource(),
-            AnyWidgetDataSource(std::shared_ptr<const WidgetDataSource<SpecialDaysData>>(SpecialDaysSource::shared()))};
+            AnyWidgetDataSource(std::shared_ptr<const WidgetDataSource<SpecialDaysData>>(SpecialDaysSource::shared())),
+            makeDataSource<web::WebSource>(web::WebSource::application())};
 }
 
 AnyWidgetDataSource applicationDeviceSource(const HostRoots& roots) {

@@ -1,18 +1,32 @@
 // The sample data of a page: the data core's sample snapshot of the page's request, and the web
 // answers merged in only when a request asks for pictures.
 #include "WidgetDataKit/widget_data_context.h"
+#include "WidgetDataWeb/requests/transport.h"
+#include "WidgetDataWeb/requests/web_client.h"
+#include "WidgetDataWeb/requests/web_credentials.h"
+#include "WidgetDataWeb/services/service_catalog.h"
+#include "WidgetDataWeb/source/web_images.h"
+#include "WidgetDataWeb/source/web_source.h"
+#include "platform/foundation/shared_container.h"
 #include "tests/WidgetDataKit/fake_data_sources.h"
+#include "tests/WidgetDataWeb/requests/memory_credential_store.h"
+#include "tests/WidgetDataWeb/source/plain_service.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/run_task.h"
 #include "tests/support/temporary_container.h"
 #include "widget/data/application_data_hub.h"
 #include "widget/pages/manifest_sections.h"
 #include "widget/pages/page_data_request.h"
 #include "widget/pages/widget_page.h"
+#include "widget/render/bridge/app_web_source.h"
 #include "widget/render/bridge/sample_page_data.h"
 
 #include <QDir>
 #include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -129,6 +143,71 @@ TEST_F(SamplePageData, NoWebEntryKeepsTheSampleText) {
     EXPECT_EQ(web->asked.size(), 2);
     const WidgetDataContext context{Instant::now(), WidgetCalendar::current().withFirstWeekday(2), "en-US"};
     EXPECT_EQ(text, WidgetPages::dataRequest(page).sampleSnapshot(context).json);
+}
+
+// The application's web side over the real source: a request asking for pictures gets its real
+// answer with its pictures; a service this build cannot reach keeps its made-up answer.
+class SamplePageDataOverNetwork : public SamplePageData {
+protected:
+    SamplePageDataOverNetwork() : server(LoopbackServer::Scheme::https), credentials(std::make_shared<MemoryCredentialStore>()) {
+        web::WebImages::resetPruneForTesting();
+        web::ServiceCatalog catalog = web::ServiceCatalog::builtIn();
+        catalog.services.append(plainService(WEB_FIXTURES, "plain", "Plain Feed", server.address()));
+        auto transport = std::make_shared<web::URLSessionTransport>(10.0, std::nullopt);
+        transport->setTLSConfiguration(LoopbackServer::clientConfiguration());
+        client = std::make_shared<web::WebClient>(transport, web::WebClient::Configuration(), credentials);
+        auto pictures = std::make_shared<web::URLSessionTransport>(8.0, std::nullopt, 15.0);
+        pictures->setTLSConfiguration(LoopbackServer::clientConfiguration());
+        const auto images = std::make_shared<const web::WebImages>(
+            *SharedContainer::folder("WebImages"), web::WebImageLimits::inApp(), web::WebImages::networkFetch(pictures));
+        source = std::make_shared<const web::WebSource>("web", QMap<QString, web::WebRequestQuery>(), catalog, client,
+                                                        nullptr, std::chrono::seconds(10), images);
+        setAppWebSource(std::make_shared<AppWebSource>(source, QStringList{"f1"}));
+    }
+    ~SamplePageDataOverNetwork() override { setAppWebSource(nullptr); }
+
+    LoopbackServer server;
+    web::WebCredentials credentials;
+    std::shared_ptr<web::WebClient> client;
+    std::shared_ptr<const web::WebSource> source;
+    ScopedApplicationDataHub hub{WidgetDataHub({sampleSource("web", {{"requests", QJsonObject()}})},
+                                               TimelinePolicy::application(), std::chrono::seconds(8))};
+};
+
+QByteArray jpeg() {
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "jpeg").write(image);
+    return bytes;
+}
+
+TEST_F(SamplePageDataOverNetwork, PictureRequestsGetTheirRealAnswersAndPictures) {
+    const QString picture = server.url("/p.jpg");
+    server.setRoute("/plain/items", {200, QStringLiteral(R"([{"title": "A", "pic": "%1"}])").arg(picture).toUtf8()});
+    server.setRoute("/p.jpg", {200, jpeg()});
+    const QString text = runTask(loadPageData(pageWith(
+        R"({"sources":["web"],"web":{"requests":{"p":{"service":"plain","endpoint":"items","values":{"q":"x"},
+           "images":[{"field":"pic","row":0,"pixels":60}]}}}})")));
+    const QJsonObject answer =
+        QJsonDocument::fromJson(text.toUtf8()).object()["web"].toObject()["requests"].toObject()["p"].toObject();
+    EXPECT_EQ(answer.value("ok"), true) << text.toStdString();
+    EXPECT_FALSE(answer.contains("sample"));
+    EXPECT_TRUE(answer.value("images").toObject().contains(picture)) << text.toStdString();
+}
+
+TEST_F(SamplePageDataOverNetwork, UnreachableServicesKeepTheirMadeUpAnswers) {
+    const QString text = runTask(loadPageData(pageWith(
+        R"({"sources":["web"],"web":{"requests":{"d":{"service":"f1","endpoint":"drivers","values":{},
+           "images":[{"field":"face","count":3,"pixels":60}]}}}})")));
+    const QJsonObject answer =
+        QJsonDocument::fromJson(text.toUtf8()).object()["web"].toObject()["requests"].toObject()["d"].toObject();
+    EXPECT_EQ(answer.value("ok"), true) << text.toStdString();
+    EXPECT_EQ(answer.value("sample"), true);
+    EXPECT_FALSE(answer.value("value").toArray().isEmpty());
+    EXPECT_TRUE(server.requests().isEmpty());
 }
 
 TEST(SampleDataMerge, FailuresGiveNone) {

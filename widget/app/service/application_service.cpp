@@ -9,6 +9,7 @@
 #include "platform/widgetcenter/widget_center.h"
 #include "widget/data/application_data_hub.h"
 #include "widget/pages/widget_content_intent.h"
+#include "widget/render/bridge/app_web_source.h"
 #include "widget/render/bridge/html_widget_renderer.h"
 #include "widget/render/bridge/render_reason.h"
 #include "widget/render/desktop/html_action_intent.h"
@@ -171,6 +172,7 @@ void ApplicationService::start() {
     if (options_.startPhotoWatcher)
         options_.startPhotoWatcher();
     refreshKeys();
+    setAppWebSource(AppWebSource::application());
     if (qApp)
         qApp->installEventFilter(this);
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))

@@ -12,6 +12,10 @@
 #include "platform/weather/open_meteo.h"
 #include "WidgetDataHealth/source/health_source.h"
 #include "WidgetDataKit/data_catalog.h"
+#include "WidgetDataKit/file_cache.h"
+#include "WidgetDataWeb/requests/web_client.h"
+#include "WidgetDataWeb/source/web_images.h"
+#include "WidgetDataWeb/source/web_source.h"
 #include "widget/data/application_data_hub.h"
 #include "widget/data/tool/tool_options.h"
 #include "platform/foundation/json_writer.h"
@@ -29,6 +33,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QSslConfiguration>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -128,7 +133,10 @@ const char usage[] =
     "  --geocoder URL        the location and photos sources look places up at this\n"
     "                        reverse-lookup service\n"
     "  --place-search URL    the photos source finds a list's place at this place search\n"
-    "  --weather URL         the weather source asks this forecast service\n";
+    "  --weather URL         the weather source asks this forecast service\n"
+    "  --address SERVICE=URL  the web source asks the built-in service at this base address\n"
+    "                        (repeatable); its requests are the manifest's \"web\" value\n"
+    "  --trust FILE          the web source also trusts the certificates of a PEM or DER file\n";
 
 // The entry indented, keys sorted; the hub writes the same object compactly.
 void writeEntry(QTextStream& out, const QJsonObject& entry) {
@@ -156,6 +164,9 @@ struct SourceCommand {
     std::optional<QUrl> weather;
     std::optional<QString> pictures;
     std::optional<QUrl> placeSearch;
+    // "--address SERVICE=URL": base addresses in place of built-in services' ones.
+    QMap<QString, QString> addresses;
+    std::optional<QString> trustFile;
 };
 
 // "LAT,LON" or "LAT,LON,NAME" in decimal degrees; the name may hold commas.
@@ -236,6 +247,15 @@ std::optional<SourceCommand> sourceCommand(const QStringList& arguments, QString
             }
         } else if (option == QLatin1String("--pictures")) {
             command.pictures = value;
+        } else if (option == QLatin1String("--address")) {
+            const qsizetype equals = value.indexOf(QLatin1Char('='));
+            if (equals <= 0) {
+                problem = QStringLiteral("--address: SERVICE=URL: ") + value;
+                return std::nullopt;
+            }
+            command.addresses.insert(value.left(equals), value.mid(equals + 1));
+        } else if (option == QLatin1String("--trust")) {
+            command.trustFile = value;
         } else if (option == QLatin1String("--geocoder") || option == QLatin1String("--weather") ||
                    option == QLatin1String("--place-search")) {
             const QUrl url(value, QUrl::StrictMode);
@@ -367,6 +387,40 @@ PhotosRunOptions photosRunOptions(const SourceCommand& command, const QJsonObjec
     return options;
 }
 
+// The web source of the run: the manifest's requests (the fixed sample's request for a sample
+// without a manifest), the run's base addresses and trusted certificates. None when it stays the
+// hub's. The client it uses is kept in `client`.
+Result<std::optional<web::WebSource>> webSourceOfRun(const SourceCommand& command, const QJsonObject& manifest,
+                                                     std::unique_ptr<web::WebClient>& client) {
+    if (!command.manifestPath && command.addresses.isEmpty() && !command.trustFile && !command.sample)
+        return std::optional<web::WebSource>();
+    web::WebSource source = web::WebSource::application();
+    web::ServiceCatalog catalog = source.catalog();
+    for (auto it = command.addresses.cbegin(); it != command.addresses.cend(); ++it) {
+        const auto service = std::ranges::find(catalog.services, it.key(), &web::Service::id);
+        if (service == catalog.services.end()) return failure(QStringLiteral("--address: no built-in service ") + it.key());
+        service->baseURL = it.value();
+    }
+    std::shared_ptr<web::WebClient> shared(&web::WebClient::shared(), [](web::WebClient*) {});
+    if (command.trustFile) {
+        const Result<QSslConfiguration> tls = trustingConfiguration(*command.trustFile);
+        if (!tls) return failure(tls.error());
+        // The picture store's transport uses the default settings.
+        QSslConfiguration::setDefaultConfiguration(*tls);
+        client = web::WebClient::overNetwork(&*tls);
+        shared = std::shared_ptr<web::WebClient>(client.get(), [](web::WebClient*) {});
+    }
+    QMap<QString, web::WebRequestQuery> requests;
+    if (command.manifestPath)
+        requests = web::WebRequestQuery::fromManifest(manifest.value(QStringLiteral("web"))).requests;
+    else if (command.sample)
+        requests.insert(QStringLiteral("rates"), web::WebSource::staticSampleRequest());
+    web::WebSource run(source.key(), std::move(requests), std::move(catalog), std::move(shared),
+                       FileCache::sharedForContainer(), source.timeout(),
+                       std::shared_ptr<const web::WebImages>(&web::WebImages::shared(), [](const web::WebImages*) {}));
+    return std::optional<web::WebSource>(std::move(run));
+}
+
 void writeUnknownSource(QTextStream& err, const QString& key, const WidgetDataHub& hub) {
     err << "Unknown data source: " << key << ". Available: " << hub.keys().join(QStringLiteral(", ")) << ".\n";
     err.flush();
@@ -463,6 +517,16 @@ int runWidgetDataTool(const QStringList& givenArguments, const WidgetDataHub& hu
         if (runHub.source(QStringLiteral("weather"))) {
             if (std::optional<WeatherSource> weather = weatherSourceOfRun(*command))
                 runHub = runHub.replacing(makeDataSource<WeatherSource>(std::move(*weather)));
+        }
+        std::unique_ptr<web::WebClient> webClient;
+        if (command->key == QLatin1String("web") && runHub.source(QStringLiteral("web"))) {
+            Result<std::optional<web::WebSource>> web = webSourceOfRun(*command, *manifest, webClient);
+            if (!web) {
+                err << web.error().message << '\n';
+                err.flush();
+                return 1;
+            }
+            if (*web) runHub = runHub.replacing(makeDataSource<web::WebSource>(std::move(**web)));
         }
         std::unique_ptr<PhotosRun> photosRun;
         if (runHub.source(QStringLiteral("photos"))) {

@@ -5,6 +5,7 @@
 #include "widget/data/application_data_hub.h"
 #include "platform/foundation/shared_container.h"
 #include "tests/WidgetDataKit/catalog_test_hub.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/temporary_container.h"
 
@@ -14,7 +15,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QEventLoop>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace widget_data_tool_test {
@@ -81,6 +85,63 @@ TEST(WidgetDataTool, OtherCommandLinesPrintTheUsage) {
         EXPECT_TRUE(usage.out.isEmpty());
         EXPECT_TRUE(usage.err.startsWith("usage: widget-data catalog\n"));
     }
+}
+
+// The `widget-data` program run with the arguments while this process's event loop keeps the
+// loopback server answering; its standard output read as JSON.
+QJsonObject programEntry(const QStringList& arguments) {
+    QProcess program;
+    QEventLoop loop;
+    QObject::connect(&program, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kEventWaitMs, &loop, &QEventLoop::quit);
+    program.start(QStringLiteral(WIDGET_DATA_PROGRAM), arguments);
+    loop.exec();
+    EXPECT_EQ(program.state(), QProcess::NotRunning);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(program.readAllStandardOutput()).object();
+}
+
+TEST(WidgetDataTool, LoadWebAnswersBothNamesOfOneRequestThenServesItStale) {
+    LoopbackServer server;
+    server.setRoute("/v2/rates", {.body = R"([{"date": "2026-10-16", "base": "USD", "quote": "EUR", "rate": 0.86}])"});
+    QTemporaryDir folder;
+    const QString manifest = folder.filePath("m.json");
+    QFile file(manifest);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"web": {"requests": {
+        "a": {"service": "frankfurter", "endpoint": "rates", "values": {"base": "USD", "quotes": ["EUR"]}},
+        "b": {"service": "frankfurter", "endpoint": "rates", "values": {"base": "USD", "quotes": ["EUR"]}}}}})");
+    file.close();
+    const QStringList arguments{"load", "web", "--manifest", manifest, "--container", folder.filePath("container"),
+                                "--address", "frankfurter=" + server.address() + "/v2"};
+
+    const QJsonObject fresh = programEntry(arguments);
+    EXPECT_EQ(server.requestCount("/v2/rates?base=usd&quotes=eur"), 1);
+    const QJsonObject requests = fresh.value("requests").toObject();
+    ASSERT_EQ(requests.keys(), (QStringList{"a", "b"}));
+    EXPECT_EQ(requests.value("a"), requests.value("b"));
+    EXPECT_EQ(requests.value("a").toObject().value("ok"), true);
+
+    server.stop();
+    const QJsonObject stale = programEntry(arguments).value("requests").toObject().value("a").toObject();
+    EXPECT_EQ(stale.value("ok"), false);
+    EXPECT_EQ(stale.value("stale"), true);
+    EXPECT_EQ(stale.value("updated"), requests.value("a").toObject().value("updated"));
+    EXPECT_EQ(stale.value("value"), requests.value("a").toObject().value("value"));
+}
+
+TEST(WidgetDataTool, TheWebSourceIsInTheCatalogAndSamplesItsRates) {
+    QTemporaryDir container;
+    SharedContainer::setRootForTesting(container.path());
+    const WidgetDataHub hub = applicationDataHub();
+    EXPECT_TRUE(run({"catalog"}, hub).out.contains(QStringLiteral("## Web: `W.data.web`")));
+    const ToolRun sample = run({"sample", "web"}, hub);
+    EXPECT_EQ(sample.code, 0) << sample.err.toStdString();
+    const QJsonObject rates =
+        QJsonDocument::fromJson(sample.out.toUtf8()).object().value("requests").toObject().value("rates").toObject();
+    EXPECT_EQ(rates.value("sample"), true);
+    EXPECT_EQ(rates.value("value").toArray().size(), 3);
+    SharedContainer::resetForTesting();
 }
 
 TEST(WidgetDataTool, TheApplicationHubUsesTheApplicationsSettings) {
