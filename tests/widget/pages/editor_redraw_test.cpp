@@ -69,7 +69,14 @@ TEST_F(WebPageTest, RedrawingChangedLayersGivesTheFullDrawsPage) {
         {"a new draw time (only the list's rows read it)", "", {"list"}, 2},
         {"new data", "", {"title", "value", "ring", "badge", "stack", "note", "pic1", "pic2", "list"}, 1, 2},
     };
+    // The pictures' images load and decode after the draw: both sides wait for them, as the
+    // renderer does before its picture, so that neither shows a picture layer still empty.
     const auto settledPicture = [this](const QString& name) {
+        const Result<QJsonValue> decoded = page.probe(QStringLiteral(
+            "(async () => { await document.fonts.ready;"
+            " await Promise.all(Array.from(document.images, (image) => image.decode().catch(() => null)));"
+            " return true; })()"));
+        if (!decoded) return QImage();
         const Result<QString> path = page.grab(QStringLiteral("editor-redraw-") + name);
         return path ? QImage(*path) : QImage();
     };

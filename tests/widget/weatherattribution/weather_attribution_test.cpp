@@ -89,6 +89,12 @@ public:
 };
 
 TEST(WeatherMark, FetchesOnceForAllMarksAndFallsBackToFreshOnFailure) {
+    // The marks on screen ask the shared picture loader for the addresses: they are local, and
+    // the test ends after their downloads, so that no lookup or transfer runs on at exit.
+    LoopbackServer server;
+    const QString lightAddress = server.url(QStringLiteral("/light.png"));
+    const QString darkAddress = server.url(QStringLiteral("/dark.png"));
+    QSignalSpy downloads(&WeatherMarkImages::shared(), &WeatherMarkImages::finished);
     ScriptedAttribution script;
     WeatherMark mark(script.function());
     // Fresh: no marks, the build's legal page.
@@ -106,15 +112,14 @@ TEST(WeatherMark, FetchesOnceForAllMarksAndFallsBackToFreshOnFailure) {
     EXPECT_FALSE(mark.lightURL().has_value());
 
     // The next marks on screen fetch once more, however many come at once.
-    script.state->answers = {creditWithMarks(QStringLiteral("https://example.org/light.png"),
-                                             QStringLiteral("https://example.org/dark.png"))};
+    script.state->answers = {creditWithMarks(lightAddress, darkAddress)};
     QSignalSpy lightChanges(&mark, &WeatherMark::lightURLChanged);
     QSignalSpy legalChanges(&mark, &WeatherMark::legalURLChanged);
     auto second = showMarks(&mark, 4);
     EXPECT_TRUE(QTest::qWaitFor([&] { return mark.lightURL().has_value(); }, kEventWaitMs));
     EXPECT_EQ(script.state->calls, 2);
     EXPECT_TRUE(mark.loaded());
-    EXPECT_EQ(mark.darkURL(), QUrl(QStringLiteral("https://example.org/dark.png")));
+    EXPECT_EQ(mark.darkURL(), QUrl(darkAddress));
     EXPECT_EQ(mark.legalURL(), QUrl(QStringLiteral("https://example.org/attribution")));
     EXPECT_EQ(lightChanges.count(), 1);
     EXPECT_EQ(legalChanges.count(), 1);
@@ -123,6 +128,8 @@ TEST(WeatherMark, FetchesOnceForAllMarksAndFallsBackToFreshOnFailure) {
     auto third = showMarks(&mark, 3);
     ASSERT_TRUE(waitForQueuedWork());
     EXPECT_EQ(script.state->calls, 2);
+    const bool dark = systemAppearance() == QLatin1String("dark");
+    EXPECT_TRUE(waitForDownload(downloads, QUrl(dark ? darkAddress : lightAddress)));
 }
 
 QByteArray pngOf(const QColor& color, QSize size) {

@@ -70,10 +70,13 @@ void startDetached(std::function<void()> start) {
     QTimer::singleShot(0, QCoreApplication::instance(), std::move(start));
 }
 
-// A render for the reason, then the source rows when asked; the arguments live in the task.
-QCoro::Task<void> renderDetached(AppModel* model, RenderReason reason, bool thenSources,
+// A render for the reason, then the source rows when asked; the arguments live in the task. The
+// model can go while the render waits: the rows are then left out.
+QCoro::Task<void> renderDetached(QPointer<AppModel> model, RenderReason reason, bool thenSources,
                                  QPointer<ContentView::Body> content) {
+    if (!model) co_return;
     co_await model->render(reason);
+    if (!model) co_return;
     if (thenSources) co_await model->refreshSources();
     if (content) Q_EMIT content->renderFinished();
 }
@@ -428,7 +431,7 @@ void ContentView::Body::becameActive(ScenePhase phase) {
     specialDays_.reload();
     specialDays_.followCalendar();
     if (!showingOnboarding_) startWarmUp();
-    startDetached([self = QPointer<Body>(this), model = &model_] {
+    startDetached([self = QPointer<Body>(this), model = QPointer<AppModel>(&model_)] {
         (void)renderDetached(model, RenderReason::app, true, self);
     });
 }
@@ -440,7 +443,7 @@ void ContentView::Body::startWarmUp() {
 
 void ContentView::Body::dataChanged() {
     HTMLWidgetRenderer::clearDataLoadings();
-    startDetached([self = QPointer<Body>(this), model = &model_] {
+    startDetached([self = QPointer<Body>(this), model = QPointer<AppModel>(&model_)] {
         (void)renderDetached(model, RenderReason::dataChange, false, self);
     });
 }
