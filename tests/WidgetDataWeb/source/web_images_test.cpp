@@ -10,16 +10,15 @@
 #include "tests/support/loopback_server.h"
 #include "tests/support/run_task.h"
 #include "tests/support/temporary_container.h"
+#include "tests/support/test_pictures.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageWriter>
 #include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
@@ -39,15 +38,7 @@ using web::WebRowRule;
 
 JSONValue json(const char* text) { return *JSONValue::fromData(QByteArray(text)); }
 
-QByteArray jpeg(int width = 400, int height = 200) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "jpeg").write(image);
-    return bytes;
-}
+QByteArray jpeg(int width = 400, int height = 200) { return jpegPicture(width, height, Qt::darkGreen); }
 
 // ---- Choosing ----
 

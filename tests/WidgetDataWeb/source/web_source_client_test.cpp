@@ -18,15 +18,14 @@
 #include "tests/support/loopback_server.h"
 #include "tests/support/run_task.h"
 #include "tests/support/temporary_container.h"
+#include "tests/support/test_pictures.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageWriter>
 #include <QJsonDocument>
 
 #include <chrono>
@@ -43,15 +42,7 @@ using web::WebImageNeed;
 using web::WebRequestQuery;
 using web::WebSource;
 
-QByteArray jpeg() {
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "jpeg").write(image);
-    return bytes;
-}
+QByteArray jpeg() { return jpegPicture(40, 30, Qt::darkGreen); }
 
 class WebSourceOverNetwork : public ::testing::Test {
 protected:

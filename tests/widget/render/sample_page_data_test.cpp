@@ -14,6 +14,7 @@
 #include "tests/support/loopback_server.h"
 #include "tests/support/run_task.h"
 #include "tests/support/temporary_container.h"
+#include "tests/support/test_pictures.h"
 #include "widget/data/application_data_hub.h"
 #include "widget/pages/manifest_sections.h"
 #include "widget/pages/page_data_request.h"
@@ -23,10 +24,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -174,15 +173,7 @@ protected:
                                                TimelinePolicy::application(), std::chrono::seconds(8))};
 };
 
-QByteArray jpeg() {
-    QImage image(30, 20, QImage::Format_RGB32);
-    image.fill(Qt::darkBlue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "jpeg").write(image);
-    return bytes;
-}
+QByteArray jpeg() { return jpegPicture(30, 20, Qt::darkBlue); }
 
 TEST_F(SamplePageDataOverNetwork, PictureRequestsGetTheirRealAnswersAndPictures) {
     const QString picture = server.url("/p.jpg");
