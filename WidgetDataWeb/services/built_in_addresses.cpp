@@ -19,6 +19,10 @@ BuiltInAddresses BuiltInAddresses::build() {
         .f1dbRepository = QString::fromUtf8(BuiltInAddressValues::f1dbRepository),
         .formula1Site = QString::fromUtf8(BuiltInAddressValues::formula1Site),
         .helmetMaker = QString::fromUtf8(BuiltInAddressValues::helmetMaker),
+        .trustmrrAPI = QString::fromUtf8(BuiltInAddressValues::trustmrrAPI),
+        .trustmrrWebHost = QString::fromUtf8(BuiltInAddressValues::trustmrrWebHost),
+        .trustmrrDocumentation = QString::fromUtf8(BuiltInAddressValues::trustmrrDocumentation),
+        .trustmrrTerms = QString::fromUtf8(BuiltInAddressValues::trustmrrTerms),
     };
 }
 

@@ -35,6 +35,15 @@ struct BuiltInAddresses {
     QString formula1Site;
     // Who made the drivers' helmet pictures; empty leaves them out of the terms.
     QString helmetMaker;
+    // The startup-revenue API's base: its host followed by "/api/v1".
+    QString trustmrrAPI;
+    // The startup-revenue site's host name alone ("www." accepted before it): startup page links
+    // and pasted links are on it.
+    QString trustmrrWebHost;
+    // The startup-revenue API's documentation page.
+    QString trustmrrDocumentation;
+    // The acceptable-use section of its terms page: "/terms#api-acceptable-use" on the site.
+    QString trustmrrTerms;
 
     // The values this build was configured with.
     static BuiltInAddresses build();

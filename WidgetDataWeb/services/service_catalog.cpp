@@ -4,6 +4,7 @@
 #include "WidgetDataWeb/services/built_in_addresses.h"
 #include "WidgetDataWeb/services/builtin/formula1.h"
 #include "WidgetDataWeb/services/builtin/frankfurter.h"
+#include "WidgetDataWeb/services/builtin/trustmrr.h"
 #include "WidgetDataWeb/services/builtin/usgs.h"
 #include "WidgetDataWeb/services/builtin/wikipedia.h"
 #include "WidgetDataWeb/values/api_error.h"
@@ -28,7 +29,7 @@ const ServiceCatalog& ServiceCatalog::builtIn() {
 }
 
 ServiceCatalog ServiceCatalog::makeBuiltIn(const BuiltInAddresses& addresses, Instant now) {
-    return init(1, {formula1::service(addresses), frankfurter::service(addresses), wikipedia::service(addresses),
+    return init(1, {trustmrr::service(addresses), formula1::service(addresses), frankfurter::service(addresses), wikipedia::service(addresses),
                     usgs::service(addresses)}, now);
 }
 
@@ -56,6 +57,13 @@ Result<ServiceCatalog> ServiceCatalog::fromJson(const QJsonValue& value) {
 const Schema& ServiceCatalog::schema() {
     static const Schema shared = payloadSchema<ServiceCatalog>();
     return shared;
+}
+
+std::optional<JSONValue> WebLookup::builtInAnswer(const ServiceCatalog& catalog, const QString& serviceID,
+                                                  const QString& endpointID) {
+    const std::optional<Service> service = catalog.service(serviceID);
+    if (!service || !service->hooks.bundled) return std::nullopt;
+    return (*service->hooks.bundled)(endpointID);
 }
 
 }  // namespace web

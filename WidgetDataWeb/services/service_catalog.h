@@ -29,7 +29,8 @@ struct ServiceCatalog {
     // sample answer at `now`.
     static ServiceCatalog init(qint64 version, QList<Service> services, Instant now = Instant::now());
 
-    // The built-in catalog, made on first use from this build's addresses.
+    // The built-in catalog, version 1: "trustmrr", "f1", "frankfurter", "wikipedia", "usgs",
+    // made on first use from this build's addresses.
     static const ServiceCatalog& builtIn();
     // The built-in catalog over other addresses, for tests and tools.
     static ServiceCatalog makeBuiltIn(const BuiltInAddresses& addresses, Instant now = Instant::now());
@@ -53,5 +54,16 @@ struct ServiceCatalog {
                              payloadField("services", &ServiceCatalog::services, "The services in display order."));
     }
 };
+
+// Compiled-in answers by service and endpoint id, the answer lookups take their choices from
+// when they are not live.
+namespace WebLookup {
+
+// The `bundled` hook of the catalog's service called with the endpoint id; none without the
+// service, its hook or an answer.
+std::optional<JSONValue> builtInAnswer(const ServiceCatalog& catalog, const QString& serviceID,
+                                       const QString& endpointID);
+
+}  // namespace WebLookup
 
 }  // namespace web

@@ -8,6 +8,7 @@
 #include "WidgetDataWeb/requests/web_credentials.h"
 #include "WidgetDataWeb/services/built_in_addresses.h"
 #include "WidgetDataWeb/services/builtin/formula1.h"
+#include "WidgetDataWeb/services/builtin/trustmrr.h"
 #include "WidgetDataWeb/services/service_catalog.h"
 #include "WidgetDataWeb/values/api_error.h"
 #include "platform/foundation/widget_calendar.h"
@@ -49,7 +50,11 @@ protected:
                                                      .wikimediaMediaDomain = "media.invalid",
                                                      .productSite = "https://widgets.test",
                                                      .contactEmail = "hello@widgets.test",
-                                                     .backend = server_.address()})) {
+                                                     .backend = server_.address(),
+                                                     .trustmrrAPI = server_.address() + "/api/v1",
+                                                     .trustmrrWebHost = "startups.test",
+                                                     .trustmrrDocumentation = server_.address() + "/docs",
+                                                     .trustmrrTerms = server_.address() + "/terms#api-acceptable-use"})) {
         const web::WebClient::Configuration configuration;
         auto transport = std::make_shared<web::URLSessionTransport>(10.0, configuration.maximumBytes + 1);
         transport->setTLSConfiguration(LoopbackServer::clientConfiguration());
@@ -296,6 +301,90 @@ TEST_F(BuiltInClient, FormulaOneWithoutABackendSendsNothingButStillHasSamples) {
         EXPECT_FALSE(values.value(endpoint.parameters.first().key).isNull()) << endpoint.id.toStdString();
     }
     EXPECT_TRUE(server_.requests().isEmpty());
+}
+
+// A startup row as the startup-revenue API writes it.
+QByteArray startupJSON(const char* slug, const char* name, double last30Days) {
+    return QStringLiteral(R"({"name": "%1", "slug": "%2", "revenue": {"last30Days": %3, "mrr": 100, "total": 5000},
+        "askingPrice": null, "onSale": false})")
+        .arg(QString::fromUtf8(name), QString::fromUtf8(slug))
+        .arg(last30Days)
+        .toUtf8();
+}
+
+TEST_F(BuiltInClient, StartupsFromTheirDefaultsCarryTheKeyAndFlatNumbers) {
+    ASSERT_TRUE(runTask(credentials_.save("k", "trustmrr")));
+    server_.setRoute("/api/v1/startups", {.body = "{\"data\": [" + startupJSON("tidy-books", "Tidy Books", 1200) + ", " +
+                                                  startupJSON("x/../../y", "Odd Slug", 900.5) +
+                                                  "], \"meta\": {\"total\": 2, \"page\": 1, \"limit\": 5, \"hasMore\": false}}"});
+    const web::Endpoint endpoint = *catalog_.endpoint("trustmrr", "startups");
+    const web::Service service = *catalog_.service("trustmrr");
+    const QMap<QString, JSONValue> values = web::WebDefaults::resolveLookupTokens(endpoint, &service, QLocale::c());
+    const Result<web::WebFetch> fetched = fetch("trustmrr", "startups", values);
+    ASSERT_TRUE(fetched) << fetched.error().message.toStdString();
+    EXPECT_EQ(targets(), QStringList{"/api/v1/startups?sort=revenue-desc&limit=5&page=1"});
+    EXPECT_EQ(server_.requests().first().headers.value("authorization"), "Bearer k");
+    const std::optional<JSONValue::Array> rows = fetched->value.arrayValue();
+    ASSERT_TRUE(rows && rows->size() == 2) << fetched->value.compactText().toStdString();
+    const JSONValue::Object first = *rows->at(0).objectValue();
+    EXPECT_EQ(first.value("revenue30d"), JSONValue(1200.0));
+    EXPECT_EQ(first.value("revenue30d").kind(), JSONValue::Case::double_);
+    EXPECT_EQ(first.value("mrr"), JSONValue(100.0));
+    EXPECT_FALSE(first.contains("revenue"));
+    EXPECT_EQ(first.value("trustmrrURL"), JSONValue("https://startups.test/startup/tidy-books"));
+    // A slug that would reshape the page link names no page.
+    const JSONValue::Object odd = *rows->at(1).objectValue();
+    EXPECT_EQ(odd.value("revenue30d"), JSONValue(900.5));
+    EXPECT_FALSE(odd.contains("trustmrrURL"));
+    EXPECT_FALSE(odd.contains("revenue"));
+}
+
+TEST_F(BuiltInClient, StartupsWithoutAKeySendNothing) {
+    server_.setRoute("/api/v1/startups", {.body = R"({"data": []})"});
+    const Result<web::WebFetch> fetched = fetch("trustmrr", "startups", {{"sort", "revenue-desc"}, {"limit", 5}});
+    ASSERT_FALSE(fetched);
+    EXPECT_EQ(fetched.error().message, "TrustMRR needs an API key. Connect it in Web API settings");
+    EXPECT_TRUE(server_.requests().isEmpty());
+}
+
+TEST_F(BuiltInClient, CompareAsksOnceAStartup) {
+    ASSERT_TRUE(runTask(credentials_.save("k", "trustmrr")));
+    const web::Endpoint endpoint = *catalog_.endpoint("trustmrr", "compare");
+    const web::Service service = *catalog_.service("trustmrr");
+    const QMap<QString, JSONValue> values = web::WebDefaults::resolveLookupTokens(endpoint, &service, QLocale::c());
+    QStringList expected;
+    for (const JSONValue& element : *values.value("startups").arrayValue()) {
+        const QString slug = *element.objectValue()->value("slug").scalarText();
+        expected.append("/api/v1/startups/" + slug);
+        server_.setRoute(expected.last(), {.body = "{\"data\": " + startupJSON(slug.toUtf8().constData(), "Name", 10) + "}"});
+    }
+    ASSERT_EQ(expected.size(), 3);
+    const Result<web::WebFetch> fetched = fetch("trustmrr", "compare", values);
+    ASSERT_TRUE(fetched) << fetched.error().message.toStdString();
+    QStringList sent = targets();
+    sent.sort();
+    expected.sort();
+    EXPECT_EQ(sent, expected);
+    for (const LoopbackServer::Request& request : server_.requests())
+        EXPECT_EQ(request.headers.value("authorization"), "Bearer k");
+    ASSERT_TRUE(fetched->value.arrayValue());
+    EXPECT_EQ(fetched->value.arrayValue()->size(), 3);
+}
+
+TEST_F(BuiltInClient, StartupServiceErrorsAndKeysThatCannotBeSent) {
+    ASSERT_TRUE(runTask(credentials_.save("k", "trustmrr")));
+    server_.setRoute("/api/v1/startups/demo", {.status = 401, .body = R"({"error":{"message":"Invalid API key"}})"});
+    const Result<web::WebFetch> refused = fetch("trustmrr", "startup", {{"slug", "Demo"}});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "Invalid API key");
+    EXPECT_EQ(targets(), QStringList{"/api/v1/startups/demo"});
+
+    // A key holding a line break never becomes a header.
+    const web::Service service = *catalog_.service("trustmrr");
+    const auto request = web::RequestBuilder().request(service, *catalog_.endpoint("trustmrr", "startup"),
+                                                       {{"slug", "demo"}}, Instant::now(), WidgetCalendar::current(),
+                                                       QStringLiteral("k\r\nX-Other: 1"));
+    EXPECT_FALSE(request);
 }
 
 }  // namespace

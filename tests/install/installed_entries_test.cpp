@@ -88,4 +88,21 @@ TEST(InstalledEntries, ExecNamesTheInstalledProgramUnderAPrefixThatNeedsQuoting)
     EXPECT_FALSE(QFile::exists(prefix + QStringLiteral("/share/applications/mimeapps.list")));
 }
 
+TEST(InstalledData, TheWebCatalogGoesWithTheApplicationsData) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString prefix = root.filePath(QStringLiteral("data prefix"));
+    QProcess install;
+    install.start(QStringLiteral(WIDGET_CMAKE_COMMAND),
+                  {QStringLiteral("-DCMAKE_INSTALL_PREFIX=") + prefix, QStringLiteral("-DCMAKE_INSTALL_COMPONENT=data"),
+                   QStringLiteral("-P"), QStringLiteral(WIDGET_BUILD_DIR "/resources/cmake_install.cmake")});
+    ASSERT_TRUE(install.waitForFinished(-1));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+    QFile built(QStringLiteral(WIDGET_BUILD_DIR "/resources/catalogs/web.json"));
+    QFile installed(prefix + QStringLiteral("/share/widget-designer/catalogs/web.json"));
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly)) << installed.fileName().toStdString();
+    EXPECT_EQ(installed.readAll(), built.readAll());
+}
+
 }  // namespace installed_entries_test

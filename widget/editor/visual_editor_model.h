@@ -36,6 +36,7 @@
 #include <QRectF>
 #include <QSet>
 #include <QSharedPointer>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QWeakPointer>
@@ -48,6 +49,7 @@ struct VisualDataNeeds;
 
 namespace document {
 struct ItemFieldFacts;
+enum class LookChangePart;
 }
 namespace pages {
 struct PageContributors;
@@ -440,6 +442,8 @@ public:
     // A page's drawn rectangle on the canvas in points, or the whole canvas (338 by 158 before
     // the first draw) for none, an undrawn page or an empty frame.
     QRectF pageRect(const std::optional<QString>& pageID) const;
+    // The rectangle of the page that is the layer's direct parent, else the whole widget.
+    QRectF pageRectOfLayer(const QString& id) const;
     // While a page is edited: the top-level layers whose ids are nowhere in `before` (the stored
     // document for none) move into it, fitted to its rectangle on the size being edited.
     void routeIntoEditedPage(VisualWidgetDocument& document,
@@ -469,6 +473,20 @@ public:
     // The change of a base-page element's override through one transaction (key id + ":" + key),
     // inside the look being edited for that element; an override left empty is removed.
     bool editElement(const QString& id, const std::optional<QString>& key, const ElementChange& change);
+
+    // ---- Selection and nudge.
+
+    // What the inspector edits. A page layer opens instead (nothing else happens); otherwise,
+    // outside a recording, the edited page follows the layer's page; a look open for another
+    // selection closes; a new selection ends a ":text" run and leaves `addToRow` unless it is a
+    // list or group; the loop restarts when the focused list changes; the tree rows above the
+    // selection open; with `showInspector` the route stack becomes [inspector] ([] for none).
+    void select(const std::optional<Selection>& selection, bool showInspector);
+    // Moves the selection by (dx, dy) points: an element's or a grouped layer's offset on every
+    // size (noted), any other layer's placement on the size being edited (a first own placement
+    // off the main size is announced). Nothing for (0, 0) or the background. `key` as
+    // `editLayer`'s: "nudge" folds arrow-key moves, none makes each move its own entry.
+    void nudge(const Selection& selection, const std::optional<QString>& key, double dx, double dy);
 
     // ---- Zoom and preview elements; editor-model accessors; the selection as shown.
 
@@ -513,6 +531,9 @@ public:
 
     // ---- Adding, grouping and arranging layers.
 
+    // The layer's parent is a layer other than a page, or a list's rows hold it.
+    bool isInGroup(const QString& id) const;
+
     // The list layer a selected layer lies in (its rows or children); none for an element, the
     // background, a layer in no list and a list's empty-state layer.
     std::optional<document::Layer> enclosingList(const Selection& selection) const;
@@ -533,10 +554,36 @@ public:
 
     // ---- Size looks in the editor.
 
+    // The point size of the canvas for a size key: the last preview's for the size being edited,
+    // else the display size of the size (stored, else built in); 338 by 158 for any other key.
+    QSizeF canvasSize(const QString& sizeKey) const;
+    // The document's main size key, "medium" when it names none.
+    QString mainSizeKey() const;
+    bool isOnMainSize() const;
+    // The first of the selection's size looks that lists the size being edited (any size key).
+    std::optional<document::SizeLook> decidingSizeLook(const Selection& selection) const;
+    std::optional<document::SizeLook> sizeLookCovering(const QString& sizeKey, const Selection& selection) const;
+    // The layer has its own placement for the size being edited: never on the main size, below
+    // the top level of a page, while a trigger is recorded into it, or for a missing layer.
+    bool hasSizePlacement(const QString& id) const;
+    // After a change made on every size: a note that says so (or that the deciding size look
+    // still decides the aspect's part there), except on the main size, while a look is open for
+    // the selection, and within 4 s of the last change noted for that selection and size.
+    void noteEverySizeChange(const Selection& selection, document::LookChangePart aspect);
+    // "Moved on <Size> only. Match main size puts it back."
+    void noteMovedOnSize();
+
     // The size look with that id among the selection's size looks.
     std::optional<document::SizeLook> sizeLook(const QString& id, const Selection& selection) const;
 
     // ---- Pages in the editor.
+
+    // Opens the page for editing; none and the main container's first page mean the widget
+    // itself. An id that names no page does nothing at all.
+    void openPage(const std::optional<QString>& id);
+    // Ends the recording under way; the tap recording installs what that does
+    // (pages/recording_seam.h), and nothing records until it does.
+    void finishRecording();
 
     // The clean-up after every stored change; so far: an edited page that is gone closes.
     void forgetVanishedPageState();

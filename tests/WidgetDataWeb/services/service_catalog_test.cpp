@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+
 namespace service_catalog_test {
 
 namespace {
@@ -146,7 +147,7 @@ TEST(BuiltInCatalog, HoldsTheServicesInOrderAndNamesOnlyTheirFields) {
     EXPECT_EQ(catalog.version, 1);
     QStringList ids;
     for (const Service& service : catalog.services) ids.append(service.id);
-    EXPECT_EQ(ids, (QStringList{"f1", "frankfurter", "wikipedia", "usgs"}));
+    EXPECT_EQ(ids, (QStringList{"trustmrr", "f1", "frankfurter", "wikipedia", "usgs"}));
     EXPECT_FALSE(catalog.service("USGS"));
     EXPECT_EQ(catalog.service("usgs")->baseURL, web::BuiltInAddresses::build().usgsFeeds);
 
@@ -158,7 +159,11 @@ TEST(BuiltInCatalog, HoldsTheServicesInOrderAndNamesOnlyTheirFields) {
                                       .wikipediaSite = "https://f.test",
                                       .wikimediaMediaDomain = "g.test",
                                       .f1dbRepository = "https://h.test",
-                                      .formula1Site = "i.test"};
+                                      .formula1Site = "i.test",
+                                      .trustmrrAPI = "https://j.test/api/v1",
+                                      .trustmrrWebHost = "k.test",
+                                      .trustmrrDocumentation = "https://k.test/docs",
+                                      .trustmrrTerms = "https://k.test/terms#api-acceptable-use"};
     const Instant now = Instant::fromSecondsSince1970(1792152000);
     const ServiceCatalog made = ServiceCatalog::makeBuiltIn(local, now);
     const struct {
@@ -169,6 +174,11 @@ TEST(BuiltInCatalog, HoldsTheServicesInOrderAndNamesOnlyTheirFields) {
         std::optional<QString> date;  // filled in where the service leaves it unset
         qsizetype fields;
     } cases[] = {
+        // The 29 named fields and those inferred from the samples' other members; "compare"
+        // without chosen startups samples none.
+        {"trustmrr", "startups", "name", "revenue30d", "foundedDate", 46},
+        {"trustmrr", "startup", "name", "revenue30d", "foundedDate", 54},
+        {"trustmrr", "compare", "name", "revenue30d", std::nullopt, 29},
         {"f1", "next", "short", "round", "nextSessionStart", 38},
         {"f1", "weekend", "session", "round", "start", 9},
         {"f1", "drivers", "name", "points", "born", 31},
@@ -206,9 +216,49 @@ TEST(BuiltInCatalog, HoldsTheServicesInOrderAndNamesOnlyTheirFields) {
         const Service service = *made.service(c.service);
         const JSONValue sample = service.sampleAnswer(*endpoint, {}, now);
         for (const JSONValue& row : shape.finishRows(shape.extractRows(sample, service.hooks)))
-            for (const QString& key : keysOf(row))
+            for (const QString& key : keysOf(row)) {
+                // Startups hold members no field is inferred from: always null, or objects.
+                const JSONValue value = row.objectValue()->value(key);
+                if (QLatin1String(c.service) == "trustmrr" && (value.isNull() || value.objectValue())) continue;
                 EXPECT_TRUE(shape.field(key)) << c.endpoint << " " << key.toStdString();
+            }
     }
+}
+
+TEST(BuiltInCatalog, EndpointCountsAndCompiledInAnswers) {
+    const ServiceCatalog& catalog = ServiceCatalog::builtIn();
+    QStringList counts;
+    qsizetype total = 0;
+    for (const Service& service : catalog.services) {
+        counts.append(service.id + " " + QString::number(service.endpoints.size()));
+        total += service.endpoints.size();
+    }
+    EXPECT_EQ(counts, (QStringList{"trustmrr 3", "f1 13", "frankfurter 5", "wikipedia 10", "usgs 2"}));
+    EXPECT_EQ(total, 33);
+    EXPECT_EQ(ServiceCatalog::builtIn(), ServiceCatalog::builtIn());
+    EXPECT_FALSE(catalog.service("F1"));
+    EXPECT_EQ(catalog.service("usgs")->title, "Earthquakes");
+
+    const Service rates = *catalog.service("frankfurter");
+    const struct {
+        const char* service;
+        const char* endpoint;
+        std::optional<JSONValue> expected;
+    } cases[] = {
+        {"frankfurter", "currencies", (*rates.hooks.bundled)("currencies")},
+        {"wikipedia", "languages", (*catalog.service("wikipedia")->hooks.bundled)("languages")},
+        {"usgs", "latest", std::nullopt},
+        {"trustmrr", "startups", std::nullopt},
+        {"frankfurter", "nothing", std::nullopt},
+        {"nowhere", "currencies", std::nullopt},
+        {"Frankfurter", "currencies", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(web::WebLookup::builtInAnswer(catalog, c.service, c.endpoint), c.expected) << c.service << " " << c.endpoint;
+    // The currency list itself: rows with their codes.
+    const std::optional<JSONValue> currencies = web::WebLookup::builtInAnswer(catalog, "frankfurter", "currencies");
+    ASSERT_TRUE(currencies && currencies->arrayValue());
+    EXPECT_GT(currencies->arrayValue()->size(), 100);
 }
 
 }  // namespace

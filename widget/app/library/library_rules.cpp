@@ -52,19 +52,6 @@ QString deleteMessage(qsizetype placedCount) {
         .arg(placedCount == 1 ? QStringLiteral(" shows") : QStringLiteral("s show"));
 }
 
-QString sizeName(HTMLWidgetSize size) {
-    switch (size) {
-    case HTMLWidgetSize::small:
-        return QStringLiteral("Small");
-    case HTMLWidgetSize::medium:
-        return QStringLiteral("Medium");
-    case HTMLWidgetSize::large:
-        return QStringLiteral("Large");
-    case HTMLWidgetSize::extraLarge:
-    case HTMLWidgetSize::extraLargePortrait:
-        return QStringLiteral("Extra Large");
-    }
-    return {};
-}
+QString sizeName(HTMLWidgetSize size) { return ::sizeName(size); }
 
 }  // namespace library

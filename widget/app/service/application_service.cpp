@@ -1,5 +1,7 @@
 #include "widget/app/service/application_service.h"
 
+#include "WidgetDataWeb/requests/web_credentials.h"
+#include "WidgetDataWeb/services/service_catalog.h"
 #include "platform/foundation/logging.h"
 #include "platform/foundation/notification_bus.h"
 #include "platform/intents/widget_application.h"
@@ -168,6 +170,7 @@ void ApplicationService::start() {
     started_ = true;
     if (options_.startPhotoWatcher)
         options_.startPhotoWatcher();
+    refreshKeys();
     if (qApp)
         qApp->installEventFilter(this);
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -289,6 +292,18 @@ QCoro::Task<void> ApplicationService::tidyFonts() {
     co_await tidy;
     if (self)
         self->endWork();
+}
+
+QCoro::Task<void> ApplicationService::refreshKeys() {
+    QStringList keyed;
+    for (const web::Service& service : web::ServiceCatalog::builtIn().services)
+        if (service.auth.kind != web::ServiceAuth::Case::none) keyed.append(service.id);
+    // Not counted as work: a keyring that is slow to answer keeps no process alive. The
+    // credentials stop on their own when they go away during a read; this object is not
+    // touched after the wait.
+    QCoro::Task<> refresh =
+        (options_.credentials ? *options_.credentials : web::WebCredentials::shared()).refresh(std::move(keyed));
+    co_await refresh;
 }
 
 void ApplicationService::observeDataChanges() {

@@ -22,6 +22,9 @@
 
 enum class RenderReason : std::uint8_t;
 class HTMLActionIntentPerformer;
+namespace web {
+class WebCredentials;
+}
 
 class ApplicationService : public QObject {
     Q_OBJECT
@@ -41,6 +44,8 @@ public:
         // Links and files from `Activate` and `Open`.
         std::function<void(const QVariantMap& platformData)> activate;
         std::function<void(const QStringList& uris, const QVariantMap& platformData)> open;
+        // The API keys whose has-key set the start fills; null: the application's shared ones.
+        web::WebCredentials* credentials = nullptr;
     };
 
     static constexpr char widgetKind[] = "HTMLSnapshotWidget";
@@ -58,9 +63,10 @@ public:
     // `Open`, otherwise (unless in the service form) `Activate`. False when the call fails.
     static bool handOver(QDBusConnection connection, const QStringList& uris, bool service);
 
-    // The launch: the photo watcher, the phase reaction for the phase the application starts
-    // in, the data-change subscriptions, one render of every installed widget with reason
-    // "app", and the idle timer while no window is shown.
+    // The launch: the photo watcher, a read of the built-in services' API keys (not waited
+    // for), the phase reaction for the phase the application starts in, the data-change
+    // subscriptions, one render of every installed widget with reason "app", and the idle timer
+    // while no window is shown.
     void start();
 
     // Ends the process once no request is running: the name is given up first, so that new
@@ -106,6 +112,8 @@ private:
     void observeDataChanges();
     void renderInBackground(RenderReason reason);
     QCoro::Task<void> tidyFonts();
+    // Fills the credentials' has-key set for the built-in services that send a key.
+    QCoro::Task<void> refreshKeys();
     void finishIfIdle();
 
     Options options_;

@@ -14,6 +14,9 @@
 //   web fetch --service FILE --endpoint ID [--values JSON] [--key TEXT] [--repeat N]
 //                                          fetches through the shared client, N times, and
 //                                          prints each raw answer, value and partial error
+//   web catalog [--json]                   each built-in service id with its endpoint count, or
+//                                          the built-in catalog's JSON ("catalogs/web.json")
+//   web startup TEXT                       the slug a pasted startup link or slug names, or "none"
 #pragma once
 
 #include <QStringList>

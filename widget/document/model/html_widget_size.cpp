@@ -26,7 +26,15 @@ QString sizeTitle(const QString& key, const QStringList& offered) {
         return key;
     const bool bothExtraLarge = offered.contains(rawValue(HTMLWidgetSize::extraLarge)) &&
                                 offered.contains(rawValue(HTMLWidgetSize::extraLargePortrait));
-    switch (*size) {
+    if (bothExtraLarge && *size == HTMLWidgetSize::extraLarge)
+        return QStringLiteral("Extra Large wide");
+    if (bothExtraLarge && *size == HTMLWidgetSize::extraLargePortrait)
+        return QStringLiteral("Extra Large tall");
+    return sizeName(*size);
+}
+
+QString sizeName(HTMLWidgetSize size) {
+    switch (size) {
     case HTMLWidgetSize::small:
         return QStringLiteral("Small");
     case HTMLWidgetSize::medium:
@@ -34,9 +42,8 @@ QString sizeTitle(const QString& key, const QStringList& offered) {
     case HTMLWidgetSize::large:
         return QStringLiteral("Large");
     case HTMLWidgetSize::extraLarge:
-        return bothExtraLarge ? QStringLiteral("Extra Large wide") : QStringLiteral("Extra Large");
     case HTMLWidgetSize::extraLargePortrait:
-        return bothExtraLarge ? QStringLiteral("Extra Large tall") : QStringLiteral("Extra Large");
+        return QStringLiteral("Extra Large");
     }
-    return key;
+    return QStringLiteral("Medium");
 }

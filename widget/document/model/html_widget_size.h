@@ -28,6 +28,9 @@ void sortSizeKeys(QStringList& keys);
 // both are offered; a key that names no size is shown as itself.
 QString sizeTitle(const QString& key, const QStringList& offered);
 
+// "Small", "Medium", "Large", and "Extra Large" for both extra-large sizes.
+QString sizeName(HTMLWidgetSize size);
+
 // The built-in display size in points (width, height), used when no stored size applies.
 constexpr QSizeF defaultDisplaySize(HTMLWidgetSize size) {
     switch (size) {

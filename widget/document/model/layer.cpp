@@ -172,7 +172,11 @@ void replacePhotoKey(Layer& layer, const QString& oldKey, const std::optional<QS
 }
 
 std::optional<SizeLook> sizeLook(const Layer& layer, const QString& sizeName) {
-    for (const SizeLook& look : layer.sizeLooks) {
+    return sizeLook(layer.sizeLooks, sizeName);
+}
+
+std::optional<SizeLook> sizeLook(const QList<SizeLook>& sizeLooks, const QString& sizeName) {
+    for (const SizeLook& look : sizeLooks) {
         if (look.sizes.contains(sizeName))
             return look;
     }

@@ -137,5 +137,7 @@ void forEachLookChange(Layer& layer, Edit&& edit) {
 // `VisualWidgetDocument.Layer.sizeLook`: the first of the layer's size looks whose sizes hold the
 // size name exactly; none when no size look names it.
 std::optional<SizeLook> sizeLook(const Layer& layer, const QString& sizeName);
+// The same over any list of size looks (an element's).
+std::optional<SizeLook> sizeLook(const QList<SizeLook>& sizeLooks, const QString& sizeName);
 
 }  // namespace document

@@ -116,6 +116,28 @@ bool isTopLevelInPage(const VisualWidgetDocument& document, const QString& id) {
     return parent && parent->kind == LayerKind::page;
 }
 
+QList<Layer> pages(const Layer& layer) {
+    QList<Layer> found;
+    if (layer.kind != LayerKind::container) return found;
+    for (const Layer& child : layer.children)
+        if (child.kind == LayerKind::page) found.append(child);
+    return found;
+}
+
+std::optional<Layer> mainContainer(const VisualWidgetDocument& document) {
+    for (const Layer& layer : document.layers)
+        if (layer.kind == LayerKind::container && layer.whole) return layer;
+    return std::nullopt;
+}
+
+std::optional<QString> firstPageID(const VisualWidgetDocument& document) {
+    const std::optional<Layer> container = mainContainer(document);
+    if (!container) return std::nullopt;
+    const QList<Layer> found = pages(*container);
+    if (found.isEmpty()) return std::nullopt;
+    return found.first().id;
+}
+
 int layerDepth(const Layer& layer) {
     if (!holds(layer)) return 0;
     int deepest = 0;

@@ -51,6 +51,13 @@ QList<Layer> childrenOfLayer(const VisualWidgetDocument& document, const std::op
 std::optional<QString> pageOfLayer(const VisualWidgetDocument& document, const QString& id);
 // True at the top level and directly inside a page.
 bool isTopLevelInPage(const VisualWidgetDocument& document, const QString& id);
+// `VisualWidgetDocument.Layer.pages`: a container's page children in order; empty for every
+// other kind.
+QList<Layer> pages(const Layer& layer);
+// The first top-level container with `whole` set, pages or not; containers further down never.
+std::optional<Layer> mainContainer(const VisualWidgetDocument& document);
+// The main container's first page; none without a main container or without pages.
+std::optional<QString> firstPageID(const VisualWidgetDocument& document);
 
 // 0 for a kind that holds no layers, else 1 + the deepest child's depth.
 int layerDepth(const Layer& layer);

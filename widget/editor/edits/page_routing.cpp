@@ -1,4 +1,4 @@
-// Page rectangles on the canvas and moving what a change added into the page being edited.
+// Page rectangles on the canvas (of a page, of a layer's page) and moving what a change added into the page being edited.
 #include "widget/editor/edits/page_routing.h"
 
 #include "platform/foundation/numbers.h"
@@ -48,6 +48,13 @@ QRectF VisualEditorModel::pageRect(const std::optional<QString>& pageID) const {
             return QRectF(frame->x, frame->y, frame->width, frame->height);
     }
     return QRectF(QPointF(0, 0), drawn ? drawn->points : undrawnCanvas);
+}
+
+QRectF VisualEditorModel::pageRectOfLayer(const QString& id) const {
+    const std::optional<document::Layer> parent = document::parentLayer(document_.get(), id);
+    if (parent && parent->kind == document::LayerKind::page)
+        return pageRect(parent->id);
+    return pageRect(std::nullopt);
 }
 
 void VisualEditorModel::routeIntoEditedPage(VisualWidgetDocument& document,

@@ -17,6 +17,28 @@ double wholePoints(double value, double minimum) {
     return std::max(roundHalfAway(value), minimum);
 }
 
+// Within [low, high] (a NaN stays NaN), then to the nearest half.
+double keptToHalf(double value, double low, double high) {
+    return roundHalfAway(std::max(low, std::min(value, high)), 0.5);
+}
+
+document::Placement startingPlacement(const document::Layer& layer, const QString& sizeKey) {
+    return layer.placements.value(sizeKey, layer.placement);
+}
+
+// The moved corner with the starting extents: the main placement on the main size (its own
+// placement for that size goes), else the own placement for the size.
+void storeMoved(document::Layer& layer, const QString& sizeKey, const QString& mainKey, double x, double y,
+                const document::Placement& from) {
+    const document::Placement moved{x, y, from.width, from.height};
+    if (sizeKey == mainKey) {
+        layer.placement = moved;
+        layer.placements.remove(sizeKey);
+    } else {
+        layer.placements.insert(sizeKey, moved);
+    }
+}
+
 }  // namespace
 
 std::optional<document::Paint>& colorSlot(document::Style& style, const QString& appearance) {
@@ -42,6 +64,31 @@ ElementChange elementNudgeChange(double dx, double dy) {
 
 document::LayerChange layerNudgeChange(double dx, double dy) {
     return [dx, dy](document::Layer& layer) { layer.offset = nudgedOffset(layer.offset, dx, dy); };
+}
+
+document::LayerChange placementNudgeChange(const QString& sizeKey, const QString& mainKey, double dx, double dy,
+                                           QSizeF page) {
+    return [=](document::Layer& layer) {
+        const document::Placement from = startingPlacement(layer, sizeKey);
+        const double x = keptToHalf(from.x + dx / page.width() * 100, -from.width / 2, 100 - from.width / 2);
+        const double y = keptToHalf(from.y + dy / page.height() * 100, -from.height / 2, 100 - from.height / 2);
+        storeMoved(layer, sizeKey, mainKey, x, y, from);
+    };
+}
+
+document::LayerChange groupPlacementNudgeChange(const QString& sizeKey, const QString& mainKey, double dx, double dy,
+                                                QSizeF page, std::optional<QRectF> drawn) {
+    return [=](document::Layer& layer) {
+        const document::Placement from = startingPlacement(layer, sizeKey);
+        document::Placement start = from;
+        if (drawn) {
+            start = {drawn->x() / page.width() * 100, drawn->y() / page.height() * 100,
+                     drawn->width() / page.width() * 100, drawn->height() / page.height() * 100};
+        }
+        const double x = keptToHalf(start.x + dx / page.width() * 100, 0, std::max(0.0, 100 - start.width));
+        const double y = keptToHalf(start.y + dy / page.height() * 100, 0, std::max(0.0, 100 - start.height));
+        storeMoved(layer, sizeKey, mainKey, x, y, from);
+    };
 }
 
 ElementChange elementSizeChange(std::optional<double> width, std::optional<double> height) {

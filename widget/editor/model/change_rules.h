@@ -10,6 +10,8 @@
 #include "widget/document/model/style.h"
 #include "widget/document/tree/layer_update.h"
 
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
@@ -34,6 +36,19 @@ std::optional<document::Point> nudgedOffset(const std::optional<document::Point>
 
 ElementChange elementNudgeChange(double dx, double dy);
 document::LayerChange layerNudgeChange(double dx, double dy);
+// A placed layer moved by (dx, dy) points on the page of the given point size, on the size being
+// edited (`sizeKey`): from its own placement for that size, else `placement`, each coordinate
+// kept between minus half its extent and 100 minus half of it, then rounded to half a percent
+// (halves away from zero), so a result can lie 0.25 past a bound. On the main size it becomes
+// `placement` and the own placement for that size goes; elsewhere the own placement for the size.
+// The stored width and height stay.
+document::LayerChange placementNudgeChange(const QString& sizeKey, const QString& mainKey, double dx, double dy,
+                                           QSizeF page);
+// The same for a group, kept wholly inside the page (x from 0 to 100 minus its width, 0 when it
+// is wider); with a drawn frame (points from the page's top-left corner) the start and the extents
+// of the bounds come from that frame.
+document::LayerChange groupPlacementNudgeChange(const QString& sizeKey, const QString& mainKey, double dx, double dy,
+                                                QSizeF page, std::optional<QRectF> drawn);
 // A given width or height in whole points (halves away from zero), at least 4; NaN gives 4.
 ElementChange elementSizeChange(std::optional<double> width, std::optional<double> height);
 // The same, with a layer's height at least 2; a given dimension stops following the content.

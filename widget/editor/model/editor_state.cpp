@@ -138,13 +138,7 @@ void VisualEditorModel::pathDidChange(const QList<Route>& old) {
         ensureRenderLoop();
 }
 
-// The selection with the inspector shown; the selection operations' own follow-ups (page,
-// look, tabs and tree) join when they are built.
-void VisualEditorModel::selectPendingIcon(const QString& layerID) {
-    setSelection(Selection::layer(layerID));
-    if (path_.get() != QList<Route>{Route::Case::inspector})
-        setPath({Route::Case::inspector});
-}
+void VisualEditorModel::selectPendingIcon(const QString& layerID) { select(Selection::layer(layerID), true); }
 
 void VisualEditorModel::setInspectorTab(InspectorTab value) {
     store(inspectorTab_, value, &VisualEditorModel::inspectorTabChanged);

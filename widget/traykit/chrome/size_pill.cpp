@@ -18,16 +18,7 @@ constexpr double cornerRadius = 6;
 
 }  // namespace
 
-QString SizePill::sizeName(HTMLWidgetSize size) {
-    switch (size) {
-    case HTMLWidgetSize::small: return QStringLiteral("Small");
-    case HTMLWidgetSize::medium: return QStringLiteral("Medium");
-    case HTMLWidgetSize::large: return QStringLiteral("Large");
-    case HTMLWidgetSize::extraLarge:
-    case HTMLWidgetSize::extraLargePortrait: return QStringLiteral("Extra Large");
-    }
-    return QStringLiteral("Small");
-}
+QString SizePill::sizeName(HTMLWidgetSize size) { return ::sizeName(size); }
 
 QString SizePill::tooltipText(HTMLWidgetSize size, bool main) {
     return sizeName(size) + (main ? QStringLiteral(" \u00B7 the main size") : QString());

@@ -1,9 +1,11 @@
 #include "widget/app/service/application_service.h"
 
+#include "WidgetDataWeb/requests/web_credentials.h"
 #include "platform/foundation/continuous_clock.h"
 #include "platform/foundation/notification_bus.h"
 #include "platform/intents/widget_application.h"
 #include "platform/intents/widget_intents.h"
+#include "tests/WidgetDataWeb/requests/memory_credential_store.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/session_bus.h"
 #include "tests/support/temporary_container.h"
@@ -227,6 +229,24 @@ TEST(ApplicationServiceTest, DataChangeNoticeRendersOnce) {
     // A render would be under way from here until it logs.
     EXPECT_EQ(service.running(), 0);
     EXPECT_EQ(linesWith(readRefreshLog(), "rendered via"), 2);
+}
+
+TEST(ApplicationServiceTest, StartReadsTheKeysOfTheServicesThatSendOne) {
+    TemporaryContainer container;
+    auto store = std::make_shared<MemoryCredentialStore>();
+    store->items.insert({QString::fromLatin1(web::WebCredentials::serviceName), QStringLiteral("trustmrr")}, "k");
+    web::WebCredentials credentials(store);
+    ApplicationService::Options options;
+    options.service = true;
+    options.idleLimit = std::chrono::hours(1);
+    options.credentials = &credentials;
+    ApplicationService service(std::move(options));
+    EXPECT_FALSE(credentials.hasKey(QStringLiteral("trustmrr")));
+    service.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return credentials.hasKey(QStringLiteral("trustmrr")); }, kEventWaitMs));
+    // Only the built-in services whose requests carry a key are read.
+    EXPECT_EQ(store->reads, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.running() == 0; }, kEventWaitMs));
 }
 
 }  // namespace application_service_test

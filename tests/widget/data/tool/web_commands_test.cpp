@@ -3,6 +3,7 @@
 #include "WidgetDataWeb/requests/request_builder.h"
 #include "WidgetDataWeb/services/built_in_addresses.h"
 #include "WidgetDataWeb/services/service.h"
+#include "WidgetDataWeb/services/service_catalog.h"
 #include "platform/foundation/widget_calendar.h"
 #include "tests/support/loopback_server.h"
 
@@ -10,7 +11,9 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QDirIterator>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -329,6 +332,77 @@ TEST(WebCommands, FetchOfABuiltInServiceTrustsTheGivenCertificate) {
     EXPECT_EQ(untrusted.code, 1);
     EXPECT_EQ(server.requestCount("/v2/rate/gbp/usd"), 1);
     EXPECT_EQ(run(fetch + QStringList{"--trust", folder.filePath("none.pem")}).code, 1);
+}
+
+TEST(WebCommands, CatalogCountsTheBuiltInServicesEndpoints) {
+    const Outcome counted = run({QStringLiteral("catalog")});
+    EXPECT_EQ(counted.code, 0);
+    EXPECT_EQ(counted.out, QStringLiteral("trustmrr 3\nf1 13\nfrankfurter 5\nwikipedia 10\nusgs 2\n"));
+    EXPECT_EQ(run({QStringLiteral("catalog"), QStringLiteral("--pretty")}).code, 2);
+}
+
+TEST(WebCommands, TheBuildsCatalogFileIsTheBuiltInCatalog) {
+    QFile file(QStringLiteral(WEB_CATALOG_FILE));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray built = file.readAll();
+    // The build's run and this one write the same bytes: indented, "/" unescaped.
+    const Outcome written = run({QStringLiteral("catalog"), QStringLiteral("--json")});
+    EXPECT_EQ(written.code, 0);
+    EXPECT_EQ(written.out.toUtf8(), built);
+    EXPECT_TRUE(built.contains("\n  \"services\" : [") || built.contains("\n  \"services\": ["));
+    EXPECT_FALSE(built.contains("\\/"));
+
+    QJsonParseError parsed;
+    const QJsonDocument document = QJsonDocument::fromJson(built, &parsed);
+    ASSERT_EQ(parsed.error, QJsonParseError::NoError) << parsed.errorString().toStdString();
+    const Result<web::ServiceCatalog> read = web::ServiceCatalog::fromJson(document.object());
+    ASSERT_TRUE(read) << read.error().message.toStdString() << " at " << read.error().keyPath.toStdString();
+    EXPECT_EQ(*read, web::ServiceCatalog::builtIn());
+    qsizetype endpoints = 0;
+    for (const web::Service& service : read->services) endpoints += service.endpoints.size();
+    EXPECT_EQ(read->services.size(), 5);
+    EXPECT_EQ(endpoints, 33);
+}
+
+TEST(WebCommands, TheCatalogProgramTouchesNoContainer) {
+    // Another process writes the same bytes and nothing in its home or data folders.
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        environment.insert(QString::fromLatin1(variable), home.filePath(QString::fromLatin1(variable)));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(WIDGET_DATA_PROGRAM), {QStringLiteral("web"), QStringLiteral("catalog"), QStringLiteral("--json")});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    QFile file(QStringLiteral(WEB_CATALOG_FILE));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(program.readAllStandardOutput(), file.readAll());
+    QDirIterator entries(home.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QStringList made;
+    while (entries.hasNext()) made.append(entries.next());
+    EXPECT_TRUE(made.isEmpty()) << made.join(' ').toStdString();
+}
+
+TEST(WebCommands, StartupPrintsTheSlugALinkNames) {
+    const QString host = web::BuiltInAddresses::build().trustmrrWebHost;
+    const struct {
+        QString text;
+        const char* out;
+    } cases[] = {
+        {" https://www." + host + "/startup/Demo.md ", "demo\n"},
+        {host + "/startup/demo/", "demo\n"},
+        {"My-Startup", "my-startup\n"},
+        {"https://elsewhere.test/startup/demo", "none\n"},
+        {"demo.md", "none\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome printed = run({QStringLiteral("startup"), c.text});
+        EXPECT_EQ(printed.code, 0);
+        EXPECT_EQ(printed.out, QString::fromUtf8(c.out)) << c.text.toStdString();
+    }
 }
 
 }  // namespace

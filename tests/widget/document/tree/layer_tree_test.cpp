@@ -97,6 +97,50 @@ TEST(LayerTree, PageOfLayer) {
         EXPECT_EQ(document::pageOfLayer(tree, QString::fromLatin1(c.id)), c.page) << c.id;
 }
 
+TEST(LayerTree, PagesOfALayer) {
+    Layer groupOfPages = group(QStringLiteral("G"), {page(QStringLiteral("GP"))});
+    const Layer mixed = container(QStringLiteral("C"), {page(QStringLiteral("A")), text(QStringLiteral("T")), page(QStringLiteral("B"))});
+    EXPECT_TRUE(document::pages(groupOfPages).isEmpty());
+    EXPECT_EQ(idsOf(document::pages(mixed)), (QStringList{"A", "B"}));
+    EXPECT_TRUE(document::pages(container(QStringLiteral("E"))).isEmpty());
+}
+
+TEST(LayerTree, MainContainerAndFirstPage) {
+    const auto whole = [](Layer layer) {
+        layer.whole = true;
+        return layer;
+    };
+    struct Case {
+        const char* name;
+        QList<Layer> layers;
+        std::optional<QString> main;
+        std::optional<QString> firstPage;
+    };
+    const Case cases[] = {
+        {"no container", {text(QStringLiteral("T"))}, std::nullopt, std::nullopt},
+        {"a part container only", {container(QStringLiteral("K"), {page(QStringLiteral("P"))})}, std::nullopt, std::nullopt},
+        {"two whole containers: the first",
+         {text(QStringLiteral("T")), whole(container(QStringLiteral("C1"), {page(QStringLiteral("P1")), page(QStringLiteral("P2"))})),
+          whole(container(QStringLiteral("C2"), {page(QStringLiteral("Q"))}))},
+         QStringLiteral("C1"), QStringLiteral("P1")},
+        {"a whole container inside a group is not",
+         {group(QStringLiteral("G"), {whole(container(QStringLiteral("C"), {page(QStringLiteral("P"))}))})}, std::nullopt,
+         std::nullopt},
+        {"a whole container without pages still is", {whole(container(QStringLiteral("C")))}, QStringLiteral("C"),
+         std::nullopt},
+        {"the first page, not the first child",
+         {whole(container(QStringLiteral("C"), {text(QStringLiteral("T")), page(QStringLiteral("P"))}))},
+         QStringLiteral("C"), QStringLiteral("P")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VisualWidgetDocument tree = documentOf(c.layers);
+        const std::optional<Layer> main = document::mainContainer(tree);
+        EXPECT_EQ(main ? std::optional(main->id) : std::nullopt, c.main);
+        EXPECT_EQ(document::firstPageID(tree), c.firstPage);
+    }
+}
+
 TEST(LayerTree, Depth) {
     EXPECT_EQ(document::layerDepth(text(QStringLiteral("t"))), 0);
     EXPECT_EQ(document::layerDepth(group(QStringLiteral("g"))), 1);
