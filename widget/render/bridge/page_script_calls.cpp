@@ -61,6 +61,10 @@ QString webChannelScript() {
     return QString::fromUtf8(file.readAll());
 }
 
+quint32 worldId(PageScriptCalls::World world) {
+    return world == PageScriptCalls::World::page ? quint32(QWebEngineScript::MainWorld) : kIsolatedWorld;
+}
+
 QString scriptLiteral(const QJsonValue& value) {
     return QString::fromUtf8(JsonWriter::scriptJSON(value).value_or(QByteArrayLiteral("null")));
 }
@@ -88,12 +92,16 @@ PageScriptCalls::PageScriptCalls(QWebEnginePage* page) : QObject(page), page_(pa
     channel->registerObject(QStringLiteral("pageScriptCalls"), this);
     page->setWebChannel(channel, kCallWorld);
 
-    connect(page, &QWebEnginePage::loadStarted, this, [this] {
-        failAll(Error(QStringLiteral("navigated"), QStringLiteral("The page changed before the script answered.")));
-    });
-    connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] {
-        failAll(Error(QStringLiteral("contentProcessTerminated"), QStringLiteral("The page's web content process ended.")));
-    });
+    connect(page, &QWebEnginePage::loadStarted, this, [this] { failAll(navigatedError()); });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] { failAll(processEndedError()); });
+}
+
+Error PageScriptCalls::navigatedError() {
+    return Error(QStringLiteral("navigated"), QStringLiteral("The page changed before the script answered."));
+}
+
+Error PageScriptCalls::processEndedError() {
+    return Error(QStringLiteral("contentProcessTerminated"), QStringLiteral("The page's web content process ended."));
 }
 
 PageScriptCalls::~PageScriptCalls() { cancelAll(); }
@@ -159,7 +167,13 @@ void PageScriptCalls::call(const QStringList& names, const QString& body, const 
         "                  post: (message, origin) => window.postMessage(message, origin) },\n"
         "   function (JSON, Promise) { return %2; });")
         .arg(scriptLiteral(nonce), callText(names, body, arguments), QLatin1String(kHostName));
-    page_->runJavaScript(script, world == World::page ? quint32(QWebEngineScript::MainWorld) : kIsolatedWorld);
+    page_->runJavaScript(script, worldId(world));
+}
+
+void PageScriptCalls::send(const QStringList& names, const QString& body, const QJsonArray& arguments, World world) {
+    // A rejection is caught, so that it leaves no uncaught error in the page's console.
+    page_->runJavaScript(callText(names, body, arguments) + QStringLiteral(".catch(() => {});"),
+                         worldId(world));
 }
 
 void PageScriptCalls::settle(const QString& nonce, bool ok, const QString& text) {

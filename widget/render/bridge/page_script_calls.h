@@ -49,6 +49,8 @@ public:
     // The same, awaited.
     QCoro::Task<Result<QString>> run(QStringList names, QString body, QJsonArray arguments,
                                      World world = World::page, int timeoutMs = defaultTimeoutMs);
+    // The same without an answer: nothing comes back, a failure included, so nothing waits.
+    void send(const QStringList& names, const QString& body, const QJsonArray& arguments, World world = World::page);
     // The same for one expression: its value (a promise awaited).
     void evaluate(const QString& expression, Done done, int timeoutMs = defaultTimeoutMs);
 
@@ -65,6 +67,11 @@ public:
     static std::optional<QJsonValue> answerValue(const QString& text);
     // The script text of a call: `(async function(<names>){<body>})(<arguments>)`.
     static QString callText(const QStringList& names, const QString& body, const QJsonArray& arguments);
+
+    // What a waiting call fails with when the page navigates ("navigated") or its content
+    // process ends ("contentProcessTerminated").
+    static Error navigatedError();
+    static Error processEndedError();
 
 public Q_SLOTS:
     // Called by the isolated world through the channel.

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QQuickWidget>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -141,11 +142,12 @@ QCoro::Task<Result<QImage>> StampedGrabs::grab(int& grabs) {
             place(frame_stamp::placeArguments(*layout, {{Corner::topLeft, topLeftCode}}, scale), placing);
         }
     }
-    // Later scripts run after this one, so nothing after the grab sees the strip. Its answer and
-    // those of the frame waits it ends are awaited (one round trip): an answer still on its way
-    // when the page changes would reach the next page's channel, which never asked for it. A
-    // page that stopped answering is not waited for.
-    send({}, frame_stamp::removeBody(), {}, [](Result<QString>) {});
+    // Later scripts run after this one, so nothing after the grab sees the strip. The removal
+    // posts no answer; those of the placements and of the page's frame waits it ends are awaited
+    // (one round trip, only when the view has no scene to count): an answer still on its way when
+    // the page changes would reach the next page's channel, which never asked for it. A page that
+    // stopped answering is not waited for.
+    scripts_->send({}, frame_stamp::removeBody(), {}, PageScriptCalls::World::isolated);
     if (answering && waiting_ > 0) {
         co_await qCoro(this, &StampedGrabs::answered);
         if (!self)
@@ -169,18 +171,30 @@ std::uint64_t StampedGrabs::watchRenders() {
 
 QCoro::Task<Result<void>> StampedGrabs::nextFrame() {
     auto wait = std::make_shared<PendingLoad>();
-    // Queued, so that the grab runs after the view's scene has been drawn, not inside it.
-    QMetaObject::Connection rendered;
-    if (const auto* scene = view_->findChild<QQuickWidget*>())
-        rendered = connect(scene->quickWindow(), &QQuickWindow::afterRendering, wait.get(),
-                           [shown = wait.get()] { shown->settle({}); }, Qt::QueuedConnection);
-    send({}, frame_stamp::frameBody(), {}, [wait](Result<QString> result) {
-        if (result)
-            wait->settle({});
-        else
-            wait->settle(failure(result.error()));
-    });
+    QList<QMetaObject::Connection> watching;
+    if (const auto* scene = view_->findChild<QQuickWidget*>()) {
+        // Queued, so that the grab runs after the view's scene has been drawn, not inside it. A
+        // page that draws nothing is looked at again after a while; no page script waits, so
+        // none is left for the strip's removal to answer.
+        watching.append(connect(scene->quickWindow(), &QQuickWindow::afterRendering, wait.get(),
+                                [shown = wait.get()] { shown->settle({}); }, Qt::QueuedConnection));
+        QWebEnginePage* page = view_->page();
+        watching.append(connect(page, &QWebEnginePage::loadStarted, wait.get(),
+                                [left = wait.get()] { left->settle(failure(PageScriptCalls::navigatedError())); }));
+        watching.append(connect(page, &QWebEnginePage::renderProcessTerminated, wait.get(), [ended = wait.get()] {
+            ended->settle(failure(PageScriptCalls::processEndedError()));
+        }));
+        QTimer::singleShot(quietLookMs, wait.get(), [quiet = wait.get()] { quiet->settle({}); });
+    } else {
+        send({}, frame_stamp::frameBody(), {}, [wait](Result<QString> result) {
+            if (result)
+                wait->settle({});
+            else
+                wait->settle(failure(result.error()));
+        });
+    }
     Result<void> outcome = co_await awaitSettled(wait);
-    disconnect(rendered);
+    for (const QMetaObject::Connection& connection : watching)
+        disconnect(connection);
     co_return outcome;
 }

@@ -27,6 +27,8 @@ class StampedGrabs : public QObject {
 public:
     // How many frames a grab waits at most for the strip in both corners before it gives up.
     static constexpr int maximumFrames = 24;
+    // How long a grab waits for a frame of a page that draws none before it looks again.
+    static constexpr int quietLookMs = 50;
 
     // The view and its page's script calls outlive this object (make it their child).
     StampedGrabs(QWebEngineView* view, PageScriptCalls* scripts, QObject* parent);
@@ -58,7 +60,8 @@ private:
     QSize viewPixels() const;
     double viewScale() const;
     // Settles at the first of: the view's scene drawn again (a new frame of the page reached
-    // it), or two animation frames of the page.
+    // it), or `quietLookMs`; without a scene, after two animation frames of the page. Fails when
+    // the page navigates or its content process ends.
     QCoro::Task<Result<void>> nextFrame();
 
     QWebEngineView* view_;
