@@ -20,23 +20,13 @@ QList<document::Layer> clicksTree() {
     return {text("C"), text("B"), text("A"), list("L", {text("RT")}), list("EL")};
 }
 
-HTMLWidgetRenderer::ListFrame rowsOf(const QString& id, QList<HTMLWidgetRenderer::ListFrame::Box> rows,
-                                     QList<HTMLWidgetRenderer::ListFrame::Part> parts = {}) {
-    HTMLWidgetRenderer::ListFrame frame;
-    frame.id = id;
-    frame.shown = rows.size();
-    frame.rows = std::move(rows);
-    frame.parts = std::move(parts);
-    return frame;
-}
-
 Renderer::Preview clicksPreview() {
     Renderer::Preview preview = drawnAt({400, 300}, {layerFrame("C", 0, 0, 100, 100), layerFrame("B", 0, 0, 100, 100),
                                                      layerFrame("A", 0, 0, 100, 100), layerFrame("L", 0, 200, 100, 80),
                                                      layerFrame("EL", 200, 200, 100, 60)});
     preview.listFrames = {
-        rowsOf("L", {{0, 200, 100, 20}, {0, 220, 100, 20}, {0, 240, 100, 20}}, {listPart("RT", 0, 0, 200, 100, 20)}),
-        rowsOf("EL", {{200, 200, 100, 20}})};
+        listFrameOf("L", {{0, 200, 100, 20}, {0, 220, 100, 20}, {0, 240, 100, 20}}, {listPart("RT", 0, 0, 200, 100, 20)}),
+        listFrameOf("EL", {{200, 200, 100, 20}})};
     return preview;
 }
 

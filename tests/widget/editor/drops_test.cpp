@@ -30,16 +30,6 @@ QList<document::Layer> dropsTree() {
             hidden};
 }
 
-HTMLWidgetRenderer::ListFrame rowsOf(const QString& id, QList<HTMLWidgetRenderer::ListFrame::Box> rows,
-                                     QList<HTMLWidgetRenderer::ListFrame::Part> parts) {
-    HTMLWidgetRenderer::ListFrame frame;
-    frame.id = id;
-    frame.shown = rows.size();
-    frame.rows = std::move(rows);
-    frame.parts = std::move(parts);
-    return frame;
-}
-
 Renderer::Preview dropsPreview() {
     Renderer::Preview preview = drawnAt(
         {1200, 300},
@@ -48,9 +38,9 @@ Renderer::Preview dropsPreview() {
          layerFrame("S2", 300, 0, 60, 60), layerFrame("S3", 400, 0, 60, 60), layerFrame("S4", 400, 0, 50, 50),
          layerFrame("X", 600, 0, 10, 10), layerFrame("HG", 1000, 0, 50, 50), layerFrame("HT", 1000, 0, 10, 10)});
     preview.listFrames = {
-        rowsOf("L", {{700, 0, 100, 20}, {700, 20, 100, 20}},
+        listFrameOf("L", {{700, 0, 100, 20}, {700, 20, 100, 20}},
                {listPart("R", 0, 700, 0, 50, 20), listPart("RG", 0, 750, 0, 50, 20), listPart("RT", 0, 760, 5, 10, 10)}),
-        rowsOf("M", {{900, 0, 100, 20}}, {listPart("MT", 0, 900, 0, 100, 20)})};
+        listFrameOf("M", {{900, 0, 100, 20}}, {listPart("MT", 0, 900, 0, 100, 20)})};
     return preview;
 }
 

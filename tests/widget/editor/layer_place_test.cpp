@@ -10,30 +10,30 @@ using Entry = VisualEditorModel::PathEntry;
 
 namespace {
 
-Layer named(Layer layer, std::optional<QString> name) {
+Layer withName(Layer layer, std::optional<QString> name) {
     layer.name = std::move(name);
     return layer;
 }
 
-Layer namedGroup(const QString& id, const QList<Layer>& kids) { return named(tree_builders::group(id, kids), id); }
+Layer namedGroup(const QString& id, const QList<Layer>& kids) { return withName(tree_builders::group(id, kids), id); }
 
-Layer namedList(const QString& id, const QList<Layer>& rows) { return named(tree_builders::list(id, rows), id); }
+Layer namedList(const QString& id, const QList<Layer>& rows) { return withName(tree_builders::list(id, rows), id); }
 
 QList<Layer> placesTree() {
     using namespace tree_builders;
-    Layer whole = container("C", {named(page("P", {named(group("H", {named(text("T"), {})}), "Header")}), "Home")});
+    Layer whole = container("C", {withName(page("P", {withName(group("H", {withName(text("T"), {})}), "Header")}), "Home")});
     whole.whole = true;
-    Layer box = named(container("K", {named(page("Q", {named(text("U"), {})}), {})}), "Box");
-    Layer tasks = namedList("Tasks", {named(text("R"), {})});
+    Layer box = withName(container("K", {withName(page("Q", {withName(text("U"), {})}), {})}), "Box");
+    Layer tasks = namedList("Tasks", {withName(text("R"), {})});
     tasks.list->layout = document::ListLayout::sideBySide;
     Layer deep = namedGroup(
         "g1", {namedGroup("g2", {namedGroup("g3", {namedGroup("g4", {namedGroup("g5", {namedGroup("g6", {text("D")})})})})})});
     Layer four = namedGroup("f1", {namedGroup("f2", {namedGroup("f3", {text("F")})})});
     Layer listInside = namedGroup("h1", {namedGroup("h2", {namedGroup("h3", {namedList("Lx", {text("V")})})})});
     Layer groupsInList =
-        namedList("Lt", {namedGroup("a", {namedGroup("b", {namedGroup("c", {named(text("W"), "W")})})})});
-    return {whole,  box,  tasks, named(list("E"), {}), deep, four, listInside, groupsInList,
-            named(text("X"), {})};
+        namedList("Lt", {namedGroup("a", {namedGroup("b", {namedGroup("c", {withName(text("W"), "W")})})})});
+    return {whole,  box,  tasks, withName(list("E"), {}), deep, four, listInside, groupsInList,
+            withName(text("X"), {})};
 }
 
 class LayerPlace : public EditingModel {

@@ -2,28 +2,22 @@
 // list and of its row template, the row parts reading a key, the drawn copy under a point, and
 // whether one of two layers lies inside the other.
 #include "tests/widget/document/tree/layer_tree_builders.h"
+#include "tests/widget/editor/preview_fixtures.h"
 #include "tests/widget/editor/transaction_fixtures.h"
 
 #include <gtest/gtest.h>
 
 using editor::Selection;
 using document::Layer;
+using preview_fixtures::listFrameOf;
 
 namespace {
 
-Layer itemText(const QString& id, const QString& field) {
+Layer readingField(const QString& id, const QString& field) {
     Layer layer = tree_builders::text(id);
     layer.binding = document::DataBinding::make(field);
     layer.binding->scope = document::Scope::item;
     return layer;
-}
-
-HTMLWidgetRenderer::ListFrame listFrame(const QString& id, QList<HTMLWidgetRenderer::ListFrame::Box> rows) {
-    HTMLWidgetRenderer::ListFrame frame;
-    frame.id = id;
-    frame.shown = rows.size();
-    frame.rows = std::move(rows);
-    return frame;
 }
 
 // List L (rows: T reading "event.title", G holding I reading the colour from "event.title"),
@@ -32,7 +26,7 @@ QList<Layer> listsTree() {
     using namespace tree_builders;
     Layer icon = layer(document::LayerKind::icon, "I");
     icon.colorFrom = QStringLiteral("event.title");
-    Layer rows = list("L", {itemText("T", "event.title"), group("G", {icon}), itemText("S", "event.start")});
+    Layer rows = list("L", {readingField("T", "event.title"), group("G", {icon}), readingField("S", "event.start")});
     rows.name = std::nullopt;
     Layer columns = list("C");
     columns.list->layout = document::ListLayout::sideBySide;
@@ -104,8 +98,8 @@ TEST_F(ListRowQueries, CopiedRowUnderAPoint) {
 
     // L's rows 0..2 stacked 20 apart; C's copies lie over L's first row.
     VisualEditorModel::Preview preview;
-    preview.listFrames = {listFrame("L", {{0, 0, 100, 20}, {0, 20, 100, 20}, {0, 40, 100, 20}}),
-                          listFrame("C", {{200, 0, 50, 50}, {0, 0, 100, 10}})};
+    preview.listFrames = {listFrameOf("L", {{0, 0, 100, 20}, {0, 20, 100, 20}, {0, 40, 100, 20}}),
+                          listFrameOf("C", {{200, 0, 50, 50}, {0, 0, 100, 10}})};
     model->setPreview(preview);
     using Row = VisualEditorModel::CopiedRow;
     const QList<std::pair<QPointF, std::optional<Row>>> cases = {
@@ -141,7 +135,7 @@ TEST_F(ListRowQueries, ClickedCopyPulsesTheListAndCountsItsRows) {
     qint64 id = 1;
     for (const auto& [shown, said] : counts) {
         VisualEditorModel::Preview preview;
-        preview.listFrames = {listFrame("L", {})};
+        preview.listFrames = {listFrameOf("L", {})};
         preview.listFrames.first().shown = shown;
         model->setPreview(preview);
         EXPECT_EQ(note("L").second, QStringLiteral("This is a copy. Change your row and all %1 follow.").arg(said))

@@ -38,7 +38,7 @@ protected:
 };
 
 // One step of a sequence: press or tap over a layer, then the pick list and the message.
-struct Step {
+struct PickStep {
     bool press;
     const char* at;
     QStringList picking;
@@ -60,7 +60,7 @@ TEST_F(Picking, SharingAParent) {
 TEST_F(Picking, PressesAndTaps) {
     struct Sequence {
         std::optional<const char*> selected;
-        QList<Step> steps;
+        QList<PickStep> steps;
     };
     const QList<Sequence> sequences = {
         // The selected sibling joins; a picked layer tapped again leaves; another group is refused.
@@ -80,7 +80,7 @@ TEST_F(Picking, PressesAndTaps) {
         model->setMessage(std::nullopt);
         model->setSelection(sequence.selected ? std::optional(Selection::layer(*sequence.selected)) : std::nullopt);
         model->setPath({editor::Route::Case::inspector});
-        for (const Step& step : sequence.steps) {
+        for (const PickStep& step : sequence.steps) {
             const QPointF point = kPoints.value(QString::fromLatin1(step.at));
             if (step.press)
                 model->pressToPick(point);
