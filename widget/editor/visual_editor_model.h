@@ -97,6 +97,34 @@ public:
         qint64 id = 0;
         QString list;
     };
+    // A drawn copy of a list's row: the list's id and the row's index (1 or more).
+    struct CopiedRow {
+        QString list;
+        qint64 row = 0;
+        friend bool operator==(const CopiedRow&, const CopiedRow&) = default;
+    };
+    // One step of a layer's path: a title, the layer it stands for (none for "…"), and whether it
+    // stands for a list itself rather than its row.
+    struct PathEntry {
+        QString title;
+        std::optional<QString> id;
+        bool list = false;
+        friend bool operator==(const PathEntry&, const PathEntry&) = default;
+    };
+    // Where a dragged layer lands: into a list or group (at an index among its children, else
+    // last), or out of its group.
+    struct Drop {
+        enum class Case { into, out };
+        Case kind = Case::out;
+        QString target;
+        std::optional<qsizetype> index;
+
+        static Drop into(const QString& target, std::optional<qsizetype> index) {
+            return {Case::into, target, index};
+        }
+        static Drop out() { return {}; }
+        friend bool operator==(const Drop&, const Drop&) = default;
+    };
     // Where the last canvas click was and what it selected.
     struct LastTap {
         QPointF point;
@@ -596,6 +624,99 @@ public:
 
     // The layer's parent is a layer other than a page, or a list's rows hold it.
     bool isInGroup(const QString& id) const;
+    // The layer's parent when it is a group.
+    std::optional<document::Layer> parentGroup(const QString& id) const;
+    // The group's children take its place where they were drawn; selects the first of them.
+    void ungroup(const QString& id);
+    // The layer leaves its group for the place right after it and is selected.
+    void takeOut(const QString& id);
+    // The layer goes last into the target and is selected; unless the route is kept, the
+    // inspector alone is shown. A missing layer, or one already in the target, moves nowhere.
+    void moveIntoGroup(const QString& id, const QString& targetID, bool keepRoute);
+    // Selects the layer and shows the tab for adding to its row.
+    void selectForAddingToRow(const QString& id);
+    // The note for a selected group without children; none for any other selection.
+    std::optional<QString> emptyGroupNote() const;
+    // The layer itself or, outermost first, its ancestor that carries a drawing.
+    std::optional<document::Layer> drawingLayer(const QString& id) const;
+    // The list or group that new layers go into for the selection.
+    std::optional<QString> containingGroupID(const std::optional<Selection>& selection) const;
+    // The layer that sits directly in a list or group on behalf of the selection.
+    std::optional<QString> groupedChildID(const std::optional<Selection>& selection) const;
+
+    // ---- List row queries.
+
+    // The list a selected layer is (its own id) or lies in the rows of; none for anything else.
+    std::optional<QString> listLayerID(const std::optional<Selection>& selection) const;
+    // A selected list layer while `wholeList` is on.
+    bool isWholeList(const std::optional<Selection>& selection) const;
+    // A selected list's name ("List" without one) as a whole list, else its entry title; none
+    // for anything but a list.
+    std::optional<QString> rowLayerTitle(const std::optional<Selection>& selection) const;
+    // "Your row" or "Your column", followed by " · empty" while the list's rows are empty.
+    QString rowTemplateTitle(const QString& listID) const;
+    // The layers below the list, in tree order, whose read keys hold the key.
+    QList<document::Layer> layersReadingKey(const QString& key, const QString& listID) const;
+    // The drawn copy of a row under a canvas point (boxes grown by 2 points); a point over a
+    // list's first row gives nothing for that list.
+    std::optional<CopiedRow> copiedRowAt(QPointF point) const;
+    // One of the two layers lies below the other.
+    bool isNestedPair(const QString& first, const QString& second) const;
+    // A drawn copy of the list's row was clicked: pulse the list and say that copies follow the
+    // row (counting the shown rows, at least 2).
+    void noteListCopy(const QString& listID);
+
+    // ---- Picking and grouping.
+
+    // Where the last preview drew each layer and each part of a list's first row (contents cut
+    // to their frames, and font sizes); none before the first draw.
+    std::optional<document::Drawn> drawnSnapshot() const;
+    // Starts picking with the layer pressed (after the selected layer when both share a parent
+    // and neither holds the other); while picking, the same as a tap.
+    void pressToPick(QPointF point);
+    // Adds or removes the layer tapped; a layer from another group than the first pick is refused.
+    void pickAt(QPointF point);
+    // The ids not inside another of them all have one parent (the top level counts as one).
+    bool pickedShareGroup(const QStringList& ids) const;
+    // The picked layers in one new group in their place (padded by 4 points on a page), as one
+    // undo entry; shows the arrangement tab and selects the group. Its id, or none with a notice
+    // when it cannot be made yet, or none and nothing shown for picks of different parents.
+    std::optional<QString> groupPicked(const QStringList& ids);
+    // Pads the layer by the points and moves its placements up and left by as much, in percent
+    // of the container on the size being edited and of the main size's container.
+    void padGroup(document::Layer& layer, double padding, QSizeF edited, QSizeF main) const;
+
+    // ---- Dropping layers into and out of groups.
+
+    // Where the layer would land if let go at the point; none for an ordinary move.
+    std::optional<Drop> dropTarget(const QString& id, QPointF point) const;
+    // Carries the landing out as one undo entry, selects the layer and says where it went; `out`
+    // places it where it was let go, by the drag's translation.
+    void applyDrop(const QString& id, const Drop& drop, QPointF translation);
+
+    // ---- Canvas clicks.
+
+    // One click at a point in page points: picks while picking, tries while trying, else selects
+    // (walking through stacked hits on repeats, toggling a selected list).
+    void tapAt(QPointF point);
+    // What a click there would select; changes nothing.
+    std::optional<Selection> tapTargetAt(QPointF point) const;
+    // Selects the list as a whole, or as its row parts, with the tab each shows.
+    void selectInList(const QString& listID, bool whole);
+    // A click while taps are tried; nothing until the try mode installs it (layers/try_tap_seam.h).
+    void tryTapAt(QPointF point);
+
+    // ---- Where a layer sits.
+
+    // "On the widget", "In your row" (or column), "On page “…”" or "In “…”" after the parent.
+    QString whereText(const QString& id) const;
+    // The layers holding it, outermost first and whole-widget pages left out, then the layer
+    // itself; a list stands as itself and its row. Long paths are shortened with "…" entries.
+    QList<PathEntry> layerPath(const QString& id) const;
+    // The path's titles joined with " › ".
+    QString layerPathText(const QString& id) const;
+    // The layer's name, else the title of its kind.
+    static QString displayWord(const document::Layer& layer);
 
     // The list layer a selected layer lies in (its rows or children); none for an element, the
     // background, a layer in no list and a list's empty-state layer.
@@ -750,6 +871,25 @@ private:
     QString groupElementTitle(const QString& selector) const;
     // Selects an icon layer that a closed symbol picker inserted, after the current change.
     void selectPendingIcon(const QString& layerID);
+    // The ids, in order, that lie inside no other of them.
+    QStringList outermostOf(const QStringList& ids) const;
+    // Moves the layer into the target at the index (else last) as one undo entry and selects
+    // it; false, with nothing stored, for a missing layer or one already in the target.
+    bool moveLayerInto(const QString& id, const QString& targetID, std::optional<qsizetype> index);
+    // A click less than 14 points from the last one.
+    bool isRepeatTap(QPointF point) const;
+    // The selection is a layer that is a list, whole or not.
+    bool isSelectedList(const std::optional<Selection>& selection) const;
+    // Where a drop is aimed at a list or group: a group's frame, a list's first row.
+    std::optional<QRectF> dropHitRect(const document::Layer& layer) const;
+    // Out of its group to where the layer was let go.
+    void dropOut(const QString& id, QPointF translation);
+    // Why the picks could not be grouped: nested too deeply, or not drawn yet.
+    QString groupRefusal(const QStringList& ids) const;
+    // The first hit under the point that is a layer of the document.
+    std::optional<QString> firstLayerAt(QPointF point) const;
+    // "Your column" for a side-by-side list, else "Your row".
+    QString entryTitle(const QString& listID) const;
     template <typename Look>
     std::optional<Look> selectionLook(const Selection& selection, const QString& id,
                                       QList<Look> document::Layer::*ofLayer,

@@ -50,6 +50,17 @@ inline Renderer::ListFrame::Part listPart(const QString& id, qint64 row, double 
     return {id, row, x, y, width, height};
 }
 
+// A list's frame with its drawn row boxes (all shown) and its parts.
+inline Renderer::ListFrame listFrameOf(const QString& id, QList<Renderer::ListFrame::Box> rows,
+                                       QList<Renderer::ListFrame::Part> parts = {}) {
+    Renderer::ListFrame frame;
+    frame.id = id;
+    frame.shown = rows.size();
+    frame.rows = std::move(rows);
+    frame.parts = std::move(parts);
+    return frame;
+}
+
 inline Renderer::EditableElement pageElement(const QString& selector, qint64 depth, double x, double y,
                                              double width, double height,
                                              std::optional<QString> parent = std::nullopt) {
