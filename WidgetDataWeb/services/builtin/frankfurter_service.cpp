@@ -151,16 +151,10 @@ AnswerShape rateShape(bool single, QString many, QString one, QString title, std
 }
 
 Endpoint endpoint(QString id, QString name, QString summary, QString symbol, QString path) {
-    Endpoint made;
-    made.id = std::move(id);
-    made.name = std::move(name);
-    made.summary = std::move(summary);
-    made.symbol = std::move(symbol);
-    made.method = HTTPMethod::get;
-    made.path = std::move(path);
+    Endpoint made = builtin::getEndpoint(std::move(id), std::move(name), std::move(summary), std::move(symbol),
+                                         std::move(path));
     made.responseMapping = mapping();
     made.responseSchema = rateSchema();
-    made.offered = true;
     return made;
 }
 

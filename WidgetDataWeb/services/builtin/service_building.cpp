@@ -1,5 +1,7 @@
 #include "WidgetDataWeb/services/builtin/service_building.h"
 
+#include "WidgetDataWeb/answers/endpoint.h"
+
 namespace web::builtin {
 
 Parameter parameter(QString key, QString name, ParameterLocation location, ParameterType type, bool required,
@@ -32,6 +34,19 @@ AnswerField field(QString key, QString name, AnswerFieldKind kind, std::optional
     made.prefix = std::move(prefix);
     made.decimals = decimals;
     made.ago = ago;
+    return made;
+}
+
+Endpoint getEndpoint(QString id, QString name, QString summary, QString symbol, QString path) {
+    Endpoint made;
+    made.id = std::move(id);
+    made.name = std::move(name);
+    made.summary = std::move(summary);
+    made.symbol = std::move(symbol);
+    made.method = HTTPMethod::get;
+    made.path = std::move(path);
+    made.responseMapping = ResponseMapping::standard();
+    made.offered = true;
     return made;
 }
 

@@ -14,11 +14,17 @@
 #include <optional>
 #include <utility>
 
+namespace web {
+struct Endpoint;
+}
+
 namespace web::builtin {
 
 // A parameter with no lookup, maximum count, limits or match, not lower-cased.
 Parameter parameter(QString key, QString name, ParameterLocation location, ParameterType type, bool required,
                     std::optional<JSONValue> fallback, QList<ParameterPreset> presets, QString documentation);
+// An offered GET endpoint answering by the standard mapping; the other members are set on the result.
+Endpoint getEndpoint(QString id, QString name, QString summary, QString symbol, QString path);
 QList<ParameterPreset> presets(std::initializer_list<std::pair<JSONValue, const char*>> entries);
 // A field with only these members set.
 AnswerField field(QString key, QString name, AnswerFieldKind kind, std::optional<QString> unit = {},

@@ -78,17 +78,10 @@ Parameter slugParameter(const char* documentation, std::optional<JSONValue> fall
 
 Endpoint endpoint(const char* id, const char* name, const char* summary, const char* symbol, const char* path,
                   bool single, JSONValue sample) {
-    Endpoint made;
-    made.id = QString::fromUtf8(id);
-    made.name = QString::fromUtf8(name);
-    made.summary = QString::fromUtf8(summary);
-    made.symbol = QString::fromUtf8(symbol);
-    made.method = HTTPMethod::get;
-    made.path = QString::fromUtf8(path);
-    made.responseMapping = ResponseMapping::standard();
+    Endpoint made = builtin::getEndpoint(QString::fromUtf8(id), QString::fromUtf8(name), QString::fromUtf8(summary),
+                                         QString::fromUtf8(symbol), QString::fromUtf8(path));
     made.answer = answer(single);
     made.sample = std::move(sample);
-    made.offered = true;
     return made;
 }
 

@@ -76,16 +76,9 @@ AnswerShape answer(QString empty) {
 }
 
 Endpoint endpoint(QString id, QString name, QString summary, QString symbol, QString path, QString empty) {
-    Endpoint made;
-    made.id = std::move(id);
-    made.name = std::move(name);
-    made.summary = std::move(summary);
-    made.symbol = std::move(symbol);
-    made.method = HTTPMethod::get;
-    made.path = std::move(path);
-    made.responseMapping = ResponseMapping::standard();
+    Endpoint made = builtin::getEndpoint(std::move(id), std::move(name), std::move(summary), std::move(symbol),
+                                         std::move(path));
     made.answer = answer(std::move(empty));
-    made.offered = true;
     return made;
 }
 

@@ -107,20 +107,13 @@ AnswerShape shape(const ShapeRow& row, QList<AnswerRewrite> rewrites, QList<Answ
 
 Endpoint feedEndpoint(QString id, QString name, QString summary, QString symbol, QString path, AnswerShape answer,
                       JSONValue sample) {
-    Endpoint made;
+    Endpoint made = builtin::getEndpoint(id, std::move(name), std::move(summary), std::move(symbol), std::move(path));
     made.parameters = {languageParameter(id), dayParameter()};
     made.dayBeforeWhenEmpty =
         id == QLatin1String("mostRead") ? std::optional(QStringLiteral("day")) : std::nullopt;
-    made.id = std::move(id);
-    made.name = std::move(name);
-    made.summary = std::move(summary);
-    made.symbol = std::move(symbol);
-    made.method = HTTPMethod::get;
-    made.path = std::move(path);
     made.responseMapping = feedMapping();
     made.answer = std::move(answer);
     made.sample = std::move(sample);
-    made.offered = true;
     return made;
 }
 
