@@ -53,6 +53,11 @@ size_t qHash(const EditingLook& look, size_t seed = 0);
 enum class LooksGroup { data, sizes, pages, taps };
 constexpr auto rawTable(LooksGroup) { return std::to_array<std::string_view>({"data", "sizes", "pages", "taps"}); }
 
+// How a layer's width or height is decided: by its content, by the room its group leaves, or
+// fixed; raw texts are matched exactly.
+enum class Sizing { fit, fill, fixed };
+constexpr auto rawTable(Sizing) { return std::to_array<std::string_view>({"fit", "fill", "fixed"}); }
+
 // A layer being set up before the user keeps it. No equality: storing one always counts.
 struct ListDraft {
     // The draft layer, already inside the document.

@@ -41,10 +41,12 @@
 #include <QStringList>
 #include <QWeakPointer>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <utility>
 
+class DefaultsStore;
 struct VisualDataNeeds;
 
 namespace document {
@@ -56,6 +58,14 @@ struct PageContributors;
 }
 
 namespace editor {
+
+// One reorder choice as the trays offer it.
+struct ArrangeChoice {
+    QString title;
+    QString symbol;
+
+    friend bool operator==(const ArrangeChoice&, const ArrangeChoice&) = default;
+};
 
 // What a resize-handle drag captured when it began; the resize operations read it.
 struct HandleStart {
@@ -75,6 +85,7 @@ public:
     using Selection = editor::Selection;
     using EditingLook = editor::EditingLook;
     using LooksGroup = editor::LooksGroup;
+    using Sizing = editor::Sizing;
     using ListDraft = editor::ListDraft;
     using DataTarget = editor::DataTarget;
     using SymbolTarget = editor::SymbolTarget;
@@ -622,6 +633,61 @@ public:
                                const std::optional<QString>& after, const document::Layer& layer,
                                bool rowsAsGroups);
 
+    // A ready-made layer of the kind inside the group `into` (a list goes to `addToListRow`),
+    // after `after` where it may go, as one undo entry with a sentence saying where it went;
+    // selected with its first tab only when `after` is given. The new id, or none when refused.
+    std::optional<QString> addLayer(document::LayerKind kind, const QString& into,
+                                    const std::optional<QString>& after, const document::LayerChange& configure);
+    // A ready-made layer of the kind in the title slot of the list's row, as one undo entry,
+    // selected with its first tab. The new id; the list's own id when nothing was added.
+    QString addToListRow(document::LayerKind kind, const QString& into, const std::optional<QString>& after,
+                         const document::LayerChange& configure);
+    // An empty group inside `into`, or at the top level for none; the `addToRow` tab shows and
+    // the route stack empties. Its id, or none with a notice when it may not go there.
+    std::optional<QString> addGroup(const std::optional<QString>& into, const std::optional<QString>& after);
+
+    // The arrangement in effect for the layer as shown: its own, else a list's default.
+    std::optional<document::Arrangement> arrangementOf(const QString& id) const;
+    // Whether the layer's place among its siblings means something.
+    bool canArrange(const QString& id) const;
+    // The four reorder choices for the layer's parent: back, forward, first, last.
+    std::array<editor::ArrangeChoice, 4> arrangeChoices(const QString& id) const;
+    // "Stacked · 3 inside", "empty"…: the stored layer's arrangement and count.
+    QString arrangementSummary(const QString& id) const;
+
+    // The sizing of the shown layer on one axis (true: horizontal).
+    Sizing sizingOf(const QString& id, bool horizontal) const;
+    // Sets it: size and fill flags inside a group, else the fit flag and the placement (points
+    // while a size look is edited) on the size being edited; noted on every size.
+    void setSizing(Sizing sizing, const QString& id, bool horizontal);
+    // The group's or list's arrangement (its default when it has none) changed as one edit keyed
+    // "<id>:<key>", inside the look or tap being recorded.
+    void editArrangement(const QString& id, const std::optional<QString>& key,
+                         const std::function<void(document::Arrangement&)>& change);
+    // The group's fill; a fill that spreads children out gives a group that only fits its
+    // content room at once and says so.
+    void setGroupFill(document::Fill fill, const QString& id);
+
+    // ---- Layer size and centring.
+
+    // Types a size for the selection (points; key as `editLayer`'s); the background is ignored.
+    void setLayerSize(const Selection& selection, std::optional<double> width, std::optional<double> height,
+                      const std::optional<QString>& key);
+    // The width and height the position tray shows, in points.
+    std::optional<QSizeF> shownSize(const Selection& selection) const;
+    // Centres the selection on its page, or puts a grouped layer back in line.
+    void centerSelection(const Selection& selection, bool horizontal);
+
+    // Opens the list in the inspector, through the coach while it has not been finished.
+    void openListCoach(const QString& listID);
+    // Ends the coach for good and chooses the route stack.
+    void finishListCoach();
+    // The tab's title and symbol for the selection.
+    QString tabTitle(InspectorTab tab, const std::optional<Selection>& selection) const;
+    QString tabSymbol(InspectorTab tab, const std::optional<Selection>& selection) const;
+    // Where the coach's flag is kept; the application's own suite when none is set.
+    void setApplicationDefaults(std::function<DefaultsStore()> defaults) { applicationDefaults_ = std::move(defaults); }
+
     // The layer's parent is a layer other than a page, or a list's rows hold it.
     bool isInGroup(const QString& id) const;
     // The layer's parent when it is a group.
@@ -766,6 +832,12 @@ public:
                                                 double areaHeight) const;
     std::optional<double> calendarOverlayY(const document::CalendarSpec& calendar, double height,
                                            const QRectF& rect) const;
+    // False, the layer untouched, while no calendar layers answer.
+    static bool applyCalendarStyle(const QString& style, document::Layer& layer);
+    static std::optional<double> calendarWidthForHeight(const document::CalendarSpec& calendar, const QSizeF& widget);
+    // The chart style with that key and its title as the layer's name; false, the layer
+    // untouched, until the chart model installs it (layers/chart_style_seam.h).
+    static bool applyChartStyle(const QString& style, document::Layer& layer);
 
     // ---- Pages in the editor.
 
@@ -847,6 +919,7 @@ Q_SIGNALS:
     void changedAtChanged();
 
 private:
+    std::function<DefaultsStore()> applicationDefaults_;
     VisualEditorModel(std::optional<WidgetPage> page, std::optional<QString> html, VisualWidgetDocument document,
                       QString name, QString appearance, bool sampleData, QSet<QString> pageSeries, bool headless);
 

@@ -29,3 +29,16 @@ std::optional<double> VisualEditorModel::calendarOverlayY(const document::Calend
     const auto& answer = editor::installed().overlayY;
     return answer ? std::optional(answer(calendar, height, rect)) : std::nullopt;
 }
+
+bool VisualEditorModel::applyCalendarStyle(const QString& style, document::Layer& layer) {
+    const auto& answer = editor::installed().applyStyle;
+    if (answer)
+        answer(style, layer);
+    return bool(answer);
+}
+
+std::optional<double> VisualEditorModel::calendarWidthForHeight(const document::CalendarSpec& calendar,
+                                                                const QSizeF& widget) {
+    const auto& answer = editor::installed().widthForHeight;
+    return answer ? std::optional(answer(calendar, widget)) : std::nullopt;
+}

@@ -23,23 +23,30 @@ double keptToHalf(double value, double low, double high) {
 }
 
 document::Placement startingPlacement(const document::Layer& layer, const QString& sizeKey) {
-    return layer.placements.value(sizeKey, layer.placement);
+    return placementOnSize(layer, sizeKey);
 }
 
-// The moved corner with the starting extents: the main placement on the main size (its own
-// placement for that size goes), else the own placement for the size.
+// The moved corner with the starting extents.
 void storeMoved(document::Layer& layer, const QString& sizeKey, const QString& mainKey, double x, double y,
                 const document::Placement& from) {
-    const document::Placement moved{x, y, from.width, from.height};
-    if (sizeKey == mainKey) {
-        layer.placement = moved;
-        layer.placements.remove(sizeKey);
-    } else {
-        layer.placements.insert(sizeKey, moved);
-    }
+    storePlacementOnSize(layer, sizeKey, mainKey, document::Placement{x, y, from.width, from.height});
 }
 
 }  // namespace
+
+document::Placement placementOnSize(const document::Layer& layer, const QString& sizeKey) {
+    return layer.placements.value(sizeKey, layer.placement);
+}
+
+void storePlacementOnSize(document::Layer& layer, const QString& sizeKey, const QString& mainKey,
+                          const document::Placement& placement) {
+    if (sizeKey == mainKey) {
+        layer.placement = placement;
+        layer.placements.remove(sizeKey);
+    } else {
+        layer.placements.insert(sizeKey, placement);
+    }
+}
 
 std::optional<document::Paint>& colorSlot(document::Style& style, const QString& appearance) {
     return appearance == QLatin1String("light") && style.lightColor ? style.lightColor : style.color;

@@ -34,6 +34,13 @@ const std::optional<document::Paint>& colorSlot(const document::Style& style, co
 // from zero); none when both come to 0.
 std::optional<document::Point> nudgedOffset(const std::optional<document::Point>& offset, double dx, double dy);
 
+// The layer's own placement for the size, else `placement`.
+document::Placement placementOnSize(const document::Layer& layer, const QString& sizeKey);
+// On the main size into `placement` (the own placement for that size goes), else the own
+// placement for the size.
+void storePlacementOnSize(document::Layer& layer, const QString& sizeKey, const QString& mainKey,
+                          const document::Placement& placement);
+
 ElementChange elementNudgeChange(double dx, double dy);
 document::LayerChange layerNudgeChange(double dx, double dy);
 // A placed layer moved by (dx, dy) points on the page of the given point size, on the size being
