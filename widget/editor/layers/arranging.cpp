@@ -30,7 +30,8 @@ std::array<editor::ArrangeChoice, 4> VisualEditorModel::arrangeChoices(const QSt
     std::optional<document::Arrange> arrange;
     if (const auto place = document::parentIDAndIndex(document_.get(), id); place && place->parent)
         if (const auto arrangement = arrangementOf(*place->parent))
-            arrange = arrangement->arrange;
+            // An arrangement without its own `arrange` lays out side by side.
+            arrange = arrangement->arrange.value_or(document::Arrange::sideBySide);
     if (arrange == document::Arrange::sideBySide)
         return {Choice{QStringLiteral("Move Left"), QStringLiteral("arrow.left.square")},
                 Choice{QStringLiteral("Move Right"), QStringLiteral("arrow.right.square")},
