@@ -160,6 +160,26 @@ TEST_F(Sizes, FillGivesAFittingTopGroupRoom) {
     EXPECT_EQ(model->undoStack().size(), 1);
 }
 
+TEST_F(Sizes, FillRoomOnAnotherSizeAndInPoints) {
+    model->setFamily(HTMLWidgetSize::small);
+    model->setPreview(drawnAt({338, 158}, {layerFrame("G", 20, 10, 100, 40)}));
+    model->setGroupFill(document::Fill::center, "G");
+    const Layer group = sizedLayer(*model, "G");
+    EXPECT_EQ(group.placement, document::Placement({5, 5, 30, 30}));
+    EXPECT_EQ(group.placements.value("small").width, 53);
+
+    VisualWidgetDocument document = documentWith(sizingTree());
+    document::updateLayer("G", document.layers,
+                          [](Layer& layer) { layer.sizeLooks = {SizeLook::make("wide", {"medium"}, {})}; });
+    const QSharedPointer<VisualEditorModel> looking = opened(document);
+    looking->setPreview(drawnAt({338, 158}, {layerFrame("G", 20, 10, 100, 40)}));
+    looking->setEditingLook(editor::EditingLook{Selection::layer("G"), QStringLiteral("wide")});
+    looking->setGroupFill(document::Fill::evenly, "G");
+    // 53 % of 338 points.
+    EXPECT_EQ(sizedLayer(*looking, "G").sizeLooks.first().change.width, 179);
+    EXPECT_EQ(looking->message()->text, kRoom);
+}
+
 TEST_F(Sizes, FillWithoutRoom) {
     struct Case {
         document::Fill fill;
