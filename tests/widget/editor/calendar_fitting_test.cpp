@@ -5,6 +5,7 @@
 #include "tests/widget/editor/preview_fixtures.h"
 #include "tests/widget/editor/transaction_fixtures.h"
 #include "platform/foundation/numbers.h"
+#include "widget/document/queries/picture_colors.h"
 #include "widget/document/tree/free_spots.h"
 
 #include <QDir>
@@ -234,4 +235,78 @@ TEST_F(CalendarFitting, DrawnTextAboveTheCalendarTakesItsTitleOnTheSmallSize) {
     Layer layer = calendarLayer();
     model->calendarCrowding(layer);
     EXPECT_EQ(layer.calendar->title, document::CalendarTitle::month);
+}
+
+TEST_F(CalendarFitting, FitPictureOnEveryDesktopSize) {
+    // A title across the top and a badge at the bottom left of every size; a big picture and a
+    // hidden layer that never count.
+    QList<Layer> layers = crowdedWidget();
+    layers[1] = placed(LayerKind::shape, "S", {4, 70, 24, 24});
+    const QSharedPointer<VisualEditorModel> model = opened(layers);
+    const QSizeF medium = defaultDisplaySize(HTMLWidgetSize::medium);
+    model->setPreview(drawnOn(medium, layers));
+    Layer layer = calendarLayer();
+    model->fitCalendarToSize(layer);
+    EXPECT_EQ(layer.placements.keys(), (QStringList{"extraLarge", "large", "small"}));
+
+    const QList<HTMLWidgetSize> sizes = allCases<HTMLWidgetSize>();
+    const double gap = 24;
+    // Two rows: small, medium and large; then both extra-large sizes.
+    QList<QPointF> origins;
+    double x = gap;
+    for (const HTMLWidgetSize size : sizes) {
+        const bool secondRow = size == HTMLWidgetSize::extraLarge;
+        if (secondRow)
+            x = gap;
+        origins.append(QPointF(x, secondRow || size == HTMLWidgetSize::extraLargePortrait ? 344 + 3 * gap : gap));
+        x += defaultDisplaySize(size).width() + gap;
+    }
+    const int scale = 2;
+    QImage picture(int(704 + 344 + 3 * gap) * scale, int(344 + 524 + 4 * gap) * scale, QImage::Format_ARGB32);
+    picture.fill(QColor(250, 250, 252));
+    {
+        QPainter painter(&picture);
+        painter.scale(scale, scale);
+        for (qsizetype index = 0; index < sizes.size(); ++index) {
+            const HTMLWidgetSize size = sizes[index];
+            const QString key = rawValue(size);
+            const QSizeF canvas = defaultDisplaySize(size);
+            painter.save();
+            painter.translate(origins[index]);
+            painter.setPen(QPen(QColor(60, 60, 70), 1));
+            painter.setBrush(QColor(232, 232, 238));
+            painter.drawRect(QRectF(QPointF(0, 0), canvas));
+            painter.drawText(QPointF(0, -6), key + (size == HTMLWidgetSize::medium ? QStringLiteral(" (edited)") : QString()));
+            // The layers that stand in the way, grown by 3 points as the fit sees them.
+            for (const Layer& other : {layers[0], layers[1]}) {
+                const QRectF at = inPoints(document::frameAt(other, key), canvas);
+                painter.setPen(QPen(QColor(200, 40, 40), 1));
+                painter.setBrush(QColor(220, 60, 60, 90));
+                painter.drawRect(at.adjusted(-3, -3, 3, 3));
+                painter.setPen(QPen(QColor(120, 120, 130), 0.5));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(at);
+            }
+            // The calendar's own placement there (the base one on the edited size); none on
+            // extra large portrait.
+            const bool fitted = size == HTMLWidgetSize::medium || layer.placements.contains(key);
+            EXPECT_EQ(fitted, size != HTMLWidgetSize::extraLargePortrait) << qPrintable(key);
+            if (fitted) {
+                const QRectF calendar = inPoints(document::frameAt(layer, key), canvas);
+                for (const Layer& other : {layers[0], layers[1]})
+                    EXPECT_FALSE(calendar.intersects(inPoints(document::frameAt(other, key), canvas))) << qPrintable(key);
+                EXPECT_TRUE(QRectF(QPointF(0, 0), canvas).contains(calendar)) << qPrintable(key);
+                painter.setPen(QPen(QColor(20, 80, 210), 1.5));
+                painter.setBrush(QColor(40, 110, 230, 120));
+                painter.drawRect(calendar);
+            } else {
+                painter.setPen(QPen(QColor(60, 60, 70), 1));
+                painter.drawText(QRectF(QPointF(0, 0), canvas), Qt::AlignCenter, QStringLiteral("no own placement"));
+            }
+            painter.restore();
+        }
+    }
+    const QString folder = QStringLiteral(WIDGET_TEST_PICTURES_DIR "/editor");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(picture.save(folder + QStringLiteral("/calendar-fit.png")));
 }
