@@ -78,7 +78,12 @@ TEST_F(CalendarInsertion, IntoALayerThatCannotHoldItNothingIsAddedAndTheOldDraft
     const QSharedPointer<VisualEditorModel> model = drawn(widgetWithGroup());
     const VisualWidgetDocument base = model->document();
     model->insertCalendar(QStringLiteral("agenda"), std::nullopt, std::nullopt);
+    // At the top level the agenda follows: the fit ends at once, the calendar is kept for later.
     ASSERT_EQ(model->calendarFit().passes, 6);
+    EXPECT_EQ(idsOf(model->document().layers), (QStringList{"T", "G", "AG"}));
+    ASSERT_TRUE(model->calendarBeforeAgenda());
+    EXPECT_EQ(model->calendarBeforeAgenda()->id, model->listDraft()->id);
+    EXPECT_EQ(model->calendarBeforeAgenda()->name, QStringLiteral("Calendar"));
 
     model->insertCalendar(QStringLiteral("classic"), QStringLiteral("T"), std::nullopt);
     EXPECT_EQ(model->document(), base);
