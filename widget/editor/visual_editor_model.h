@@ -882,6 +882,41 @@ public:
     // "Resize the whole list", "Resize your row" or "Resize your column", else "Resize".
     QString resizeHandleLabel(const Selection& selection) const;
 
+    // ---- Calendar insertion and fitting, draft calendar styles, symbol choices and the list landing.
+
+    // A new calendar with the style preset as the open list draft (any open draft is discarded
+    // first): inside the layer `into` (after `after` when it may stand there) with a width for
+    // the size being edited, else at the top level fitted to every desktop size; no undo entry
+    // until the draft is kept. Nothing is added into a layer that may not hold it, nor while no
+    // calendar layers answer.
+    void insertCalendar(const QString& style, const std::optional<QString>& into, const std::optional<QString>& after);
+    // The style preset on the open draft calendar, without an undo entry: "agenda" lays a
+    // top-level calendar out as an agenda once; any other key first brings back the calendar
+    // from before the agenda, then refits it when what it shows or what stands beside it changed.
+    void toggleAgenda(const QString& style);
+    // The draft calendar as an agenda, through the calendar layers; the fit ends at once.
+    void layoutAgenda();
+    // The calendar's placement on the size being edited (its kind's default without room) and,
+    // on the main page of a layered widget, its own placement in the free room of every other
+    // desktop size; the main size's placement becomes its base one.
+    void fitCalendarToSize(document::Layer& layer) const;
+    // On the small size of the main page: the calendar's title goes when drawn text stands above it.
+    void calendarCrowding(document::Layer& layer) const;
+    // On a brand-new widget the month with a countdown (or a countdown draft) takes the whole
+    // widget, and another style brings the starter text back. True when it stored the calendar
+    // filling the widget, so that the caller neither lays it out nor fits it.
+    bool fillNewWidgetWithCalendar(document::Layer& calendar, const QString& style);
+    // The width of a calendar placed inside another layer of a widget drawn that large; none
+    // while no calendar layers answer.
+    static std::optional<double> calendarWidthForSize(const document::CalendarSpec& calendar, double width,
+                                                      double height);
+    // The chosen symbol onto an icon layer, a layer's or element's leading symbol, or the icon
+    // layer the open picker made (a new one while there is none).
+    void applySymbol(const document::Symbol& symbol, const SymbolTarget& target);
+    // Where a new list would land on the canvas, in points; none before the first draw or
+    // without room.
+    std::optional<QRectF> listLandingRect() const;
+
 Q_SIGNALS:
     void nameChanged();
     void documentChanged();

@@ -21,13 +21,18 @@ Placement frameAt(const Layer& layer, const QString& sizeKey) {
     return layer.placements.value(sizeKey, layer.placement);
 }
 
+bool isBigPicture(const Layer& layer, const QString& sizeKey) {
+    if (layer.kind != LayerKind::image)
+        return false;
+    const Placement frame = frameAt(layer, sizeKey);
+    return frame.width * frame.height >= kBigPictureArea;
+}
+
 bool overlapsBigPicture(const VisualWidgetDocument& document, const QString& sizeKey, double x, double y,
                         double width, double height) {
     for (const Layer& layer : document.layers) {
-        if (layer.hidden || layer.kind != LayerKind::image)
-            continue;
-        const Placement frame = frameAt(layer, sizeKey);
-        if (frame.width * frame.height >= kBigPictureArea && overlaps(frame, x, y, width, height))
+        if (!layer.hidden && isBigPicture(layer, sizeKey) &&
+            overlaps(frameAt(layer, sizeKey), x, y, width, height))
             return true;
     }
     return false;

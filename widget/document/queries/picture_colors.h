@@ -13,6 +13,9 @@ namespace document {
 // The layer's frame at a widget size: its own placement for that size, else its placement.
 Placement frameAt(const Layer& layer, const QString& sizeKey);
 
+// An image layer whose frame at that size has an area of at least 6000 (percent × percent).
+bool isBigPicture(const Layer& layer, const QString& sizeKey);
+
 // True when the rectangle (percent, like frames) overlaps, strictly on all four sides, the frame
 // of a top-level image layer that is not hidden and whose frame at that size has an area of at
 // least 6000.

@@ -2,6 +2,8 @@
 
 #include "widget/editor/visual_editor_model.h"
 
+#include "widget/document/tree/layer_lookup.h"
+
 namespace editor {
 namespace {
 
@@ -41,4 +43,31 @@ std::optional<double> VisualEditorModel::calendarWidthForHeight(const document::
                                                                 const QSizeF& widget) {
     const auto& answer = editor::installed().widthForHeight;
     return answer ? std::optional(answer(calendar, widget)) : std::nullopt;
+}
+
+std::optional<double> VisualEditorModel::calendarWidthForSize(const document::CalendarSpec& calendar, double width,
+                                                              double height) {
+    return calendarWidthForHeight(calendar, QSizeF(width, height));
+}
+
+void VisualEditorModel::layoutAgenda() {
+    const std::optional<ListDraft>& draft = listDraft_.get();
+    if (!draft)
+        return;
+    const std::optional<document::Layer> calendar = document::layerWithID(draft->id, document_.get().layers);
+    if (!calendar || calendar->kind != document::LayerKind::calendar)
+        return;
+    // Only a calendar this draft added, and only once the widget was drawn.
+    if (document::layerWithID(draft->id, draft->base.layers) || !preview_.get())
+        return;
+    const auto& answer = editor::installed().layoutAgenda;
+    const std::optional<editor::AgendaLayout> laidOut = answer ? answer(*this, *calendar) : std::nullopt;
+    if (!laidOut)
+        return;
+    calendarFit_ = CalendarFit{};
+    calendarFit_.passes = 6;
+    calendarAgenda_ = laidOut->agenda;
+    VisualWidgetDocument next = draft->base;
+    next.layers = laidOut->layers;
+    storeIfAllowed(next);
 }

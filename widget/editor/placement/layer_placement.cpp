@@ -21,18 +21,9 @@ using document::Layer;
 using document::LayerKind;
 using document::Placement;
 
-// Pictures at least this large (percent × percent) never push a new layer away.
-constexpr double bigPictureArea = 6000;
 // Drawn obstacles are grown by this many points on every side.
 constexpr double obstacleMargin = 3;
 constexpr double freeSpotCell = 4;
-
-bool isBigPicture(const Layer& layer, const QString& sizeKey) {
-    if (layer.kind != LayerKind::image)
-        return false;
-    const Placement frame = document::frameAt(layer, sizeKey);
-    return frame.width * frame.height >= bigPictureArea;
-}
 
 QRectF grown(const QRectF& rect) {
     return rect.adjusted(-obstacleMargin, -obstacleMargin, obstacleMargin, obstacleMargin);
@@ -117,7 +108,7 @@ std::optional<QList<QRectF>> VisualEditorModel::placementsForSizes(const Layer& 
         if (excluded && frame.id == *excluded)
             continue;
         const Layer* candidate = visibleCandidate(frame.id);
-        if (!candidate || isBigPicture(*candidate, sizeKey))
+        if (!candidate || document::isBigPicture(*candidate, sizeKey))
             continue;
         QRectF rect(frame.x, frame.y, frame.width, frame.height);
         if (frame.content && (layer.kind == LayerKind::list || candidate->kind == LayerKind::text)) {
@@ -130,7 +121,7 @@ std::optional<QList<QRectF>> VisualEditorModel::placementsForSizes(const Layer& 
     }
 
     for (const Layer& candidate : candidates) {
-        if (candidate.hidden || framed.contains(candidate.id) || isBigPicture(candidate, sizeKey) ||
+        if (candidate.hidden || framed.contains(candidate.id) || document::isBigPicture(candidate, sizeKey) ||
             (excluded && candidate.id == *excluded))
             continue;
         const Placement at = document::frameAt(candidate, sizeKey);
@@ -216,7 +207,7 @@ Placement VisualEditorModel::freeSpot(const Placement& wanted) const {
     const QList<Layer>& layers = document_.get().layers;
     QList<Placement> obstacles;
     for (const Layer& layer : layers)
-        if (!layer.hidden && !layer.whole && !isBigPicture(layer, sizeKey))
+        if (!layer.hidden && !layer.whole && !document::isBigPicture(layer, sizeKey))
             obstacles.append(document::frameAt(layer, sizeKey));
     const auto isFree = [&obstacles](const Placement& placement) {
         return std::none_of(obstacles.cbegin(), obstacles.cend(),
