@@ -92,6 +92,15 @@ TEST_F(EditorDraw, LoadsOnceThenUpdatesInPlace) {
     EXPECT_EQ(inPage("window.draws"), "3");
 }
 
+TEST_F(EditorDraw, AGivenFontConfigurationGoesToThePageAsItIs) {
+    ASSERT_TRUE(runTask(renderer.drawEditor(inputs("a", HTMLWidgetSize::small, "One"))));
+    Renderer::EditorInputs given = inputs("a", HTMLWidgetSize::small, "Two");
+    given.fontConfig = QStringLiteral(R"([{"family":"Given"}])");
+    ASSERT_TRUE(runTask(renderer.drawEditor(given)));
+    EXPECT_EQ(inPage("JSON.stringify(window.fontConfigurations[window.fontConfigurations.length - 1])"),
+              "\"[{\\\"family\\\":\\\"Given\\\"}]\"");
+}
+
 TEST_F(EditorDraw, ANewSizeOrAFailedDrawLoadsAgain) {
     ASSERT_TRUE(runTask(renderer.drawEditor(inputs("a", HTMLWidgetSize::small, "One"))));
     const Result<Renderer::EditorDraw> medium = runTask(renderer.drawEditor(inputs("a", HTMLWidgetSize::medium, "One")));

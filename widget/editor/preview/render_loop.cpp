@@ -4,6 +4,7 @@
 #include "widget/editor/visual_editor_model.h"
 
 #include "platform/foundation/cancellation.h"
+#include "platform/foundation/json_writer.h"
 #include "platform/foundation/logging.h"
 #include "widget/catalog/script_quoting.h"
 #include "widget/document/coding/document_writer.h"
@@ -65,8 +66,13 @@ QCoro::Task<void> VisualEditorModel::renderOnce() {
         return pages::pageHTML(preview, name, html, contributors);
     };
     inputs.key = key;
-    const Result<QByteArray> documentText = document::documentJSONText(preview);
+    // The document's JSON object serves its text and its font configuration, so that the draw
+    // never reads the text back.
+    const QJsonObject encoded = document::encodeDocument(preview);
+    const Result<QByteArray> documentText = JsonWriter::write(encoded, JsonWriter::Options());
     inputs.doc = documentText ? QString::fromLatin1(documentText->toBase64()) : QString();
+    if (documentText)
+        inputs.fontConfig = EditorLivePage::fontConfiguration(encoded);
     QJsonObject symbols;
     const QMap<QString, QString> table = pages::symbolTable(preview, contributors);
     for (auto it = table.cbegin(); it != table.cend(); ++it)

@@ -112,8 +112,20 @@ QString EditorLivePage::fontConfiguration(const QString& doc) {
     const QJsonDocument document = QJsonDocument::fromJson(*bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
         return QStringLiteral("[]");
-    return jsonText(GoogleFontHTML::fontUses(document.object()));
+    return fontConfiguration(document.object());
 }
+
+QString EditorLivePage::fontConfiguration(const QJsonObject& document) {
+    return jsonText(GoogleFontHTML::fontUses(document));
+}
+
+namespace {
+
+QString inputsFontConfiguration(const HTMLWidgetRenderer::EditorInputs& inputs) {
+    return inputs.fontConfig ? *inputs.fontConfig : EditorLivePage::fontConfiguration(inputs.doc);
+}
+
+}  // namespace
 
 QCoro::Task<Result<HTMLWidgetRenderer::InPlaceDraw>> HTMLWidgetRenderer::drawInPlace(
     QPointer<HTMLWidgetRenderer> self, QString doc, QString symbols, std::optional<QString> fontConfig,
@@ -206,7 +218,7 @@ QCoro::Task<Result<HTMLWidgetRenderer::EditorDraw>> HTMLWidgetRenderer::drawEdit
     if (self->editorLoaded && self->editorLoaded->key == inputs.key && self->editorLoaded->size == points &&
         !self->webView_->url().isEmpty()) {
         QCoro::Task<Result<InPlaceDraw>> updating =
-            drawInPlace(self, inputs.doc, inputs.symbols, EditorLivePage::fontConfiguration(inputs.doc),
+            drawInPlace(self, inputs.doc, inputs.symbols, inputsFontConfiguration(inputs),
                         editorPageContext(inputs.appearance, inputs.size, points, metrics), inputs.data);
         Result<InPlaceDraw> updated = co_await updating;
         if (!self)
@@ -291,7 +303,7 @@ QCoro::Task<void> HTMLWidgetRenderer::settleEditorDraw(QPointer<HTMLWidgetRender
     // finds the page settled; every failure is dropped.
     if (drawn && drawn->reloaded && self) {
         QCoro::Task<Result<QString>> updating = runEditorUpdate(
-            *self->scripts_, inputs.doc, inputs.symbols, EditorLivePage::fontConfiguration(inputs.doc));
+            *self->scripts_, inputs.doc, inputs.symbols, inputsFontConfiguration(inputs));
         const Result<QString> updated = co_await updating;
         Q_UNUSED(updated);
         if (self) {

@@ -8,7 +8,10 @@
 
 #include <QString>
 
+class QJsonObject;
+
 #include <functional>
+#include <optional>
 
 struct HTMLWidgetRenderer::EditorInputs {
     // Builds the live page's HTML; called only when the page must be written.
@@ -19,6 +22,8 @@ struct HTMLWidgetRenderer::EditorInputs {
     QString doc;
     // JSON text of an object of symbol pictures.
     QString symbols;
+    // JSON text of the document's font configuration; worked out from `doc` when absent.
+    std::optional<QString> fontConfig;
     // "light" or "dark".
     QString appearance;
     // JSON text of `W.data`.
@@ -40,4 +45,6 @@ inline constexpr char update[] = "if (window.__veUpdate) window.__veUpdate(doc, 
 // The font configuration of the document in `doc`, as JSON text; "[]" when doc is not Base64 of
 // a JSON object.
 QString fontConfiguration(const QString& doc);
+// The font configuration of a document's JSON object, as JSON text.
+QString fontConfiguration(const QJsonObject& document);
 }  // namespace EditorLivePage
