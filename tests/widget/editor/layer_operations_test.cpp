@@ -21,22 +21,6 @@ document::Layer namedText(const QString& id, const QString& name, Placement plac
     return layer;
 }
 
-document::Layer holding(LayerKind kind, const QString& id, QList<document::Layer> children) {
-    document::Layer layer = layerOf(kind, id);
-    if (kind == LayerKind::list)
-        layer.rows = std::move(children);
-    else
-        layer.children = std::move(children);
-    return layer;
-}
-
-QStringList orderOf(const QList<document::Layer>& layers) {
-    QStringList ids;
-    for (const document::Layer& layer : layers)
-        ids << layer.id;
-    return ids;
-}
-
 QStringList namesOf(const QList<document::Layer>& layers) {
     QStringList names;
     for (const document::Layer& layer : layers)
@@ -163,7 +147,7 @@ TEST_F(LayerOperations, NestedCopiesFollowTheirSourceAndListsSayHowManyRowsShowT
         const document::Layer source = storedLayer(*model, each.id);
         model->duplicateLayer(each.id);
         const QList<document::Layer> siblings = document::childrenOfLayer(model->document(), each.parent);
-        const qsizetype at = orderOf(siblings).indexOf(each.id);
+        const qsizetype at = layerIDs(siblings).indexOf(each.id);
         ASSERT_LT(at + 1, siblings.size());
         const document::Layer copy = siblings.at(at + 1);
         EXPECT_EQ(copy.name, source.name.value() + QStringLiteral(" copy"));
@@ -317,7 +301,7 @@ TEST_F(LayerOperations, ArrangingAmongFreeSiblingsPassesTheFirstThatOverlaps) {
         const QSharedPointer<VisualEditorModel> model = opened(each.layers);
         model->setPreview(drawnAt(QSizeF(300, 150), frames));
         model->arrange(each.id, each.forward, each.toEnd);
-        EXPECT_EQ(orderOf(model->document().layers), each.order);
+        EXPECT_EQ(layerIDs(model->document().layers), each.order);
         EXPECT_EQ(messageText(*model), each.message);
         EXPECT_EQ(model->undoStack().size(), each.message ? 1 : 0);
     }
@@ -333,11 +317,11 @@ TEST_F(LayerOperations, ArrangingInLineMovesOnePlaceAndSaysNothing) {
     const QSharedPointer<VisualEditorModel> model = opened({stacked, list});
     model->setPreview(drawnAt(QSizeF(300, 150), frames));
     model->arrange("a", true, false);
-    EXPECT_EQ(orderOf(document::childrenOfLayer(model->document(), QStringLiteral("G"))), (QStringList{"b", "a", "c"}));
+    EXPECT_EQ(layerIDs(document::childrenOfLayer(model->document(), QStringLiteral("G"))), (QStringList{"b", "a", "c"}));
     model->arrange("a", true, true);
-    EXPECT_EQ(orderOf(document::childrenOfLayer(model->document(), QStringLiteral("G"))), (QStringList{"b", "c", "a"}));
+    EXPECT_EQ(layerIDs(document::childrenOfLayer(model->document(), QStringLiteral("G"))), (QStringList{"b", "c", "a"}));
     model->arrange("r2", false, false);
-    EXPECT_EQ(orderOf(document::childrenOfLayer(model->document(), QStringLiteral("L"))), (QStringList{"r2", "r1"}));
+    EXPECT_EQ(layerIDs(document::childrenOfLayer(model->document(), QStringLiteral("L"))), (QStringList{"r2", "r1"}));
     EXPECT_FALSE(model->message());
     EXPECT_EQ(model->undoStack().size(), 3);
 

@@ -30,13 +30,6 @@ document::Layer withBinding(LayerKind kind, const QString& id, const document::D
     return layer;
 }
 
-QStringList idsOf(const QList<document::Layer>& layers) {
-    QStringList ids;
-    for (const document::Layer& layer : layers)
-        ids << layer.id;
-    return ids;
-}
-
 }  // namespace
 
 TEST(PhotoSetQueries, FindsTheFirstSetWithTheId) {
@@ -89,8 +82,8 @@ TEST(PhotoSetQueries, LayersUsingASetAtAnyDepthEachOnce) {
     const VisualWidgetDocument document =
         documentWith({photoList, group, lookOnly, withBinding(LayerKind::text, "unset", pickOf(std::nullopt))});
 
-    EXPECT_EQ(idsOf(document::findLayersUsingPhotoSet(document, QStringLiteral("s1"))),
+    EXPECT_EQ(layerIDs(document::findLayersUsingPhotoSet(document, QStringLiteral("s1"))),
               (QStringList{"photoList", "rowText", "photo", "lookOnly"}));
-    EXPECT_EQ(idsOf(document::findLayersUsingPhotoSet(document, QStringLiteral("s2"))), QStringList{"elsewhere"});
+    EXPECT_EQ(layerIDs(document::findLayersUsingPhotoSet(document, QStringLiteral("s2"))), QStringList{"elsewhere"});
     EXPECT_TRUE(document::findLayersUsingPhotoSet(document, QStringLiteral("none")).isEmpty());
 }
