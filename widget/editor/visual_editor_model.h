@@ -25,6 +25,7 @@
 #include "widget/render/bridge/draw_records.h"
 #include "widget/specialdays/special_days_sheet.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QCoroTask>
 #include <QHash>
@@ -916,6 +917,55 @@ public:
     // Where a new list would land on the canvas, in points; none before the first draw or
     // without room.
     std::optional<QRectF> listLandingRect() const;
+
+    // ---- Layer operations: texts, bindings and data picks, selection edits and picture
+    // staging, duplicate, delete and arrange (operations/).
+
+    // The selection's binding (none removes it), in the element's look being edited, the tap
+    // recorded for the layer or the look being edited, checked against the data limits and stored
+    // as one edit with the key. True only when the document was stored.
+    bool setBinding(const std::optional<document::DataBinding>& binding, const Selection& selection,
+                    const std::optional<QString>& key);
+    // The binding the data target shows now; none for a missing layer, look or condition.
+    std::optional<document::DataBinding> editedLookChange(const DataTarget& target) const;
+    // The place the target is for: its binding's, a list's or a calendar's weather place.
+    std::optional<document::Place> currentPlace(const PlaceTarget& target) const;
+    // Changes the place (none: wherever this computer is) of a binding that uses the widget's
+    // place, or of a list's or calendar's weather; says so only when something was stored.
+    void setPlace(const std::optional<document::Place>& place, const PlaceTarget& target);
+    // Applies the data picker's choice to its target, then shows the selection's inspector one
+    // event-loop turn later (the empty route stack with nothing selected).
+    void applyDataPick(const std::optional<document::DataBinding>& binding, const DataTarget& target);
+    // The web pick's answer field name, else the catalog field's title; none when unknown.
+    std::optional<QString> pickTitle(const document::DataBinding& binding) const;
+    // A look condition's binding; false, nothing changed, until the looks in the editor
+    // install it (operations/operation_seams.h).
+    bool setConditionBinding(const document::DataBinding& binding, const QString& lookID, qint64 index,
+                             const Selection& selection);
+
+    // The selection's display name, trimmed; an empty text removes it. The background has none.
+    void setText(const Selection& selection, const QString& text);
+    void renameSelection(const Selection& selection, const QString& text) { setText(selection, text); }
+    // The symbol the target shows now; none for the background, a new icon or a missing layer.
+    std::optional<document::Symbol> currentSymbol(const SymbolTarget& target) const;
+    // Inside an edit: the light fill while the light preview shows one, else the fill.
+    void setBackgroundPaint(document::Background& background, const std::optional<document::Paint>& paint) const;
+    // Stages the picture as a data URL for the next edit under the key of its bytes and gives
+    // the key; a key the document holds already is not staged again.
+    QString imageDataURL(const QByteArray& bytes, bool png);
+    // The same for a drawing's SVG text, already cleaned by the caller.
+    QString svgDataURL(const QString& svg);
+    // The layer's picture is an SVG drawing of the document (staged pictures do not count).
+    bool showsDrawing(const document::Layer& layer) const;
+
+    // A copy with fresh ids right after the layer: in a group or list as it is, on a page or at
+    // the top level stepped 12 by 10 points on every size; selected and announced when stored.
+    void duplicateLayer(const QString& id);
+    // Removes the layer at every depth and the taps into it, and says what else that touched.
+    void deleteLayer(const QString& id);
+    // One step or all the way forward (drawn later) or backward among the siblings; among free
+    // siblings a step passes every sibling up to the first that visibly overlaps the layer.
+    void arrange(const QString& id, bool forward, bool toEnd);
 
 Q_SIGNALS:
     void nameChanged();

@@ -6,6 +6,7 @@
 #include "widget/editor/visual_editor_model.h"
 
 #include <QCoroTask>
+#include <QStringList>
 
 #include <memory>
 
@@ -39,6 +40,24 @@ inline document::Layer placed(document::LayerKind kind, const QString& id, docum
     document::Layer layer = layerOf(kind, id);
     layer.placement = placement;
     return layer;
+}
+
+// A list holding the layers as its rows, any other kind as its children.
+inline document::Layer holding(document::LayerKind kind, const QString& id, QList<document::Layer> kids) {
+    document::Layer layer = layerOf(kind, id);
+    if (kind == document::LayerKind::list)
+        layer.rows = std::move(kids);
+    else
+        layer.children = std::move(kids);
+    return layer;
+}
+
+// The layers' ids in order.
+inline QStringList layerIDs(const QList<document::Layer>& layers) {
+    QStringList ids;
+    for (const document::Layer& layer : layers)
+        ids << layer.id;
+    return ids;
 }
 
 inline VisualWidgetDocument documentWith(QList<document::Layer> layers) {

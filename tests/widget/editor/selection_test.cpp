@@ -17,15 +17,6 @@ namespace {
 
 using Layers = QList<document::Layer>;
 
-document::Layer holding(LayerKind kind, const QString& id, Layers kids) {
-    document::Layer layer = layerOf(kind, id);
-    if (kind == LayerKind::list)
-        layer.rows = std::move(kids);
-    else
-        layer.children = std::move(kids);
-    return layer;
-}
-
 // Whole container C with page P (G1 › G2 › G3 › T, and list L with rows R1, R2) and page Q
 // (U); X at the top level.
 Layers pagesTree() {

@@ -33,7 +33,7 @@ Element element(const QString& selector, Element::Kind kind, const QString& labe
     return made;
 }
 
-HTMLWidgetRenderer::LayerFrame layerFrame(const QString& id, double x) {
+HTMLWidgetRenderer::LayerFrame shownLayerFrame(const QString& id, double x) {
     HTMLWidgetRenderer::LayerFrame frame;
     frame.id = id;
     frame.x = x;
@@ -124,7 +124,7 @@ TEST_F(ShownSelection, FramesFromTheDraw) {
     EXPECT_FALSE(model->previewFrame(Selection::layer("A")));
 
     VisualEditorModel::Preview last;
-    last.layerFrames = {layerFrame("A", 5), layerFrame("A", 50)};
+    last.layerFrames = {shownLayerFrame("A", 5), shownLayerFrame("A", 50)};
     HTMLWidgetRenderer::ListFrame list;
     list.id = QStringLiteral("list");
     list.parts = {part("row", 1, 30), part("row", 0, 10), part("A", 0, 99)};
@@ -151,7 +151,7 @@ TEST_F(ShownSelection, FramesFromTheDraw) {
 
     // A given draw frames layers; elements still come from the last one.
     VisualEditorModel::Preview given;
-    given.layerFrames = {layerFrame("A", 70)};
+    given.layerFrames = {shownLayerFrame("A", 70)};
     EXPECT_EQ(model->previewFrame(Selection::layer("A"), given), QRectF(70, 0, 10, 10));
     EXPECT_FALSE(model->previewFrame(Selection::layer("row"), given));
     EXPECT_EQ(model->previewFrame(Selection::element("#e"), given), QRectF(1, 2, 30, 40));
