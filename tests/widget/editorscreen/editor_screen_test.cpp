@@ -51,13 +51,7 @@ traykit::TrayAlert* waitForAlert(QWidget* window, const char* name) {
     return alert;
 }
 
-class EditorScreen : public ::testing::Test {
-protected:
-    void TearDown() override {
-        VisualEditorCommandCenter::shared().setActions(std::nullopt);
-        VisualEditorCommandCenter::shared().setTyping(false);
-    }
-};
+using EditorScreen = ScreenTest;
 
 TEST_F(EditorScreen, TheToolbarCarriesItsControlsAndTheWindowItsMarks) {
     EditorStage stage(quietModel(documentWith({placedText("a"), placedText("b")})));
