@@ -118,8 +118,6 @@ void VisualWidgetCanvas::setClock(ReplaceableClock clock) {
     wheel_->setClock(std::move(clock));
 }
 
-double VisualWidgetCanvas::secondsNow() const { return durationSeconds(clock_.now()); }
-
 std::optional<CanvasLayout> VisualWidgetCanvas::layout() const {
     const auto& preview = editor_->preview();
     if (!preview) return std::nullopt;
@@ -208,7 +206,7 @@ void VisualWidgetCanvas::updateDrag(double scale, QPointF start, QPointF locatio
 
 void VisualWidgetCanvas::gestureEnded() {
     touchDown_.reset();
-    if (drag_) movedAt_ = secondsNow();
+    if (drag_) movedAt_ = clock_.now();
     dragEnded();
     if (longPressed_) releaseLongPress();
 }
@@ -258,7 +256,7 @@ void VisualWidgetCanvas::handleTap(QPointF location) {
         refresh();
         return;
     }
-    if (movedAt_ && secondsNow() - *movedAt_ < kClickAfterDragSeconds) return;
+    if (movedAt_ && clock_.now() - *movedAt_ < durationFromSeconds(kClickAfterDragSeconds)) return;
     const std::optional<CanvasLayout> placed = layout();
     if (!placed) return;
     editor_->tapAt(location / placed->scale);

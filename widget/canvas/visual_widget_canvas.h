@@ -107,7 +107,6 @@ private:
     void springPanTo(QPointF to);
     void raiseSnapTick();
     void raisePickTick();
-    double secondsNow() const;
     // Child widgets follow the marks; the pointer shape follows the state.
     void refresh();
     void syncMarks();
@@ -126,7 +125,7 @@ private:
     int snapTick_ = 0;
     bool longPressed_ = false;
     std::optional<QPointF> touchDown_;
-    std::optional<double> movedAt_;
+    std::optional<ContinuousClock::Duration> movedAt_;
     int pickTick_ = 0;
     std::optional<QPointF> hover_;
     // The trackpad pinch's magnification since it began.
