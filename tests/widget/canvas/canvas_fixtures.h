@@ -170,8 +170,12 @@ struct CanvasScene {
     // Canvas-point steps, relative to a press at a widget point.
     void pressAndMove(QPointF widgetPoint, QPointF canvasStep) {
         press(widgetPoint);
-        mouseTo(picture(), at(widgetPoint) + canvasStep.toPoint(), Qt::LeftButton);
+        last = at(widgetPoint) + canvasStep.toPoint();
+        mouseTo(picture(), last, Qt::LeftButton);
     }
+    // Lets go where the last move of `pressAndMove` went.
+    void releaseThere() { QTest::mouseRelease(picture(), Qt::LeftButton, {}, last); }
+    QPoint last;
 
     static void mouseTo(QWidget* widget, QPoint point, Qt::MouseButtons buttons) {
         QMouseEvent event(QEvent::MouseMove, QPointF(point), widget->mapToGlobal(QPointF(point)), Qt::NoButton,
