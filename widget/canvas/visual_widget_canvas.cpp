@@ -26,6 +26,7 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <QPointer>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -90,6 +91,13 @@ VisualWidgetCanvas::VisualWidgetCanvas(QSharedPointer<VisualEditorModel> editor,
     updating_ = new MarkWidget(QString(), this);
     traykit::setAccessibility(updating_, traykit::accessible(QStringLiteral("Updating")));
 
+    spin_ = new QTimer(this);
+    spin_->setInterval(80);
+    connect(spin_, &QTimer::timeout, this, [this] {
+        spinAngle_ = std::fmod(spinAngle_ + 45, 360);
+        update();
+    });
+
     VisualEditorModel* model = editor_.get();
     for (auto changed : {&VisualEditorModel::previewChanged, &VisualEditorModel::selectionChanged,
                          &VisualEditorModel::pickingChanged, &VisualEditorModel::tryingChanged,
@@ -148,7 +156,7 @@ std::optional<Drag> VisualWidgetCanvas::startDrag(double scale, QPointF start) {
     }
     if (!moved && selection && selection->kind != Selection::Case::background) {
         const std::optional<QRectF> frame = editor_->previewFrame(*selection);
-        if (frame && grabArea(*frame).contains(p)) {
+        if (frame && isDrawable(*frame) && grabArea(*frame).contains(p)) {
             Drag drag;
             drag.selection = *selection;
             drag.start = *frame;
@@ -169,7 +177,7 @@ std::optional<Drag> VisualWidgetCanvas::startDrag(double scale, QPointF start) {
     }
     const Selection layer = Selection::layer(*moved);
     const std::optional<QRectF> frame = editor_->previewFrame(layer);
-    if (!frame) return std::nullopt;
+    if (!frame || !isDrawable(*frame)) return std::nullopt;
     Drag drag;
     drag.selection = layer;
     drag.start = *frame;
@@ -386,7 +394,14 @@ void VisualWidgetCanvas::resizeEvent(QResizeEvent* event) {
 void VisualWidgetCanvas::refresh() {
     syncMarks();
     updatePointer();
+    updateSpinner();
     update();
+}
+
+void VisualWidgetCanvas::updateSpinner() {
+    const bool turning = traykit::SpringAnimation::animationsEnabled() && (!layout() || editor_->isRendering());
+    if (turning && !spin_->isActive()) spin_->start();
+    if (!turning) spin_->stop();
 }
 
 void VisualWidgetCanvas::updatePointer() {
@@ -447,7 +462,7 @@ void VisualWidgetCanvas::paintEvent(QPaintEvent*) {
     const std::optional<CanvasLayout> placed = layout();
     const auto& error = editor_->error();
     if (!placed) {
-        paintDrawingPlaceholder(painter, QPointF(width() / 2.0, height() / 2.0), dark, 0);
+        paintDrawingPlaceholder(painter, QPointF(width() / 2.0, height() / 2.0), dark, spinAngle_);
         if (error) paintErrorBanner(painter, errorBannerRect(*error, QPointF(width() / 2.0, height()), width()), *error);
         return;
     }
@@ -481,14 +496,14 @@ void VisualWidgetCanvas::paintEvent(QPaintEvent*) {
     // Tap marks, snap guides and the hover ring.
     if (!editor_->trying() && !drag_) {
         for (const VisualEditorModel::TapFrame& spot : editor_->tapFrames())
-            paintTapMarkerDot(painter, tapMarkerRect(spot.rect, s));
+            if (isDrawable(spot.rect)) paintTapMarkerDot(painter, tapMarkerRect(spot.rect, s));
     }
     if (drag_ && drag_->mode == Mode::move) paintSnapGuides(painter, preview.points, s, drag_->snapX, drag_->snapY);
     if (hover_ && !drag_) {
         const std::optional<Selection> target = editor_->tapTargetAt(*hover_);
         if (target && target != editor_->selection()) {
-            if (const std::optional<QRectF> frame = editor_->previewFrame(*target))
-                paintHoverRing(painter, ringRect(*frame, s));
+            const std::optional<QRectF> frame = editor_->previewFrame(*target);
+            if (frame && isDrawable(*frame)) paintHoverRing(painter, ringRect(*frame, s));
         }
     }
 
@@ -506,7 +521,7 @@ void VisualWidgetCanvas::paintEvent(QPaintEvent*) {
     const FittedStatus status = fitStatusLine(statusFacts(*editor_, placed->points, placed->fit), width());
     paintStatusLine(painter, QRectF(0, height() - 8 - status.size.height(), width(), status.size.height()), status,
                     dark, inputs_.metaHidden ? 0 : 1);
-    if (editor_->isRendering()) paintUpdatingBadge(painter, updatingBadgeRect(QPointF(width(), 0)), 0);
+    if (editor_->isRendering()) paintUpdatingBadge(painter, updatingBadgeRect(QPointF(width(), 0)), spinAngle_);
     if (error) paintErrorBanner(painter, errorBannerRect(*error, QPointF(width() / 2.0, height()), width()), *error);
 }
 

@@ -20,6 +20,8 @@
 
 class VisualEditorModel;
 
+class QTimer;
+
 namespace traykit {
 class SpringAnimation;
 }
@@ -111,6 +113,8 @@ private:
     void refresh();
     void syncMarks();
     void updatePointer();
+    // The spinners turn while the placeholder or the Updating badge shows.
+    void updateSpinner();
 
     QSharedPointer<VisualEditorModel> editor_;
     Inputs inputs_;
@@ -141,6 +145,8 @@ private:
     MarkWidget* meta_ = nullptr;
     MarkWidget* error_ = nullptr;
     MarkWidget* updating_ = nullptr;
+    QTimer* spin_ = nullptr;
+    double spinAngle_ = 0;
     // Where a press on the knob began, in the canvas's coordinates.
     std::optional<QPointF> knobPress_;
 };

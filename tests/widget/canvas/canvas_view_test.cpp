@@ -93,3 +93,19 @@ TEST(CanvasView, UnusablePreviewSizesDrawNothing) {
         scene.view->grab();  // paints the placeholder, never the picture
     }
 }
+
+TEST(CanvasView, PageFramesThatCannotBeDrawnAreLeftOut) {
+    CanvasScene scene;
+    const double nan = qQNaN();
+    const double inf = qInf();
+    scene.draw({frameOf("A", {nan, 10, 40, 20}), frameOf("B", {120, 50, inf, 20}), frameOf("C", {150, 55, 30, 10})});
+    for (const char* id : {"A", "B"}) {
+        scene.editor->select(Selection::layer(id), true);
+        EXPECT_FALSE(scene.view->selectionFrame()) << id;
+        EXPECT_FALSE(scene.mark("canvas.selection")->isVisible()) << id;
+        scene.view->grab();
+    }
+    scene.editor->select(std::nullopt, true);
+    scene.view->dragChanged({40, 40}, {60, 40}, {20, 0});  // over A's undrawable frame
+    EXPECT_FALSE(scene.view->drag());
+}
