@@ -4,6 +4,7 @@
 #include "widget/canvas/geometry/outline_geometry.h"
 #include "widget/canvas/geometry/selection_frame.h"
 #include "widget/canvas/geometry/status_text.h"
+#include "widget/canvas/gestures/delayed_call.h"
 #include "widget/canvas/gestures/pinch.h"
 #include "widget/canvas/gestures/press_tracker.h"
 #include "widget/canvas/marks/cached_shadow.h"
@@ -19,13 +20,11 @@
 #include "widget/traykit/style/shapes.h"
 #include "widget/traykit/style/spring_animation.h"
 
-#include <QCoroTask>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
-#include <QPointer>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -40,13 +39,6 @@ using Selection = VisualEditorModel::Selection;
 // How long after a drag a click is taken for its release, and how long a long press holds.
 constexpr double kClickAfterDragSeconds = 0.3;
 constexpr double kLongPressReleaseSeconds = 0.3;
-
-QCoro::Task<void> sleepThen(QPointer<QObject> owner, ReplaceableClock clock, double seconds,
-                            std::function<void(bool slept)> then) {
-    const Result<void> slept = co_await clock.sleep(durationFromSeconds(seconds), CancellationToken());
-    if (!owner) co_return;
-    then(bool(slept));
-}
 
 bool isDark() { return traykit::currentEditorTheme().dark; }
 
@@ -282,7 +274,7 @@ void VisualWidgetCanvas::longPressEnded() {
 
 void VisualWidgetCanvas::releaseLongPress() {
     const quint64 turn = ++releaseTurn_;
-    sleepThen(QPointer<QObject>(this), clock_, kLongPressReleaseSeconds, [this, turn](bool) {
+    callAfter(this, clock_, kLongPressReleaseSeconds, CancellationToken(), [this, turn] {
         if (turn != releaseTurn_) return;
         longPressed_ = false;
         refresh();

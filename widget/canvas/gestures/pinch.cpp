@@ -1,23 +1,11 @@
 #include "widget/canvas/gestures/pinch.h"
 
-#include <QCoroTask>
-#include <QPointer>
+#include "widget/canvas/gestures/delayed_call.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace canvas {
-
-namespace {
-
-QCoro::Task<void> waitForEnd(QPointer<WheelPinch> pinch, ReplaceableClock clock, CancellationToken token,
-                             std::function<void()> due) {
-    const Result<void> slept = co_await clock.sleep(durationFromSeconds(kWheelPinchEndSeconds), token);
-    if (!slept || !pinch) co_return;
-    due();
-}
-
-}  // namespace
 
 double pinchZoom(double start, double magnification) {
     const double from = std::isfinite(start) ? start : kMinimumZoom;
@@ -39,7 +27,7 @@ void WheelPinch::turn(double notches) {
     const quint64 turn = ++turn_;
     if (wait_) wait_->cancel();
     wait_ = CancellationToken();
-    waitForEnd(QPointer<WheelPinch>(this), clock_, *wait_, [this, turn] { end(turn); });
+    callAfter(this, clock_, kWheelPinchEndSeconds, *wait_, [this, turn] { end(turn); });
 }
 
 void WheelPinch::end(quint64 turn) {

@@ -1,22 +1,10 @@
 #include "widget/canvas/gestures/press_tracker.h"
 
-#include <QCoroTask>
-#include <QPointer>
+#include "widget/canvas/gestures/delayed_call.h"
 
 #include <cmath>
 
 namespace canvas {
-
-namespace {
-
-QCoro::Task<void> waitForLongPress(QPointer<PressTracker> tracker, ReplaceableClock clock, CancellationToken token,
-                                   std::function<void()> due) {
-    const Result<void> slept = co_await clock.sleep(durationFromSeconds(kLongPressSeconds), token);
-    if (!slept || !tracker) co_return;
-    due();
-}
-
-}  // namespace
 
 PressTracker::PressTracker(Handlers handlers, QObject* parent) : QObject(parent), handlers_(std::move(handlers)) {}
 
@@ -31,7 +19,7 @@ void PressTracker::press(QPointF location) {
     const quint64 press = ++press_;
     if (wait_) wait_->cancel();
     wait_ = CancellationToken();
-    waitForLongPress(QPointer<PressTracker>(this), clock_, *wait_, [this, press] { longPressDue(press); });
+    callAfter(this, clock_, kLongPressSeconds, *wait_, [this, press] { longPressDue(press); });
     if (start_ && handlers_.dragChanged) handlers_.dragChanged(location, location, {});
 }
 
