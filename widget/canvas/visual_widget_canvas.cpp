@@ -20,6 +20,7 @@
 #include "widget/traykit/style/shapes.h"
 #include "widget/traykit/style/spring_animation.h"
 
+#include <QAccessibleActionInterface>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
@@ -71,12 +72,11 @@ VisualWidgetCanvas::VisualWidgetCanvas(QSharedPointer<VisualEditorModel> editor,
                                                             QStringLiteral("Tap something to change it")));
     selection_ = new MarkWidget(QStringLiteral("canvas.selection"), this);
     knob_ = new PointerSurface(QStringLiteral("canvas.resize"), this,
-                               {[this](QPointF p) { knobPress_ = p; }, {},
-                                [this](QPointF p) {
-                                    if (knobPress_) knobTap(p);
+                               {[this](QPointF p) { knobPressed(p); }, [this](QPointF p) { knobMoved(p); },
+                                [this](QPointF p) { knobReleased(p); }, {}, [this] {
+                                    if (knobPress_ && knobPress_->dragging) handleDragEnded();
                                     knobPress_.reset();
-                                },
-                                {}, [this] { knobPress_.reset(); }});
+                                }});
     knob_->setCursor(Qt::SizeFDiagCursor);
     meta_ = new MarkWidget(QStringLiteral("canvas.meta"), this);
     error_ = new MarkWidget(QStringLiteral("canvas.error"), this);
@@ -295,6 +295,94 @@ void VisualWidgetCanvas::knobTap(QPointF inKnob) {
     editor_->tapAt(knobClickPoint(ringRect(*frame, placed->scale), inKnob, placed->scale));
 }
 
+// ---- Resize handles.
+
+std::optional<VisualWidgetCanvas::HandleCapture> VisualWidgetCanvas::knobCapture() const {
+    const std::optional<CanvasLayout> placed = layout();
+    const std::optional<QRectF> frame = selectionFrame();
+    const std::optional<Selection>& selection = editor_->selection();
+    if (!placed || !frame || !selection || selection->kind == Selection::Case::background) return std::nullopt;
+    std::optional<QRectF> handles = editor_->handleFrame(*selection);
+    if (!handles || !isDrawable(*handles)) handles = frame;
+    return HandleCapture{*selection, *handles, placed->scale, false, {}};
+}
+
+void VisualWidgetCanvas::knobPressed(QPointF inKnob) {
+    knobPress_ = KnobPress{knob_->mapToGlobal(inKnob), knobCapture(), false};
+}
+
+void VisualWidgetCanvas::knobMoved(QPointF inKnob) {
+    if (!knobPress_ || !knobPress_->capture) return;
+    const QPointF translation = knob_->mapToGlobal(inKnob) - knobPress_->global;
+    // The handle's drag starts after 1 point.
+    if (!knobPress_->dragging && std::hypot(translation.x(), translation.y()) < 1) return;
+    knobPress_->dragging = true;
+    handleDragChanged(*knobPress_->capture, translation);
+}
+
+void VisualWidgetCanvas::knobReleased(QPointF inKnob) {
+    if (!knobPress_) return;
+    if (knobPress_->dragging) {
+        knobMoved(inKnob);
+        knobPress_.reset();
+        handleDragEnded();
+        return;
+    }
+    knobPress_.reset();
+    knobTap(inKnob);
+}
+
+void VisualWidgetCanvas::handleDragChanged(const HandleCapture& capture, QPointF translation) {
+    if (!drag_) {
+        Drag drag;
+        drag.mode = Mode::resize;
+        drag.selection = capture.selection;
+        drag.start = capture.frame;
+        drag.list = capture.list;
+        drag.nudge = capture.list ? capture.nudge : QPointF();
+        drag_ = drag;
+        editor_->beginHandleDrag(capture.selection);
+    }
+    drag_->translation = translation / capture.scale;
+    const QSizeF size = resizeDragSize(*editor_, *drag_);
+    if (capture.selection.isLayer() && drag_->list)
+        editor_->applyHandleSize(capture.selection.id, true, size.width(), size.height());
+    else
+        editor_->dragHandle(capture.selection, true, size.width(), size.height());
+    refresh();
+}
+
+void VisualWidgetCanvas::handleDragEnded() {
+    if (!drag_ || drag_->mode != Mode::resize) {
+        drag_.reset();
+        refresh();
+        return;
+    }
+    const Drag drag = *drag_;
+    drag_.reset();
+    const QSizeF size = resizeDragSize(*editor_, drag);
+    if (drag.selection && drag.translation != QPointF()) {
+        if (drag.selection->isLayer() && drag.list) {
+            editor_->applyHandleSize(drag.selection->id, false, size.width(), size.height());
+        } else {
+            editor_->dragHandle(*drag.selection, false, size.width(), size.height());
+            if (!drag.list && editor_->previewRevision() < editor_->revision())
+                settled_ = Settled{*drag.selection, QRectF(drag.start.topLeft(), size), std::nullopt, drag.start,
+                                   editor_->revision()};
+        }
+    }
+    editor_->endHandleDrag();
+    refresh();
+}
+
+void VisualWidgetCanvas::stepKnobSize(const HandleCapture& capture, double factor) {
+    std::optional<QRectF> frame = editor_->handleFrame(capture.selection);
+    if (!frame || !isDrawable(*frame)) frame = capture.frame;
+    const QSizeF size =
+        editor_->sizeForHandleDrag(capture.selection, frame->width() * factor, frame->height() * factor);
+    editor_->dragHandle(capture.selection, false, size.width(), size.height());
+}
+
 void VisualWidgetCanvas::raiseSnapTick() {
     ++snapTick_;
     traykit::Haptics::play(traykit::HapticFeedback::lightImpact);
@@ -434,8 +522,16 @@ void VisualWidgetCanvas::syncMarks() {
                                   traykit::accessible(overlay->label, traykit::AccessibilityTrait::button, overlay->hint));
         if (overlay->handles()) {
             knob_->setGeometry(outward(knobRect(overlay->outlineRect).translated(placed->origin)));
-            traykit::setAccessibility(knob_, traykit::accessible(QString(), traykit::AccessibilityTrait::button,
-                                                                 QStringLiteral("Drag to change the size")));
+            traykit::Accessibility knob = traykit::accessible(editor_->resizeHandleLabel(*editor_->selection()),
+                                                              traykit::AccessibilityTrait::button,
+                                                              QStringLiteral("Drag to change the size"));
+            if (const std::optional<HandleCapture> capture = knobCapture()) {
+                knob.actions = {{QAccessibleActionInterface::increaseAction(),
+                                 [this, c = *capture] { stepKnobSize(c, 1.1); }},
+                                {QAccessibleActionInterface::decreaseAction(),
+                                 [this, c = *capture] { stepKnobSize(c, 0.9); }}};
+            }
+            traykit::setAccessibility(knob_, knob);
         }
     }
     const FittedStatus status = fitStatusLine(statusFacts(*editor_, placed->points, placed->fit), width());

@@ -8,6 +8,7 @@
 #include "platform/foundation/continuous_clock.h"
 #include "widget/canvas/geometry/canvas_layout.h"
 #include "widget/canvas/geometry/canvas_records.h"
+#include "widget/editor/visual_editor_model.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -18,7 +19,6 @@
 #include <functional>
 #include <optional>
 
-class VisualEditorModel;
 
 class QTimer;
 
@@ -89,6 +89,21 @@ public:
     void pinchChanged(double magnification);
     void pinchEnded();
 
+    // What a handle gesture captured when it began: the selection it resizes, the frame the
+    // handles sit around (widget points), the scale, and the whole-list flag with its nudge.
+    struct HandleCapture {
+        VisualEditorModel::Selection selection;
+        QRectF frame;
+        double scale = 1;
+        bool list = false;
+        QPointF nudge;
+    };
+    // A handle drag's moves (translation in canvas points) and its end.
+    void handleDragChanged(const HandleCapture& capture, QPointF translation);
+    void handleDragEnded();
+    // The accessibility size step of the knob: the handle frame scaled by the factor.
+    void stepKnobSize(const HandleCapture& capture, double factor);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -103,6 +118,10 @@ private:
     void dragEnded();
     void releaseLongPress();
     void knobTap(QPointF inKnob);
+    std::optional<HandleCapture> knobCapture() const;
+    void knobPressed(QPointF inKnob);
+    void knobMoved(QPointF inKnob);
+    void knobReleased(QPointF inKnob);
     void previewArrived();
     void sizeChanged();
     void zoomChanged();
@@ -147,8 +166,14 @@ private:
     MarkWidget* updating_ = nullptr;
     QTimer* spin_ = nullptr;
     double spinAngle_ = 0;
-    // Where a press on the knob began, in the canvas's coordinates.
-    std::optional<QPointF> knobPress_;
+    // A press on the knob: where it began (global coordinates), what it captured, and whether
+    // it has become a drag.
+    struct KnobPress {
+        QPointF global;
+        std::optional<HandleCapture> capture;
+        bool dragging = false;
+    };
+    std::optional<KnobPress> knobPress_;
 };
 
 }  // namespace canvas
