@@ -1,5 +1,6 @@
 #include "widget/canvas/visual_widget_canvas.h"
 
+#include "platform/appearance/system_appearance.h"
 #include "widget/canvas/geometry/move_geometry.h"
 #include "widget/canvas/geometry/outline_geometry.h"
 #include "widget/canvas/geometry/selection_frame.h"
@@ -102,6 +103,8 @@ VisualWidgetCanvas::VisualWidgetCanvas(QSharedPointer<VisualEditorModel> editor,
     connect(model, &VisualEditorModel::previewRevisionChanged, this, &VisualWidgetCanvas::previewArrived);
     connect(model, &VisualEditorModel::familyChanged, this, &VisualWidgetCanvas::sizeChanged);
     connect(model, &VisualEditorModel::zoomChanged, this, &VisualWidgetCanvas::zoomChanged);
+    // The dark or light editor around the picture.
+    connect(&SystemAppearance::shared(), &SystemAppearance::changed, this, [this] { update(); });
     refresh();
 }
 
