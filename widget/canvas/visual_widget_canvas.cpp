@@ -64,10 +64,17 @@ VisualWidgetCanvas::VisualWidgetCanvas(QSharedPointer<VisualEditorModel> editor,
         refresh();
     });
 
+    // The picture's widget sits on whole points; positions are taken from the picture's exact corner.
+    const auto inPicture = [this](QPointF p) {
+        const std::optional<CanvasLayout> placed = layout();
+        return placed ? p + QPointF(picture_->pos()) - placed->origin : p;
+    };
     picture_ = new PointerSurface(
         QStringLiteral("canvas"), this,
-        {[this](QPointF p) { press_->press(p); }, [this](QPointF p) { press_->move(p); },
-         [this](QPointF p) { press_->release(p); }, [this](std::optional<QPointF> p) { hoverChanged(p); },
+        {[this, inPicture](QPointF p) { press_->press(inPicture(p)); },
+         [this, inPicture](QPointF p) { press_->move(inPicture(p)); },
+         [this, inPicture](QPointF p) { press_->release(inPicture(p)); },
+         [this, inPicture](std::optional<QPointF> p) { hoverChanged(p ? std::optional(inPicture(*p)) : std::nullopt); },
          [this] { press_->cancel(); }});
     traykit::setAccessibility(picture_, traykit::accessible(QStringLiteral("Widget"), traykit::AccessibilityTrait::button,
                                                             QStringLiteral("Tap something to change it")));
@@ -295,7 +302,10 @@ void VisualWidgetCanvas::knobTap(QPointF inKnob) {
     const std::optional<CanvasLayout> placed = layout();
     const std::optional<QRectF> frame = selectionFrame();
     if (!placed || !frame) return;
-    editor_->tapAt(knobClickPoint(ringRect(*frame, placed->scale), inKnob, placed->scale));
+    const QRectF outline = ringRect(*frame, placed->scale);
+    // The knob's widget sits on whole points; the click is taken from the box's exact corner.
+    const QPointF box = placed->origin + QPointF(outline.right() - 22, outline.bottom() - 22);
+    editor_->tapAt(knobClickPoint(outline, inKnob + QPointF(knob_->pos()) - box, placed->scale));
 }
 
 // ---- Resize handles.
