@@ -11,6 +11,7 @@
 #include "widget/canvas/marks/cached_shadow.h"
 #include "widget/canvas/marks/canvas_marks.h"
 #include "widget/canvas/marks/guides_overlay.h"
+#include "widget/canvas/marks/mark_transition.h"
 #include "widget/canvas/marks/mark_widgets.h"
 #include "widget/canvas/marks/selection_overlay.h"
 #include "widget/canvas/marks/status_views.h"
@@ -91,6 +92,8 @@ VisualWidgetCanvas::VisualWidgetCanvas(QSharedPointer<VisualEditorModel> editor,
     updating_ = new MarkWidget(QString(), this);
     traykit::setAccessibility(updating_, traykit::accessible(QStringLiteral("Updating")));
 
+    hoverFade_ = new MarkTransition(200, [this] { update(); }, this);
+    overlayFade_ = new MarkTransition(250, [this] { update(); }, this);
     spin_ = new QTimer(this);
     spin_->setInterval(80);
     connect(spin_, &QTimer::timeout, this, [this] {
@@ -486,9 +489,27 @@ void VisualWidgetCanvas::resizeEvent(QResizeEvent* event) {
 
 void VisualWidgetCanvas::refresh() {
     syncMarks();
+    updateTransitions(layout());
     updatePointer();
     updateSpinner();
     update();
+}
+
+void VisualWidgetCanvas::updateTransitions(const std::optional<CanvasLayout>& placed) {
+    std::optional<QRectF> ring;
+    if (placed && hover_ && !drag_) {
+        const std::optional<Selection> target = editor_->tapTargetAt(*hover_);
+        if (target && target != editor_->selection()) {
+            const std::optional<QRectF> frame = editor_->previewFrame(*target);
+            if (frame && isDrawable(*frame)) ring = ringRect(*frame, placed->scale);
+        }
+    }
+    if (ring) hoverRing_ = ring;
+    hoverFade_->setPresent(ring.has_value());
+    std::optional<SelectionOverlay> overlay;
+    if (placed) overlay = selectionOverlay(*editor_, selectionFrame(), *placed);
+    if (overlay) lastOverlay_ = std::make_shared<SelectionOverlay>(*overlay);
+    overlayFade_->setPresent(overlay.has_value());
 }
 
 void VisualWidgetCanvas::updateSpinner() {
@@ -600,21 +621,35 @@ void VisualWidgetCanvas::paintEvent(QPaintEvent*) {
             if (isDrawable(spot.rect)) paintTapMarkerDot(painter, tapMarkerRect(spot.rect, s));
     }
     if (drag_ && drag_->mode == Mode::move) paintSnapGuides(painter, preview.points, s, drag_->snapX, drag_->snapY);
-    if (hover_ && !drag_) {
-        const std::optional<Selection> target = editor_->tapTargetAt(*hover_);
-        if (target && target != editor_->selection()) {
-            const std::optional<QRectF> frame = editor_->previewFrame(*target);
-            if (frame && isDrawable(*frame)) paintHoverRing(painter, ringRect(*frame, s));
-        }
+    if (hoverRing_ && hoverFade_->progress() > 0) {
+        painter.save();
+        painter.setOpacity(hoverFade_->progress());
+        paintHoverRing(painter, *hoverRing_);
+        painter.restore();
     }
 
     // The selection: outline, corner dots and the resize knob.
-    if (const std::optional<SelectionOverlay> overlay = selectionOverlay(*editor_, selectionFrame(), *placed)) {
+    // It comes in from 1.06 times its size about its centre, fading in, and goes the same way.
+    const std::optional<SelectionOverlay> current = selectionOverlay(*editor_, selectionFrame(), *placed);
+    const bool fading = overlayFade_->progress() > 0 && lastOverlay_ && !lastOverlay_->background;
+    const SelectionOverlay* overlay = current ? &*current : fading ? lastOverlay_.get() : nullptr;
+    if (overlay) {
+        const double shown = overlayFade_->progress();
+        painter.save();
+        if (!overlay->background && shown < 1) {
+            const QPointF centre = overlay->outlineRect.center();
+            const double grow = 1.06 - 0.06 * shown;
+            painter.translate(centre);
+            painter.scale(grow, grow);
+            painter.translate(-centre);
+        }
+        painter.setOpacity(overlay->background ? 1.0 : shown);
         paintSelectionOutline(painter, overlay->outline, overlay->outlineRect);
         if (overlay->handles()) {
             for (const QPointF& centre : cornerDotCentres(overlay->outlineRect)) paintCornerDot(painter, centre);
             paintResizeKnob(painter, overlay->outlineRect.bottomRight());
         }
+        painter.restore();
     }
     painter.translate(-placed->origin);
 

@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 
@@ -28,7 +29,9 @@ class SpringAnimation;
 
 namespace canvas {
 
+class MarkTransition;
 class MarkWidget;
+struct SelectionOverlay;
 class PointerSurface;
 class PressTracker;
 class WheelPinch;
@@ -134,6 +137,8 @@ private:
     void updatePointer();
     // The spinners turn while the placeholder or the Updating badge shows.
     void updateSpinner();
+    // The hover ring and the selection overlay ease in and out.
+    void updateTransitions(const std::optional<CanvasLayout>& placed);
 
     QSharedPointer<VisualEditorModel> editor_;
     Inputs inputs_;
@@ -164,6 +169,11 @@ private:
     MarkWidget* meta_ = nullptr;
     MarkWidget* error_ = nullptr;
     MarkWidget* updating_ = nullptr;
+    MarkTransition* hoverFade_ = nullptr;
+    MarkTransition* overlayFade_ = nullptr;
+    // The last hover ring and selection overlay drawn, for their ease out (picture coordinates).
+    std::optional<QRectF> hoverRing_;
+    std::shared_ptr<SelectionOverlay> lastOverlay_;
     QTimer* spin_ = nullptr;
     double spinAngle_ = 0;
     // A press on the knob: where it began (global coordinates), what it captured, and whether
