@@ -51,7 +51,6 @@ QRect outward(const QRectF& rect) { return rect.toAlignedRect(); }
 
 VisualWidgetCanvas::VisualWidgetCanvas(QSharedPointer<VisualEditorModel> editor, Inputs inputs, QWidget* parent)
     : QWidget(parent), editor_(std::move(editor)), inputs_(std::move(inputs)) {
-    setObjectName(QStringLiteral("canvas.area"));
     traykit::setAccessibility(this, traykit::accessibilityHidden());
     press_ = new PressTracker({[this](QPointF s, QPointF l, QPointF t) { dragChanged(s, l, t); },
                                [this] { gestureEnded(); }, [this](QPointF l) { handleTap(l); },
