@@ -28,7 +28,8 @@ const LEVELS = [
   ['widget/specialdays', 'widget/shell', 'widget/weatherattribution'],
   // The editor model.
   ['widget/editor'],
-  ['widget/ai'],
+  // The chat and AI seams; the widget canvas (above the editor model and the tray kit).
+  ['widget/ai', 'widget/canvas'],
   // Screens.
   ['widget/app'],
   // Programs.
@@ -50,6 +51,8 @@ const ROOMS = {
   // controls, layouts on style).
   'widget/traykit': ['style', 'layouts', 'scrolling', 'controls', 'chrome', 'tray', 'ruler', 'library'],
   // '.' is the top folder: the class header and its values, which every room implements.
+  // The canvas view sits in the top folder, above its rooms.
+  'widget/canvas': ['geometry', 'marks', 'gestures', '.'],
   'widget/editor': ['.', 'model', 'edits', 'preview', 'pages', 'selection', 'sizes', 'placement', 'tabs', 'layers',
                     'calendars', 'operations'],
 };
