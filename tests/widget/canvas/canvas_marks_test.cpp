@@ -18,11 +18,8 @@ using document::LayerKind;
 
 namespace {
 
-Layer holding(LayerKind kind, const QString& id, QList<Layer> kids, const QString& name = {}) {
-    Layer layer = layerOf(kind, id);
-    if (kind == LayerKind::list) layer.rows = std::move(kids);
-    else layer.children = std::move(kids);
-    if (!name.isEmpty()) layer.name = name;
+Layer named(Layer layer, const QString& name) {
+    layer.name = name;
     return layer;
 }
 
@@ -31,8 +28,8 @@ Layer holding(LayerKind kind, const QString& id, QList<Layer> kids, const QStrin
 TEST(CanvasMarks, OutlineRadiusAndTagBySelection) {
     Layer list = holding(LayerKind::list, "L", {layerOf(LayerKind::text, "R")});
     const QString empty = list.list->emptyStorage.first().id;
-    Layer top = holding(LayerKind::group, "G", {holding(LayerKind::group, "N", {layerOf(LayerKind::text, "I")})},
-                        QStringLiteral("Weather"));
+    Layer top = named(holding(LayerKind::group, "G", {holding(LayerKind::group, "N", {layerOf(LayerKind::text, "I")})}),
+                      QStringLiteral("Weather"));
     const auto editor = VisualEditorModel::initHeadless(documentWith({layerOf(LayerKind::text, "T"), list, top}));
     auto preview = preview_fixtures::drawnAt({200, 100}, {frameOf("T", {0, 0, 1, 1}), frameOf("L", {10, 50, 80, 40}),
                                                           frameOf("G", {100, 20, 90, 70}),
