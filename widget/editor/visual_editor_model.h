@@ -875,6 +875,32 @@ public:
     // can show at all; empty before the first draw.
     QList<TapFrame> tapFrames() const;
 
+    // ---- Resize handles (sizes in points of the drawn page).
+    //
+    // While a drag runs (`beginHandleDrag` to `endHandleDrag`) every lookup below except
+    // `handleFrame` and the page size reads the drawing the drag began on, so the limits hold
+    // still while new previews arrive. A proposal that is not a finite number changes nothing.
+
+    // What the handles surround: a list's first drawn row (the whole list in whole-list mode),
+    // else the selection's frame in the last preview.
+    std::optional<QRectF> handleFrame(const Selection& selection) const;
+    // The list's frame in the drawing the drag began on (the last preview outside a drag).
+    std::optional<HTMLWidgetRenderer::ListFrame> handleListFrame(const QString& layerID) const;
+    // The proposal limited for the target: a whole list to the page, a list's row to the room
+    // beside and below the list, a row's part to the first row; anything else unchanged.
+    QSizeF sizeForHandleDrag(const Selection& selection, double width, double height) const;
+    // The proposal limited to the page: at least 32 × 16, at most to the page edge or the
+    // layer's drawn size when that is larger.
+    QSizeF sizeFromDrawnFrame(const QString& layerID, double width, double height) const;
+    // Stores a size reached with a handle (`keyed` for the movements of a drag, which fold under
+    // "handle"); a list's row sets the list's width and fixed row height. One call leaves at
+    // most one undo entry; keyed movements change nothing where a size look decides the size.
+    void dragHandle(const Selection& selection, bool keyed, double width, double height);
+    // The same for a whole list: its size, and a grid's fixed row height following the height.
+    void applyHandleSize(const QString& layerID, bool keyed, double width, double height);
+    // "Resize the whole list", "Resize your row" or "Resize your column", else "Resize".
+    QString resizeHandleLabel(const Selection& selection) const;
+
 Q_SIGNALS:
     void nameChanged();
     void documentChanged();

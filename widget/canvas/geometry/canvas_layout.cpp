@@ -15,6 +15,11 @@ QRectF CanvasLayout::toArea(const QRectF& r) const {
     return {origin.x() + r.x() * scale, origin.y() + r.y() * scale, r.width() * scale, r.height() * scale};
 }
 
+bool isDrawable(const QRectF& r) {
+    return finite(r.x()) && finite(r.y()) && finite(r.width()) && finite(r.height()) && r.width() >= 0 &&
+           r.height() >= 0;
+}
+
 double fitFactor(QSizeF area, double footer, QSizeF points, double upscale) {
     const double available = area.width() - 24;
     const double availableHeight = area.height() - 34 - footer;

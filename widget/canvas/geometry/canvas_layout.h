@@ -38,6 +38,9 @@ struct CanvasLayout {
     QPointF toPicture(QPointF areaPoint) const { return areaPoint - origin; }
 };
 
+// A rectangle the page reported that can be drawn: finite, with no negative side.
+bool isDrawable(const QRectF& rect);
+
 // The factor before zoom: never below 0.3, the widget's own size when it fits, a small widget
 // enlarged at most to `upscale` and only to 62 % of the room.
 double fitFactor(QSizeF area, double footer, QSizeF points, double upscale);

@@ -1,5 +1,6 @@
 #include "widget/canvas/geometry/selection_frame.h"
 
+#include "widget/canvas/geometry/canvas_layout.h"
 #include "widget/canvas/geometry/move_geometry.h"
 #include "widget/editor/visual_editor_model.h"
 
@@ -23,10 +24,8 @@ std::optional<QRectF> listRowFrame(const VisualEditorModel& editor, const Select
     return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<QRectF> selectionFrame(const VisualEditorModel& editor, const std::optional<Drag>& drag,
-                                     const std::optional<Settled>& settled) {
+std::optional<QRectF> frameIn(const VisualEditorModel& editor, const std::optional<Drag>& drag,
+                              const std::optional<Settled>& settled) {
     const std::optional<Selection>& selection = editor.selection();
     if (!selection) return std::nullopt;
     if ((!drag || drag->list) && !settled) {
@@ -38,6 +37,15 @@ std::optional<QRectF> selectionFrame(const VisualEditorModel& editor, const std:
     }
     if (settled && settled->selection == *selection) return settled->frame;
     return editor.previewFrame(*selection);
+}
+
+}  // namespace
+
+std::optional<QRectF> selectionFrame(const VisualEditorModel& editor, const std::optional<Drag>& drag,
+                                     const std::optional<Settled>& settled) {
+    std::optional<QRectF> frame = frameIn(editor, drag, settled);
+    if (frame && !isDrawable(*frame)) return std::nullopt;
+    return frame;
 }
 
 QSizeF resizeDragSize(const VisualEditorModel& editor, const Drag& drag) {

@@ -1,5 +1,6 @@
 #include "widget/canvas/marks/canvas_marks.h"
 
+#include "widget/canvas/geometry/canvas_layout.h"
 #include "widget/canvas/geometry/tag_metrics.h"
 #include "widget/canvas/marks/cached_shadow.h"
 #include "widget/traykit/style/editor_theme.h"
@@ -116,7 +117,7 @@ void paintMovingPiece(QPainter& painter, const QRectF& hole, const QImage& piece
 }
 
 std::optional<QImage> cropPiece(const QImage& image, const QRectF& rect) {
-    if (image.isNull()) return std::nullopt;
+    if (image.isNull() || !isDrawable(rect)) return std::nullopt;
     const double pointWidth = image.width() / image.devicePixelRatio();
     const double k = pointWidth > 0 ? image.width() / pointWidth : 1.0;
     const QRect pixels = QRectF(rect.x() * k, rect.y() * k, rect.width() * k, rect.height() * k).toAlignedRect();
