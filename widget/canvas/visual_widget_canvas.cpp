@@ -10,6 +10,7 @@
 #include "widget/canvas/marks/cached_shadow.h"
 #include "widget/canvas/marks/canvas_marks.h"
 #include "widget/canvas/marks/guides_overlay.h"
+#include "widget/canvas/marks/list_group_marks.h"
 #include "widget/canvas/marks/mark_widgets.h"
 #include "widget/canvas/marks/selection_overlay.h"
 #include "widget/canvas/marks/status_views.h"
@@ -102,6 +103,9 @@ VisualWidgetCanvas::VisualWidgetCanvas(QSharedPointer<VisualEditorModel> editor,
     connect(model, &VisualEditorModel::previewRevisionChanged, this, &VisualWidgetCanvas::previewArrived);
     connect(model, &VisualEditorModel::familyChanged, this, &VisualWidgetCanvas::sizeChanged);
     connect(model, &VisualEditorModel::zoomChanged, this, &VisualWidgetCanvas::zoomChanged);
+    listGroupMarks_ = new ListGroupMarks(this, *editor_, {});
+    connect(listGroupMarks_, &ListGroupMarks::repaint, this, qOverload<>(&QWidget::update));
+    connect(model, &VisualEditorModel::coachStepChanged, this, &VisualWidgetCanvas::refresh);
     refresh();
 }
 
@@ -410,6 +414,7 @@ void VisualWidgetCanvas::updatePointer() {
 
 void VisualWidgetCanvas::syncMarks() {
     const std::optional<CanvasLayout> placed = layout();
+    if (listGroupMarks_) listGroupMarks_->sync(placed ? std::optional(markState(*placed)) : std::nullopt);
     picture_->setVisible(placed.has_value());
     error_->setVisible(editor_->error().has_value());
     if (editor_->error()) {
@@ -490,7 +495,10 @@ void VisualWidgetCanvas::paintEvent(QPaintEvent*) {
         for (const VisualEditorModel::TapFrame& spot : editor_->tapFrames())
             if (isDrawable(spot.rect)) paintTapMarkerDot(painter, tapMarkerRect(spot.rect, s));
     }
+    const MarkState marks = markState(*placed);
+    listGroupMarks_->paintUnderGuides(painter, marks);
     if (drag_ && drag_->mode == Mode::move) paintSnapGuides(painter, preview.points, s, drag_->snapX, drag_->snapY);
+    listGroupMarks_->paintDropHint(painter, marks);
     if (hover_ && !drag_) {
         const std::optional<Selection> target = editor_->tapTargetAt(*hover_);
         if (target && target != editor_->selection()) {
@@ -498,6 +506,8 @@ void VisualWidgetCanvas::paintEvent(QPaintEvent*) {
             if (frame && isDrawable(*frame)) paintHoverRing(painter, ringRect(*frame, s));
         }
     }
+
+    listGroupMarks_->paintListResize(painter, marks);
 
     // The selection: outline, corner dots and the resize knob.
     if (const std::optional<SelectionOverlay> overlay = selectionOverlay(*editor_, selectionFrame(), *placed)) {
@@ -515,6 +525,13 @@ void VisualWidgetCanvas::paintEvent(QPaintEvent*) {
                     dark, inputs_.metaHidden ? 0 : 1);
     if (editor_->isRendering()) paintUpdatingBadge(painter, updatingBadgeRect(QPointF(width(), 0)), spinAngle_);
     if (error) paintErrorBanner(painter, errorBannerRect(*error, QPointF(width() / 2.0, height()), width()), *error);
+}
+
+// ---- List and group marks.
+
+MarkState VisualWidgetCanvas::markState(const CanvasLayout& placed) const {
+    return {drag_, settled_, placed,
+            {inputs_.landing, inputs_.listLanding, inputs_.rowLanding, inputs_.groupLanding}, isDark()};
 }
 
 }  // namespace canvas

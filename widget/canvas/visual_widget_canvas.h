@@ -29,6 +29,8 @@ class SpringAnimation;
 namespace canvas {
 
 class MarkWidget;
+class ListGroupMarks;
+struct MarkState;
 class PointerSurface;
 class PressTracker;
 class WheelPinch;
@@ -149,6 +151,10 @@ private:
     double spinAngle_ = 0;
     // Where a press on the knob began, in the canvas's coordinates.
     std::optional<QPointF> knobPress_;
+
+    // ---- List and group marks.
+    ListGroupMarks* listGroupMarks_ = nullptr;
+    MarkState markState(const CanvasLayout& placed) const;
 };
 
 }  // namespace canvas

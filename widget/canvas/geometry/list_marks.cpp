@@ -51,6 +51,20 @@ std::optional<ListPreviewFocus> listPreviewFocus(const VisualEditorModel& editor
     return focus;
 }
 
+QList<NumberedBadge> listRowBadges(const VisualEditorModel& editor, const ListPreviewFocus& focus,
+                                   const CanvasLayout& layout) {
+    const std::optional<qint64> coach = editor.coachStep();
+    if (coach && (*coach == 0 || *coach == 1)) return {};
+    const PictureRooms rooms = roomsOf(layout);
+    QList<NumberedBadge> badges;
+    for (qsizetype i = 0; i < focus.record.rows.size(); ++i) {
+        if (const auto badge = rowBadgePlacement(rowPartRects(focus.record, i), focus.columns,
+                                                 boxRect(focus.record.rows[i]), layout.points, layout.scale, rooms))
+            badges.append({int(i) + 1, *badge});
+    }
+    return badges;
+}
+
 QRectF landingSlot(const QRectF& row, const QList<QRectF>& parts, bool columns) {
     constexpr double height = 24;
     const double width = columns ? 30 : 58;

@@ -3,6 +3,8 @@
 // empty-state layer; and where a landing slot goes in a row. Rectangles in widget points.
 #pragma once
 
+#include "widget/canvas/geometry/canvas_layout.h"
+#include "widget/canvas/geometry/row_badges.h"
 #include "widget/render/bridge/draw_records.h"
 
 #include <QList>
@@ -42,6 +44,16 @@ struct ListPreviewFocus {
 // None when no list is named or the named one has no drawn frame or record.
 std::optional<ListPreviewFocus> listPreviewFocus(const VisualEditorModel& editor,
                                                  const std::optional<QString>& rowLanding);
+
+struct NumberedBadge {
+    // 1-based.
+    int number = 0;
+    RowBadge badge;
+};
+// One badge per drawn row that has a place for it; none while the list coach is at its first
+// two steps.
+QList<NumberedBadge> listRowBadges(const VisualEditorModel& editor, const ListPreviewFocus& focus,
+                                   const CanvasLayout& layout);
 
 // The 24-point slot in a row: beside its furthest part in rows (never past the row's edge less
 // 2), under its lowest part in columns (likewise), centred without parts.
