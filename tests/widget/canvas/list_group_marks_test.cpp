@@ -1,0 +1,240 @@
+// The canvas's list and group marks as child widgets: which exist for each selection, drag and
+// waiting change, their labels and identifiers, the picked marks' numbers, the row badges at the
+// coach's steps, and the row pulse's timing on Qt's animation clock.
+#include "tests/widget/canvas/list_scene.h"
+#include "widget/canvas/geometry/list_marks.h"
+#include "widget/canvas/marks/list_group_marks.h"
+#include "widget/canvas/marks/row_pulses.h"
+#include "widget/traykit/style/accessibility.h"
+
+#include <QAnimationDriver>
+
+#include <gtest/gtest.h>
+
+using namespace list_scene;
+using namespace list_canvas_fixtures;
+using Selection = VisualEditorModel::Selection;
+
+namespace {
+
+QString labelOf(const QWidget* widget) {
+    const traykit::Accessibility* record = widget ? traykit::accessibilityOf(widget) : nullptr;
+    return record ? record->label : QString();
+}
+
+// Time that moves only when the test steps it.
+class SteppedAnimationDriver : public QAnimationDriver {
+public:
+    qint64 elapsed() const override { return now_; }
+    // Animations started since the last step join the clock from the event loop first.
+    void step(double seconds) {
+        QCoreApplication::processEvents();
+        advance();
+        now_ += qint64(seconds * 1000);
+        advance();
+    }
+
+private:
+    qint64 now_ = 0;
+};
+
+}  // namespace
+
+TEST(ListGroupMarks, MarksForEachSelection) {
+    ListScene scene;
+    VisualEditorModel& editor = *scene.editor;
+    struct Case {
+        const char* name;
+        std::optional<QString> selected;
+        bool whole;
+        bool listResize;
+        bool rowTag;
+        bool groupTag;
+        // A name tag (the list's or the group's) with the selection's path.
+        bool tagged;
+    } const cases[] = {
+        {"a row's text", "T", false, true, true, false, true},
+        {"the list's rows", "L", false, true, false, false, true},
+        {"the whole list", "L", true, false, false, false, true},
+        {"a layer in a group", "A", false, false, false, true, true},
+        {"a layer in an inner group", "C", false, false, false, true, true},
+        {"a top-level group", "Outer", false, false, false, false, false},
+        {"nothing", {}, false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.setWholeList(c.whole);
+        editor.setSelection(c.selected ? std::optional(Selection::layer(*c.selected)) : std::nullopt);
+        EXPECT_EQ(scene.shows("canvas.listResize"), c.listResize);
+        EXPECT_EQ(scene.shows("canvas.rowTag"), c.rowTag);
+        EXPECT_EQ(scene.shows("canvas.groupTag"), c.groupTag);
+        EXPECT_EQ(scene.shownTags(), c.tagged ? QStringList{editor.layerPathText(*c.selected)} : QStringList());
+    }
+    editor.setSelection(Selection::layer("T"));
+    EXPECT_EQ(labelOf(scene.mark("canvas.rowTag")), editor.layerPathText("T"));
+    const traykit::Accessibility* handle = traykit::accessibilityOf(scene.mark("canvas.listResize"));
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(handle->label, "Resize the whole list");
+    EXPECT_EQ(handle->hint, QStringLiteral("Drag to change the list’s size"));
+    EXPECT_EQ(handle->actions.size(), 2);
+    // The handle box, 34 points square, is centred on the list's bottom-trailing corner.
+    const QRectF picture = scene.view->layout()->pictureRect();
+    const double s = scene.scale();
+    const QPointF centre = QRectF(scene.mark("canvas.listResize")->geometry()).center();
+    const QPointF corner = picture.topLeft() + QPointF(100 * s + 3, 60 * s + 3);
+    EXPECT_LE((centre - corner).manhattanLength(), 1.5);
+    editor.setSelection(Selection::layer("A"));
+    EXPECT_EQ(labelOf(scene.mark("canvas.groupTag")), editor.layerPathText("A"));
+}
+
+TEST(ListGroupMarks, AnUntaggedGroupIsNamedInItsOutline) {
+    document::Layer group = layerOf(LayerKind::group, "G");
+    group.name = QStringLiteral("Box");
+    group.children = {listLayer()};
+    const auto model = VisualEditorModel::initHeadless(documentWith({group}));
+    Renderer::Preview preview = drawnPreview();
+    preview.layerFrames.append(preview_fixtures::layerFrame("G", 0, 0, 120, 80));
+    model->setPreview(preview);
+    ListScene scene(model);
+    selectLayer(*model, "L");
+    ASSERT_TRUE(scene.shows("canvas.groupTag"));
+    EXPECT_EQ(labelOf(scene.mark("canvas.groupTag")), "In Box");
+    group.name.reset();
+}
+
+TEST(ListGroupMarks, MovingHidesGroupMarksAndShowsTheDropHint) {
+    ListScene scene;
+    VisualEditorModel& editor = *scene.editor;
+    editor.setSelection(Selection::layer("A"));
+    ASSERT_TRUE(scene.shows("canvas.groupTag"));
+    scene.press({180, 125});
+    scene.moveTo({185, 125});
+    ASSERT_TRUE(scene.view->drag());
+    EXPECT_FALSE(scene.shows("canvas.groupTag"));
+    EXPECT_FALSE(scene.shows("canvas.dropOut"));
+    // Well away from the group: the move offers to take it out.
+    scene.moveTo({40, 150});
+    ASSERT_TRUE(scene.view->drag()->drop);
+    EXPECT_TRUE(scene.shows("canvas.dropOut"));
+    EXPECT_EQ(labelOf(scene.mark("canvas.dropOut")), "Let go to take it out");
+    EXPECT_FALSE(scene.shows("canvas.dropInto"));
+    // Over the inner group: into it.
+    scene.moveTo({235, 160});
+    ASSERT_TRUE(scene.view->drag()->drop);
+    EXPECT_EQ(scene.view->drag()->drop->kind, VisualEditorModel::Drop::Case::into);
+    EXPECT_TRUE(scene.shows("canvas.dropInto"));
+    EXPECT_EQ(labelOf(scene.mark("canvas.dropInto")), "Let go to put it inside");
+    EXPECT_FALSE(scene.shows("canvas.dropOut"));
+    const double s = scene.scale();
+    EXPECT_EQ(scene.mark("canvas.dropInto")->geometry(),
+              QRectF(scene.view->layout()->origin + QPointF(210 * s - 5, 120 * s - 5), QSizeF(50 * s + 10, 50 * s + 10))
+                  .toAlignedRect());
+    QTest::mouseRelease(scene.picture(), Qt::LeftButton, {}, scene.at({235, 160}));
+    EXPECT_FALSE(scene.shows("canvas.dropInto"));
+}
+
+TEST(ListGroupMarks, PickedMarksFollowPickingAndRenumber) {
+    ListScene scene;
+    VisualEditorModel& editor = *scene.editor;
+    const QString shape = VisualEditorModel::displayWord(layerOf(LayerKind::shape, "x"));
+    editor.setPicking({"A", "C", "T"});
+    const QString text = VisualEditorModel::displayWord(layerOf(LayerKind::text, "x"));
+    EXPECT_EQ(labelOf(scene.mark("canvas.picked.0")), "Picked 1: " + shape);
+    EXPECT_EQ(labelOf(scene.mark("canvas.picked.1")), "Picked 2: " + text);
+    EXPECT_EQ(labelOf(scene.mark("canvas.picked.2")), "Picked 3: Title");
+    EXPECT_TRUE(scene.mark("canvas.picked.0")->testAttribute(Qt::WA_TransparentForMouseEvents));
+    const double s = scene.scale();
+    EXPECT_EQ(scene.mark("canvas.picked.0")->geometry(),
+              QRectF(scene.view->layout()->origin + QPointF(160 * s - 4, 110 * s - 4), QSizeF(40 * s + 8, 30 * s + 8))
+                  .toAlignedRect());
+    // Taking the middle pick away renumbers the last.
+    editor.setPicking({"A", "T"});
+    EXPECT_EQ(labelOf(scene.mark("canvas.picked.1")), "Picked 2: Title");
+    EXPECT_FALSE(scene.shows("canvas.picked.2"));
+    // An undrawn pick gets no mark; the others keep their places in the order.
+    editor.setPicking({"Undrawn", "A"});
+    EXPECT_FALSE(scene.shows("canvas.picked.0"));
+    EXPECT_EQ(labelOf(scene.mark("canvas.picked.1")), "Picked 2: " + shape);
+    // An id the document lacks, drawn all the same, is a "Layer".
+    Renderer::Preview preview = *editor.preview();
+    preview.layerFrames.append(preview_fixtures::layerFrame("ghost", 5, 150, 10, 10));
+    editor.setPreview(preview);
+    editor.setPicking({"ghost"});
+    EXPECT_EQ(labelOf(scene.mark("canvas.picked.0")), "Picked 1: Layer");
+    // While picking there is no whole-list handle.
+    editor.setSelection(Selection::layer("T"));
+    EXPECT_FALSE(scene.shows("canvas.listResize"));
+}
+
+TEST(ListGroupMarks, DraftPreviewAndListLanding) {
+    ListScene scene;
+    VisualEditorModel& editor = *scene.editor;
+    editor.setSelection(Selection::layer("T"));
+    editor.setListDraft(VisualEditorModel::ListDraft{"L", editor.document()});
+    EXPECT_TRUE(scene.shows("canvas.listPreview"));
+    EXPECT_EQ(labelOf(scene.mark("canvas.listPreview")), "Preview");
+    // The draft shows only its frame and badge: no row tag, handle or name tag.
+    EXPECT_FALSE(scene.shows("canvas.rowTag"));
+    EXPECT_FALSE(scene.shows("canvas.listResize"));
+    EXPECT_TRUE(scene.shownTags().isEmpty());
+    editor.setListDraft(std::nullopt);
+    EXPECT_FALSE(scene.shows("canvas.listPreview"));
+
+    canvas::CanvasInputs inputs = scene.view->inputs();
+    inputs.listLanding = QRectF(20, 30, 0, 0);
+    scene.view->setInputs(inputs);
+    // The card has no least size and still carries its label.
+    ASSERT_TRUE(scene.shows("canvas.listLanding"));
+    EXPECT_EQ(labelOf(scene.mark("canvas.listLanding")), "A list lands here");
+    EXPECT_EQ(scene.mark("canvas.listLanding")->size(), QSize(0, 0));
+}
+
+TEST(ListGroupMarks, RowBadgesWaitForTheCoachsThirdStep) {
+    ListScene scene;
+    VisualEditorModel& editor = *scene.editor;
+    editor.setSelection(Selection::layer("T"));
+    const auto focus = canvas::listPreviewFocus(editor, std::nullopt);
+    ASSERT_TRUE(focus);
+    for (const std::optional<qint64> step : {std::optional<qint64>(), std::optional<qint64>(0),
+                                              std::optional<qint64>(1), std::optional<qint64>(2)}) {
+        editor.setCoachStep(step);
+        const auto badges = canvas::listRowBadges(editor, *focus, *scene.view->layout());
+        SCOPED_TRACE(step ? int(*step) : -1);
+        EXPECT_EQ(badges.size(), step && *step < 2 ? 0 : 3);
+        if (!badges.isEmpty()) EXPECT_EQ(badges.first().number, 1);
+    }
+}
+
+TEST(ListGroupMarks, RowPulsesPlayOncePerCounterRowAfterRow) {
+    SteppedAnimationDriver driver;
+    driver.install();
+    {
+        ListScene scene;
+        VisualEditorModel& editor = *scene.editor;
+        const auto* marks = scene.view->findChild<canvas::ListGroupMarks*>();
+        ASSERT_TRUE(marks);
+        const canvas::RowPulses& pulses = marks->rowPulses();
+        editor.setPulse(VisualEditorModel::Pulse{1, "L"});
+        ASSERT_EQ(pulses.playing(), "L");
+        // The clock takes the new animation on its first tick.
+        driver.step(0);
+        driver.step(0.1);
+        EXPECT_GT(pulses.phase(0), 0);
+        // The third row waits 2 × 0.09 s before each step.
+        EXPECT_EQ(pulses.phase(2), 0);
+        driver.step(0.2);
+        EXPECT_GT(pulses.phase(2), 0);
+        // The first row's pulse lasts 4 × 0.28 s; the last row's 4 × (0.18 + 0.28) s.
+        driver.step(0.83);
+        EXPECT_EQ(pulses.phase(0), 0);
+        EXPECT_EQ(pulses.playing(), "L");
+        driver.step(0.72);
+        EXPECT_FALSE(pulses.playing());
+        // The same counter again does not replay; a new one does.
+        editor.setPulse(VisualEditorModel::Pulse{1, "L"});
+        EXPECT_FALSE(pulses.playing());
+        editor.setPulse(VisualEditorModel::Pulse{2, "L"});
+        EXPECT_EQ(pulses.playing(), "L");
+    }
+    driver.uninstall();
+}
