@@ -1,5 +1,6 @@
 #include "widget/canvas/visual_widget_canvas.h"
 
+#include "platform/appearance/system_appearance.h"
 #include "widget/canvas/geometry/move_geometry.h"
 #include "widget/canvas/geometry/outline_geometry.h"
 #include "widget/canvas/geometry/selection_frame.h"
@@ -11,6 +12,7 @@
 #include "widget/canvas/marks/canvas_marks.h"
 #include "widget/canvas/marks/guides_overlay.h"
 #include "widget/canvas/marks/list_group_marks.h"
+#include "widget/canvas/marks/mark_transition.h"
 #include "widget/canvas/marks/mark_widgets.h"
 #include "widget/canvas/marks/selection_overlay.h"
 #include "widget/canvas/marks/status_views.h"
@@ -21,6 +23,7 @@
 #include "widget/traykit/style/shapes.h"
 #include "widget/traykit/style/spring_animation.h"
 
+#include <QAccessibleActionInterface>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
@@ -49,7 +52,6 @@ QRect outward(const QRectF& rect) { return rect.toAlignedRect(); }
 
 VisualWidgetCanvas::VisualWidgetCanvas(QSharedPointer<VisualEditorModel> editor, Inputs inputs, QWidget* parent)
     : QWidget(parent), editor_(std::move(editor)), inputs_(std::move(inputs)) {
-    setObjectName(QStringLiteral("canvas.area"));
     traykit::setAccessibility(this, traykit::accessibilityHidden());
     press_ = new PressTracker({[this](QPointF s, QPointF l, QPointF t) { dragChanged(s, l, t); },
                                [this] { gestureEnded(); }, [this](QPointF l) { handleTap(l); },
@@ -63,27 +65,35 @@ VisualWidgetCanvas::VisualWidgetCanvas(QSharedPointer<VisualEditorModel> editor,
         refresh();
     });
 
+    // The picture's widget sits on whole points; positions are taken from the picture's exact corner.
+    const auto inPicture = [this](QPointF p) {
+        const std::optional<CanvasLayout> placed = layout();
+        return placed ? p + QPointF(picture_->pos()) - placed->origin : p;
+    };
     picture_ = new PointerSurface(
         QStringLiteral("canvas"), this,
-        {[this](QPointF p) { press_->press(p); }, [this](QPointF p) { press_->move(p); },
-         [this](QPointF p) { press_->release(p); }, [this](std::optional<QPointF> p) { hoverChanged(p); },
+        {[this, inPicture](QPointF p) { press_->press(inPicture(p)); },
+         [this, inPicture](QPointF p) { press_->move(inPicture(p)); },
+         [this, inPicture](QPointF p) { press_->release(inPicture(p)); },
+         [this, inPicture](std::optional<QPointF> p) { hoverChanged(p ? std::optional(inPicture(*p)) : std::nullopt); },
          [this] { press_->cancel(); }});
     traykit::setAccessibility(picture_, traykit::accessible(QStringLiteral("Widget"), traykit::AccessibilityTrait::button,
                                                             QStringLiteral("Tap something to change it")));
     selection_ = new MarkWidget(QStringLiteral("canvas.selection"), this);
     knob_ = new PointerSurface(QStringLiteral("canvas.resize"), this,
-                               {[this](QPointF p) { knobPress_ = p; }, {},
-                                [this](QPointF p) {
-                                    if (knobPress_) knobTap(p);
+                               {[this](QPointF p) { knobPressed(p); }, [this](QPointF p) { knobMoved(p); },
+                                [this](QPointF p) { knobReleased(p); }, {}, [this] {
+                                    if (knobPress_ && knobPress_->dragging) handleDragEnded();
                                     knobPress_.reset();
-                                },
-                                {}, [this] { knobPress_.reset(); }});
+                                }});
     knob_->setCursor(Qt::SizeFDiagCursor);
     meta_ = new MarkWidget(QStringLiteral("canvas.meta"), this);
     error_ = new MarkWidget(QStringLiteral("canvas.error"), this);
     updating_ = new MarkWidget(QString(), this);
     traykit::setAccessibility(updating_, traykit::accessible(QStringLiteral("Updating")));
 
+    hoverFade_ = new MarkTransition(200, [this] { update(); }, this);
+    overlayFade_ = new MarkTransition(250, [this] { update(); }, this);
     spin_ = new QTimer(this);
     spin_->setInterval(80);
     connect(spin_, &QTimer::timeout, this, [this] {
@@ -106,6 +116,9 @@ VisualWidgetCanvas::VisualWidgetCanvas(QSharedPointer<VisualEditorModel> editor,
     listGroupMarks_ = new ListGroupMarks(this, *editor_, {});
     connect(listGroupMarks_, &ListGroupMarks::repaint, this, qOverload<>(&QWidget::update));
     connect(model, &VisualEditorModel::coachStepChanged, this, &VisualWidgetCanvas::refresh);
+    connect(model, &VisualEditorModel::pulseChanged, this, &VisualWidgetCanvas::refresh);
+    // The dark or light editor around the picture.
+    connect(&SystemAppearance::shared(), &SystemAppearance::changed, this, [this] { update(); });
     refresh();
 }
 
@@ -296,7 +309,98 @@ void VisualWidgetCanvas::knobTap(QPointF inKnob) {
     const std::optional<CanvasLayout> placed = layout();
     const std::optional<QRectF> frame = selectionFrame();
     if (!placed || !frame) return;
-    editor_->tapAt(knobClickPoint(ringRect(*frame, placed->scale), inKnob, placed->scale));
+    const QRectF outline = ringRect(*frame, placed->scale);
+    // The knob's widget sits on whole points; the click is taken from the box's exact corner.
+    const QPointF box = placed->origin + QPointF(outline.right() - 22, outline.bottom() - 22);
+    editor_->tapAt(knobClickPoint(outline, inKnob + QPointF(knob_->pos()) - box, placed->scale));
+}
+
+// ---- Resize handles.
+
+std::optional<VisualWidgetCanvas::HandleCapture> VisualWidgetCanvas::knobCapture() const {
+    const std::optional<CanvasLayout> placed = layout();
+    const std::optional<QRectF> frame = selectionFrame();
+    const std::optional<Selection>& selection = editor_->selection();
+    if (!placed || !frame || !selection || selection->kind == Selection::Case::background) return std::nullopt;
+    std::optional<QRectF> handles = editor_->handleFrame(*selection);
+    if (!handles || !isDrawable(*handles)) handles = frame;
+    return HandleCapture{*selection, *handles, placed->scale, false, {}};
+}
+
+void VisualWidgetCanvas::knobPressed(QPointF inKnob) {
+    knobPress_ = KnobPress{knob_->mapToGlobal(inKnob), knobCapture(), false};
+}
+
+void VisualWidgetCanvas::knobMoved(QPointF inKnob) {
+    if (!knobPress_ || !knobPress_->capture) return;
+    const QPointF translation = knob_->mapToGlobal(inKnob) - knobPress_->global;
+    // The handle's drag starts after 1 point.
+    if (!knobPress_->dragging && std::hypot(translation.x(), translation.y()) < 1) return;
+    knobPress_->dragging = true;
+    handleDragChanged(*knobPress_->capture, translation);
+}
+
+void VisualWidgetCanvas::knobReleased(QPointF inKnob) {
+    if (!knobPress_) return;
+    if (knobPress_->dragging) {
+        knobMoved(inKnob);
+        knobPress_.reset();
+        handleDragEnded();
+        return;
+    }
+    knobPress_.reset();
+    knobTap(inKnob);
+}
+
+void VisualWidgetCanvas::handleDragChanged(const HandleCapture& capture, QPointF translation) {
+    if (!drag_) {
+        Drag drag;
+        drag.mode = Mode::resize;
+        drag.selection = capture.selection;
+        drag.start = capture.frame;
+        drag.list = capture.list;
+        drag.nudge = capture.list ? capture.nudge : QPointF();
+        drag_ = drag;
+        editor_->beginHandleDrag(capture.selection);
+    }
+    drag_->translation = translation / capture.scale;
+    const QSizeF size = resizeDragSize(*editor_, *drag_);
+    if (capture.selection.isLayer() && drag_->list)
+        editor_->applyHandleSize(capture.selection.id, true, size.width(), size.height());
+    else
+        editor_->dragHandle(capture.selection, true, size.width(), size.height());
+    refresh();
+}
+
+void VisualWidgetCanvas::handleDragEnded() {
+    if (!drag_ || drag_->mode != Mode::resize) {
+        drag_.reset();
+        refresh();
+        return;
+    }
+    const Drag drag = *drag_;
+    drag_.reset();
+    const QSizeF size = resizeDragSize(*editor_, drag);
+    if (drag.selection && drag.translation != QPointF()) {
+        if (drag.selection->isLayer() && drag.list) {
+            editor_->applyHandleSize(drag.selection->id, false, size.width(), size.height());
+        } else {
+            editor_->dragHandle(*drag.selection, false, size.width(), size.height());
+            if (!drag.list && editor_->previewRevision() < editor_->revision())
+                settled_ = Settled{*drag.selection, QRectF(drag.start.topLeft(), size), std::nullopt, drag.start,
+                                   editor_->revision()};
+        }
+    }
+    editor_->endHandleDrag();
+    refresh();
+}
+
+void VisualWidgetCanvas::stepKnobSize(const HandleCapture& capture, double factor) {
+    std::optional<QRectF> frame = editor_->handleFrame(capture.selection);
+    if (!frame || !isDrawable(*frame)) frame = capture.frame;
+    const QSizeF size =
+        editor_->sizeForHandleDrag(capture.selection, frame->width() * factor, frame->height() * factor);
+    editor_->dragHandle(capture.selection, false, size.width(), size.height());
 }
 
 void VisualWidgetCanvas::raiseSnapTick() {
@@ -389,9 +493,27 @@ void VisualWidgetCanvas::resizeEvent(QResizeEvent* event) {
 
 void VisualWidgetCanvas::refresh() {
     syncMarks();
+    updateTransitions(layout());
     updatePointer();
     updateSpinner();
     update();
+}
+
+void VisualWidgetCanvas::updateTransitions(const std::optional<CanvasLayout>& placed) {
+    std::optional<QRectF> ring;
+    if (placed && hover_ && !drag_) {
+        const std::optional<Selection> target = editor_->tapTargetAt(*hover_);
+        if (target && target != editor_->selection()) {
+            const std::optional<QRectF> frame = editor_->previewFrame(*target);
+            if (frame && isDrawable(*frame)) ring = ringRect(*frame, placed->scale);
+        }
+    }
+    if (ring) hoverRing_ = ring;
+    hoverFade_->setPresent(ring.has_value());
+    std::optional<SelectionOverlay> overlay;
+    if (placed) overlay = selectionOverlay(*editor_, selectionFrame(), *placed);
+    if (overlay) lastOverlay_ = std::make_shared<SelectionOverlay>(*overlay);
+    overlayFade_->setPresent(overlay.has_value());
 }
 
 void VisualWidgetCanvas::updateSpinner() {
@@ -439,8 +561,16 @@ void VisualWidgetCanvas::syncMarks() {
                                   traykit::accessible(overlay->label, traykit::AccessibilityTrait::button, overlay->hint));
         if (overlay->handles()) {
             knob_->setGeometry(outward(knobRect(overlay->outlineRect).translated(placed->origin)));
-            traykit::setAccessibility(knob_, traykit::accessible(QString(), traykit::AccessibilityTrait::button,
-                                                                 QStringLiteral("Drag to change the size")));
+            traykit::Accessibility knob = traykit::accessible(editor_->resizeHandleLabel(*editor_->selection()),
+                                                              traykit::AccessibilityTrait::button,
+                                                              QStringLiteral("Drag to change the size"));
+            if (const std::optional<HandleCapture> capture = knobCapture()) {
+                knob.actions = {{QAccessibleActionInterface::increaseAction(),
+                                 [this, c = *capture] { stepKnobSize(c, 1.1); }},
+                                {QAccessibleActionInterface::decreaseAction(),
+                                 [this, c = *capture] { stepKnobSize(c, 0.9); }}};
+            }
+            traykit::setAccessibility(knob_, knob);
         }
     }
     const FittedStatus status = fitStatusLine(statusFacts(*editor_, placed->points, placed->fit), width());
@@ -499,23 +629,37 @@ void VisualWidgetCanvas::paintEvent(QPaintEvent*) {
     listGroupMarks_->paintUnderGuides(painter, marks);
     if (drag_ && drag_->mode == Mode::move) paintSnapGuides(painter, preview.points, s, drag_->snapX, drag_->snapY);
     listGroupMarks_->paintDropHint(painter, marks);
-    if (hover_ && !drag_) {
-        const std::optional<Selection> target = editor_->tapTargetAt(*hover_);
-        if (target && target != editor_->selection()) {
-            const std::optional<QRectF> frame = editor_->previewFrame(*target);
-            if (frame && isDrawable(*frame)) paintHoverRing(painter, ringRect(*frame, s));
-        }
+    if (hoverRing_ && hoverFade_->progress() > 0) {
+        painter.save();
+        painter.setOpacity(hoverFade_->progress());
+        paintHoverRing(painter, *hoverRing_);
+        painter.restore();
     }
 
     listGroupMarks_->paintListResize(painter, marks);
 
     // The selection: outline, corner dots and the resize knob.
-    if (const std::optional<SelectionOverlay> overlay = selectionOverlay(*editor_, selectionFrame(), *placed)) {
+    // It comes in from 1.06 times its size about its centre, fading in, and goes the same way.
+    const std::optional<SelectionOverlay> current = selectionOverlay(*editor_, selectionFrame(), *placed);
+    const bool fading = overlayFade_->progress() > 0 && lastOverlay_ && !lastOverlay_->background;
+    const SelectionOverlay* overlay = current ? &*current : fading ? lastOverlay_.get() : nullptr;
+    if (overlay) {
+        const double shown = overlayFade_->progress();
+        painter.save();
+        if (!overlay->background && shown < 1) {
+            const QPointF centre = overlay->outlineRect.center();
+            const double grow = 1.06 - 0.06 * shown;
+            painter.translate(centre);
+            painter.scale(grow, grow);
+            painter.translate(-centre);
+        }
+        painter.setOpacity(overlay->background ? 1.0 : shown);
         paintSelectionOutline(painter, overlay->outline, overlay->outlineRect);
         if (overlay->handles()) {
             for (const QPointF& centre : cornerDotCentres(overlay->outlineRect)) paintCornerDot(painter, centre);
             paintResizeKnob(painter, overlay->outlineRect.bottomRight());
         }
+        painter.restore();
     }
     painter.translate(-placed->origin);
 

@@ -8,6 +8,7 @@
 #include "platform/foundation/continuous_clock.h"
 #include "widget/canvas/geometry/canvas_layout.h"
 #include "widget/canvas/geometry/canvas_records.h"
+#include "widget/editor/visual_editor_model.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -16,9 +17,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
-class VisualEditorModel;
 
 class QTimer;
 
@@ -28,9 +29,11 @@ class SpringAnimation;
 
 namespace canvas {
 
+class MarkTransition;
 class MarkWidget;
 class ListGroupMarks;
 struct MarkState;
+struct SelectionOverlay;
 class PointerSurface;
 class PressTracker;
 class WheelPinch;
@@ -91,6 +94,21 @@ public:
     void pinchChanged(double magnification);
     void pinchEnded();
 
+    // What a handle gesture captured when it began: the selection it resizes, the frame the
+    // handles sit around (widget points), the scale, and the whole-list flag with its nudge.
+    struct HandleCapture {
+        VisualEditorModel::Selection selection;
+        QRectF frame;
+        double scale = 1;
+        bool list = false;
+        QPointF nudge;
+    };
+    // A handle drag's moves (translation in canvas points) and its end.
+    void handleDragChanged(const HandleCapture& capture, QPointF translation);
+    void handleDragEnded();
+    // The accessibility size step of the knob: the handle frame scaled by the factor.
+    void stepKnobSize(const HandleCapture& capture, double factor);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -105,6 +123,10 @@ private:
     void dragEnded();
     void releaseLongPress();
     void knobTap(QPointF inKnob);
+    std::optional<HandleCapture> knobCapture() const;
+    void knobPressed(QPointF inKnob);
+    void knobMoved(QPointF inKnob);
+    void knobReleased(QPointF inKnob);
     void previewArrived();
     void sizeChanged();
     void zoomChanged();
@@ -117,6 +139,8 @@ private:
     void updatePointer();
     // The spinners turn while the placeholder or the Updating badge shows.
     void updateSpinner();
+    // The hover ring and the selection overlay ease in and out.
+    void updateTransitions(const std::optional<CanvasLayout>& placed);
 
     QSharedPointer<VisualEditorModel> editor_;
     Inputs inputs_;
@@ -147,10 +171,21 @@ private:
     MarkWidget* meta_ = nullptr;
     MarkWidget* error_ = nullptr;
     MarkWidget* updating_ = nullptr;
+    MarkTransition* hoverFade_ = nullptr;
+    MarkTransition* overlayFade_ = nullptr;
+    // The last hover ring and selection overlay drawn, for their ease out (picture coordinates).
+    std::optional<QRectF> hoverRing_;
+    std::shared_ptr<SelectionOverlay> lastOverlay_;
     QTimer* spin_ = nullptr;
     double spinAngle_ = 0;
-    // Where a press on the knob began, in the canvas's coordinates.
-    std::optional<QPointF> knobPress_;
+    // A press on the knob: where it began (global coordinates), what it captured, and whether
+    // it has become a drag.
+    struct KnobPress {
+        QPointF global;
+        std::optional<HandleCapture> capture;
+        bool dragging = false;
+    };
+    std::optional<KnobPress> knobPress_;
 
     // ---- List and group marks.
     ListGroupMarks* listGroupMarks_ = nullptr;

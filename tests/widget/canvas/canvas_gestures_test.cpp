@@ -289,3 +289,13 @@ TEST(CanvasGestures, TheAreaAroundThePictureCatchesClicks) {
     QTest::mouseClick(scene.picture(), Qt::LeftButton, {}, scene.at({100, 95}));
     EXPECT_EQ(scene.outside, 1);
 }
+
+TEST(CanvasGestures, ClicksAreTakenFromThePicturesExactCorner) {
+    CanvasScene scene({}, QSize(825, 435));  // the picture's corner falls on (212.5, 109.5)
+    ASSERT_EQ(scene.view->layout()->origin, QPointF(212.5, 109.5));
+    const QPoint local = QPoint(60, 40);
+    QTest::mouseClick(scene.picture(), Qt::LeftButton, {}, local);
+    ASSERT_TRUE(scene.editor->lastTap());
+    const QPointF corner = QPointF(scene.picture()->pos()) - QPointF(212.5, 109.5);
+    EXPECT_EQ(scene.editor->lastTap()->point, (QPointF(local) + corner) / 2);
+}

@@ -6,6 +6,7 @@
 #include "widget/canvas/marks/selection_overlay.h"
 #include "widget/canvas/marks/tag_pill.h"
 #include "widget/traykit/style/accessibility.h"
+#include "widget/traykit/style/spring_animation.h"
 
 #include <gtest/gtest.h>
 
@@ -147,4 +148,20 @@ TEST(CanvasMarks, CopyPulseAndGuides) {
     EXPECT_EQ((GuidesOverlay{{170, 170}, 1}.insetFrame()), QRectF(16, 16, 138, 138));
     EXPECT_EQ((GuidesOverlay{{170, 170}, 2}.insetFrame()), QRectF(32, 32, 276, 276));
     EXPECT_DOUBLE_EQ((GuidesOverlay{{170, 170}, 2}.insetRadius()), 20);
+}
+
+TEST(CanvasMarks, TheCopyPulseReplaysOnlyOnANewTrigger) {
+    CopyPulseView view;
+    view.setPulse({1, 0});
+    EXPECT_FALSE(view.playing());  // the first value is the rest state
+    traykit::SpringAnimation::setAnimationsEnabled(true);
+    view.setPulse({1, 0.1});
+    EXPECT_FALSE(view.playing());  // the same trigger
+    view.setPulse({2, 0});
+    EXPECT_TRUE(view.playing());
+    traykit::SpringAnimation::setAnimationsEnabled(false);
+    view.setPulse({3, 0});
+    EXPECT_FALSE(view.playing());
+    EXPECT_DOUBLE_EQ(view.phase(), 0);
+    EXPECT_TRUE(traykit::isHiddenFromAccessibility(&view));
 }

@@ -4,8 +4,9 @@
 #include "tests/widget/canvas/list_scene.h"
 #include "widget/canvas/geometry/list_marks.h"
 #include "widget/canvas/marks/list_group_marks.h"
-#include "widget/canvas/marks/row_pulses.h"
+#include "widget/canvas/marks/copy_pulse.h"
 #include "widget/traykit/style/accessibility.h"
+#include "widget/traykit/style/spring_animation.h"
 
 #include <QAnimationDriver>
 
@@ -208,33 +209,41 @@ TEST(ListGroupMarks, RowBadgesWaitForTheCoachsThirdStep) {
 TEST(ListGroupMarks, RowPulsesPlayOncePerCounterRowAfterRow) {
     SteppedAnimationDriver driver;
     driver.install();
+    traykit::SpringAnimation::setAnimationsEnabled(true);
     {
         ListScene scene;
         VisualEditorModel& editor = *scene.editor;
+        editor.setSelection(Selection::layer("T"));
         const auto* marks = scene.view->findChild<canvas::ListGroupMarks*>();
         ASSERT_TRUE(marks);
-        const canvas::RowPulses& pulses = marks->rowPulses();
+        const QList<canvas::CopyPulseView*>& rows = marks->rowPulses();
+        ASSERT_EQ(rows.size(), 3);
+        EXPECT_EQ(rows[2]->pulse().delay, 2 * 0.09);
         editor.setPulse(VisualEditorModel::Pulse{1, "L"});
-        ASSERT_EQ(pulses.playing(), "L");
-        // The clock takes the new animation on its first tick.
+        ASSERT_TRUE(rows[0]->playing());
+        // The clock takes the new animations on its first tick.
         driver.step(0);
         driver.step(0.1);
-        EXPECT_GT(pulses.phase(0), 0);
+        EXPECT_GT(rows[0]->phase(), 0);
         // The third row waits 2 × 0.09 s before each step.
-        EXPECT_EQ(pulses.phase(2), 0);
+        EXPECT_EQ(rows[2]->phase(), 0);
         driver.step(0.2);
-        EXPECT_GT(pulses.phase(2), 0);
+        EXPECT_GT(rows[2]->phase(), 0);
         // The first row's pulse lasts 4 × 0.28 s; the last row's 4 × (0.18 + 0.28) s.
         driver.step(0.83);
-        EXPECT_EQ(pulses.phase(0), 0);
-        EXPECT_EQ(pulses.playing(), "L");
+        EXPECT_FALSE(rows[0]->playing());
+        EXPECT_TRUE(rows[2]->playing());
         driver.step(0.72);
-        EXPECT_FALSE(pulses.playing());
-        // The same counter again does not replay; a new one does.
+        EXPECT_FALSE(rows[2]->playing());
+        // The same counter again does not replay; a new one does, and a pulse of another list
+        // plays nothing here.
         editor.setPulse(VisualEditorModel::Pulse{1, "L"});
-        EXPECT_FALSE(pulses.playing());
-        editor.setPulse(VisualEditorModel::Pulse{2, "L"});
-        EXPECT_EQ(pulses.playing(), "L");
+        EXPECT_FALSE(rows[0]->playing());
+        editor.setPulse(VisualEditorModel::Pulse{2, "Other"});
+        EXPECT_FALSE(rows[0]->playing());
+        editor.setPulse(VisualEditorModel::Pulse{3, "L"});
+        EXPECT_TRUE(rows[0]->playing());
     }
+    traykit::SpringAnimation::setAnimationsEnabled(false);
     driver.uninstall();
 }

@@ -49,8 +49,10 @@ std::optional<QRectF> selectionFrame(const VisualEditorModel& editor, const std:
 }
 
 QSizeF resizeDragSize(const VisualEditorModel& editor, const Drag& drag) {
-    (void)editor;
-    return rawResizeSize(drag.start, drag.translation);
+    const QSizeF raw = rawResizeSize(drag.start, drag.translation);
+    if (!drag.selection) return raw;
+    if (drag.selection->isLayer() && drag.list) return editor.sizeFromDrawnFrame(drag.selection->id, raw.width(), raw.height());
+    return editor.sizeForHandleDrag(*drag.selection, raw.width(), raw.height());
 }
 
 }  // namespace canvas

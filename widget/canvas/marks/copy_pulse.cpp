@@ -4,9 +4,13 @@
 #include "widget/traykit/style/editor_theme.h"
 #include "widget/traykit/style/shapes.h"
 
+#include "widget/traykit/style/accessibility.h"
+#include "widget/traykit/style/spring_animation.h"
+
 #include <QEasingCurve>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -38,6 +42,44 @@ void paintCopyPulse(QPainter& painter, const QRectF& rect, double phase) {
     paintCachedShadow(painter, QStringLiteral("pulse"), ring, traykit::EditorTheme::accentPinkAt(0.55 * phase), 8);
     painter.fillPath(ring, traykit::EditorTheme::accentPinkAt(0.85 * phase));
     painter.restore();
+}
+
+CopyPulseView::CopyPulseView(QWidget* parent) : QWidget(parent), clock_(new QVariantAnimation(this)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    traykit::setAccessibility(this, traykit::accessibilityHidden());
+    clock_->setStartValue(0.0);
+    connect(clock_, &QVariantAnimation::valueChanged, this, [this](const QVariant& seconds) {
+        phase_ = pulse_.phase(seconds.toDouble());
+        update();
+    });
+}
+
+void CopyPulseView::setPulse(CopyPulse pulse) {
+    const bool replay = !started_ || pulse.trigger != pulse_.trigger;
+    pulse_ = pulse;
+    if (!started_) {
+        // The first value only sets the rest state.
+        started_ = true;
+        return;
+    }
+    if (!replay) return;
+    clock_->stop();
+    phase_ = 0;
+    if (!traykit::SpringAnimation::animationsEnabled()) {
+        update();
+        return;
+    }
+    clock_->setEndValue(pulse_.duration());
+    clock_->setDuration(int(pulse_.duration() * 1000));
+    clock_->start();
+}
+
+bool CopyPulseView::playing() const { return clock_->state() == QAbstractAnimation::Running; }
+
+void CopyPulseView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintCopyPulse(painter, QRectF(rect()), phase_);
 }
 
 }  // namespace canvas

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QRectF>
+#include <QWidget>
 
 class QPainter;
+class QVariantAnimation;
 
 namespace canvas {
 
@@ -20,5 +22,26 @@ struct CopyPulse {
 
 // The pink ring and its glow at a phase.
 void paintCopyPulse(QPainter& painter, const QRectF& rect, double phase);
+
+// The pulse as a view filling its frame, hidden from assistive technologies and taking no
+// clicks; it plays again only when the trigger changes, and rests invisible in between.
+class CopyPulseView : public QWidget {
+public:
+    explicit CopyPulseView(QWidget* parent = nullptr);
+
+    void setPulse(CopyPulse pulse);
+    const CopyPulse& pulse() const { return pulse_; }
+    bool playing() const;
+    double phase() const { return phase_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    CopyPulse pulse_;
+    bool started_ = false;
+    double phase_ = 0;
+    QVariantAnimation* clock_;
+};
 
 }  // namespace canvas

@@ -14,7 +14,6 @@
 #include "widget/canvas/marks/list_resize_mark.h"
 #include "widget/canvas/marks/mark_widgets.h"
 #include "widget/canvas/marks/picked_marks.h"
-#include "widget/canvas/marks/row_pulses.h"
 #include "widget/canvas/marks/tag_pill.h"
 #include "widget/editor/visual_editor_model.h"
 #include "widget/traykit/style/accessibility.h"
@@ -31,6 +30,9 @@ namespace {
 
 using Selection = VisualEditorModel::Selection;
 
+// Each row flashes this long after the one above it.
+constexpr double kRowPulseStagger = 0.09;
+
 QRect outwardIn(const QRectF& rect, QPointF origin) { return rect.translated(origin).toAlignedRect(); }
 
 void label(QWidget* widget, const QString& text) { traykit::setAccessibility(widget, traykit::accessible(text)); }
@@ -39,9 +41,6 @@ void label(QWidget* widget, const QString& text) { traykit::setAccessibility(wid
 
 ListGroupMarks::ListGroupMarks(QWidget* canvas, VisualEditorModel& editor, ListHandleDrag handleDrag)
     : QObject(canvas), canvas_(canvas), editor_(editor), handleDrag_(std::move(handleDrag)) {
-    pulses_ = new RowPulses(editor_.pulse() ? std::optional(editor_.pulse()->id) : std::nullopt, this);
-    connect(pulses_, &RowPulses::changed, this, &ListGroupMarks::repaint);
-    connect(&editor_, &VisualEditorModel::pulseChanged, this, &ListGroupMarks::pulseChanged);
     activeSpring_ = new traykit::SpringAnimation(0.2, 0.85, this);
     connect(activeSpring_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         active_ = value.toDouble();
@@ -92,13 +91,6 @@ ListGroupMarks::ListGroupMarks(QWidget* canvas, VisualEditorModel& editor, ListH
     sync(std::nullopt);
 }
 
-void ListGroupMarks::pulseChanged() {
-    const std::optional<VisualEditorModel::Pulse>& pulse = editor_.pulse();
-    if (!pulse) return;
-    const std::optional<HTMLWidgetRenderer::ListFrame> record = editor_.previewListFrame(pulse->list);
-    pulses_->follow(pulse->id, pulse->list, record ? record->rows.size() : 0);
-}
-
 void ListGroupMarks::sync(const std::optional<MarkState>& state) {
     if (!state) {
         for (QWidget* widget : std::initializer_list<QWidget*>{listResize_, dropOut_, dropInto_, groupTag_,
@@ -106,6 +98,7 @@ void ListGroupMarks::sync(const std::optional<MarkState>& state) {
                                                                 listLanding_})
             widget->hide();
         for (MarkWidget* mark : picked_) mark->hide();
+        for (CopyPulseView* pulse : rowPulses_) pulse->hide();
         shownHandle_.reset();
         return;
     }
@@ -114,6 +107,33 @@ void ListGroupMarks::sync(const std::optional<MarkState>& state) {
     syncGroupMarks(*state, origin);
     syncListMarks(*state, origin);
     syncPicked(*state, origin);
+    syncRowPulses(*state, origin);
+}
+
+void ListGroupMarks::syncRowPulses(const MarkState& state, const QPointF& origin) {
+    const std::optional<ListPreviewFocus> focus = listPreviewFocus(editor_, state.inputs.rowLanding);
+    const QList<QRectF> rows = focus && !focus->isDraft() ? rowRects(focus->record) : QList<QRectF>();
+    // The flashes of another list start again at rest.
+    if (!focus || focus->listID != pulsedList_) {
+        qDeleteAll(rowPulses_);
+        rowPulses_.clear();
+        pulsedList_ = focus ? focus->listID : QString();
+    }
+    const std::optional<VisualEditorModel::Pulse>& pulse = editor_.pulse();
+    const bool named = pulse && pulse->list == pulsedList_;
+    while (rowPulses_.size() > rows.size()) delete rowPulses_.takeLast();
+    while (rowPulses_.size() < rows.size()) {
+        auto* view = new CopyPulseView(canvas_);
+        // The first value is the rest state: a counter already there does not play.
+        view->setPulse({named ? int(pulse->id) : 0, double(rowPulses_.size()) * kRowPulseStagger});
+        rowPulses_.append(view);
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        CopyPulseView* view = rowPulses_[i];
+        if (named) view->setPulse({int(pulse->id), double(i) * kRowPulseStagger});
+        view->setGeometry(outwardIn(scaledOutset(rows[i], state.layout.scale, 0), origin));
+        view->show();
+    }
 }
 
 void ListGroupMarks::syncListResize(const MarkState& state, const QPointF& origin) {
@@ -233,10 +253,6 @@ void ListGroupMarks::paintUnderGuides(QPainter& painter, const MarkState& state)
                 paintRowTag(painter, rowTagRect(rows.first(), s));
                 for (const auto& part : focus->record.parts)
                     if (part.id == *focus->selectedPart && part.row > 0) paintRowPartRing(painter, partRect(part), s);
-            }
-            if (pulses_->playing() == focus->listID && editor_.pulse() && editor_.pulse()->list == focus->listID) {
-                for (qsizetype i = 0; i < rows.size(); ++i)
-                    paintCopyPulse(painter, scaledOutset(rows[i], s, 0), pulses_->phase(i));
             }
             if (state.inputs.rowLanding == focus->listID) {
                 for (qsizetype i = 0; i < rows.size(); ++i)

@@ -30,7 +30,7 @@ namespace canvas {
 
 class MarkWidget;
 class PointerSurface;
-class RowPulses;
+class CopyPulseView;
 class TagPillView;
 
 // The canvas inputs these marks read.
@@ -72,7 +72,8 @@ public:
     // The whole-list frame and handle (under the selection overlay).
     void paintListResize(QPainter& painter, const MarkState& state) const;
 
-    const RowPulses& rowPulses() const { return *pulses_; }
+    // The flashes over the previewed list's rows, first row first.
+    const QList<CopyPulseView*>& rowPulses() const { return rowPulses_; }
 
 Q_SIGNALS:
     // A timed mark moved on: the canvas repaints.
@@ -83,13 +84,12 @@ private:
     void syncGroupMarks(const MarkState& state, const QPointF& origin);
     void syncListMarks(const MarkState& state, const QPointF& origin);
     void syncPicked(const MarkState& state, const QPointF& origin);
-    void pulseChanged();
+    void syncRowPulses(const MarkState& state, const QPointF& origin);
     void stepListSize(double factor);
 
     QWidget* canvas_;
     VisualEditorModel& editor_;
     ListHandleDrag handleDrag_;
-    RowPulses* pulses_ = nullptr;
     traykit::SpringAnimation* activeSpring_ = nullptr;
     // The whole-list handle's look between idle (0) and dragged (1), and the look it springs to.
     double active_ = 0;
@@ -105,6 +105,9 @@ private:
     MarkWidget* rowTag_ = nullptr;
     MarkWidget* listLanding_ = nullptr;
     QList<MarkWidget*> picked_;
+    // One flash a row of the list `pulsedList_`.
+    QList<CopyPulseView*> rowPulses_;
+    QString pulsedList_;
 
     // A press on the whole-list handle: where it began (global) and what it captured.
     struct HandlePress {
