@@ -113,7 +113,13 @@ VisualWidgetCanvas::VisualWidgetCanvas(QSharedPointer<VisualEditorModel> editor,
     connect(model, &VisualEditorModel::previewRevisionChanged, this, &VisualWidgetCanvas::previewArrived);
     connect(model, &VisualEditorModel::familyChanged, this, &VisualWidgetCanvas::sizeChanged);
     connect(model, &VisualEditorModel::zoomChanged, this, &VisualWidgetCanvas::zoomChanged);
-    listGroupMarks_ = new ListGroupMarks(this, *editor_, {});
+    // The whole-list handle's drag is the handles' drag with the list flag and the handle's push.
+    listGroupMarks_ = new ListGroupMarks(
+        this, *editor_,
+        {[this](const ListResizePlacement& list, QRectF frame, double scale, QPointF translation) {
+             handleDragChanged({Selection::layer(list.listID), frame, scale, true, list.nudge}, translation);
+         },
+         [this] { handleDragEnded(); }});
     connect(listGroupMarks_, &ListGroupMarks::repaint, this, qOverload<>(&QWidget::update));
     connect(model, &VisualEditorModel::coachStepChanged, this, &VisualWidgetCanvas::refresh);
     connect(model, &VisualEditorModel::pulseChanged, this, &VisualWidgetCanvas::refresh);

@@ -247,3 +247,40 @@ TEST(ListGroupMarks, RowPulsesPlayOncePerCounterRowAfterRow) {
     traykit::SpringAnimation::setAnimationsEnabled(false);
     driver.uninstall();
 }
+
+TEST(ListGroupMarks, AWholeListDragIsOneUndoEntryAndWaitsForNothing) {
+    ListScene scene;
+    VisualEditorModel& editor = *scene.editor;
+    editor.setSelection(Selection::layer("T"));
+    QWidget* handle = scene.mark("canvas.listResize");
+    ASSERT_TRUE(handle && handle->isVisible());
+    const qsizetype undo = editor.undoStack().size();
+    const QPoint centre = handle->rect().center();
+    const QPoint pressed = handle->mapToGlobal(centre);
+    // The handle follows the live size, so each position is taken from the screen.
+    const auto over = [handle, pressed](QPoint step) { return handle->mapFromGlobal(pressed + step); };
+    QTest::mousePress(handle, Qt::LeftButton, {}, centre);
+    for (const int step : {10, 20, 30}) {
+        canvas_fixtures::CanvasScene::mouseTo(handle, over(QPoint(step, step / 2)), Qt::LeftButton);
+        ASSERT_TRUE(scene.view->drag());
+        EXPECT_TRUE(scene.view->drag()->list);
+        EXPECT_EQ(scene.view->drag()->mode, canvas::Mode::resize);
+    }
+    // The frame follows the live size: 30 canvas points wider at the drag's scale.
+    const auto during = canvas::listResizePlacement(editor, scene.view->drag(), std::nullopt, scene.scale());
+    ASSERT_TRUE(during);
+    EXPECT_NEAR(during->outline.width(), 100 * scene.scale() + 30 + 6, 0.5);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, over(QPoint(30, 15)));
+    EXPECT_FALSE(scene.view->drag());
+    EXPECT_FALSE(scene.view->settled());
+    EXPECT_EQ(editor.undoStack().size(), undo + 1);
+    editor.undo();
+    EXPECT_EQ(editor.undoStack().size(), undo);
+
+    // The size steps: one change each, without a drag.
+    const traykit::Accessibility* steps = traykit::accessibilityOf(handle);
+    ASSERT_TRUE(steps && steps->actions.size() == 2);
+    steps->actions[0].run();
+    EXPECT_EQ(editor.undoStack().size(), undo + 1);
+    EXPECT_FALSE(scene.view->drag());
+}
