@@ -35,25 +35,26 @@ inline Layer groupsLayer() {
     return outer;
 }
 
-// Rows of 100 × 20 from the top of the list at (x, y); the part "T" 40 × 16 in each.
-inline Renderer::ListFrame listRecord(double x, double y, int rows = 3) {
+// Rows `width` × 20 from the top of the list at (x, y); the part "T" 40 × 16 in each, `partX`
+// in from the row's left edge.
+inline Renderer::ListFrame listRecord(double x, double y, int rows = 3, double width = 100, double partX = 5) {
     QList<Renderer::ListFrame::Box> boxes;
     QList<Renderer::ListFrame::Part> parts;
     for (int i = 0; i < rows; ++i) {
-        boxes.append({x, y + 20.0 * i, 100, 20});
-        parts.append(preview_fixtures::listPart("T", i, x + 5, y + 20.0 * i + 2, 40, 16));
+        boxes.append({x, y + 20.0 * i, width, 20});
+        parts.append(preview_fixtures::listPart("T", i, x + partX, y + 20.0 * i + 2, 40, 16));
     }
     return preview_fixtures::listFrameOf("L", boxes, parts);
 }
 
-// The list at (listX, listY), 100 × 60; the groups lower right.
-inline Renderer::Preview drawnPreview(double listX = 0, double listY = 0) {
+// The list at (listX, listY), `width` × 60; the groups lower right.
+inline Renderer::Preview drawnPreview(double listX = 0, double listY = 0, double width = 100, double partX = 5) {
     using preview_fixtures::layerFrame;
     Renderer::Preview preview = preview_fixtures::drawnAt(
-        {300, 200}, {layerFrame("L", listX, listY, 100, 60), layerFrame("Outer", 150, 100, 120, 80),
+        {300, 200}, {layerFrame("L", listX, listY, width, 60), layerFrame("Outer", 150, 100, 120, 80),
                      layerFrame("A", 160, 110, 40, 30), layerFrame("Inner", 210, 120, 50, 50),
                      layerFrame("C", 215, 125, 30, 20), layerFrame("Hid", 160, 150, 10, 10)});
-    preview.listFrames = {listRecord(listX, listY)};
+    preview.listFrames = {listRecord(listX, listY, 3, width, partX)};
     return preview;
 }
 

@@ -284,3 +284,27 @@ TEST(ListGroupMarks, AWholeListDragIsOneUndoEntryAndWaitsForNothing) {
     EXPECT_EQ(editor.undoStack().size(), undo + 1);
     EXPECT_FALSE(scene.view->drag());
 }
+
+TEST(ListGroupMarks, TagChipsSelectTheAncestor) {
+    ListScene scene;
+    VisualEditorModel& editor = *scene.editor;
+    const auto chipOf = [&scene](const QString& tag) -> QWidget* {
+        for (auto* pill : scene.view->findChildren<canvas::TagPillView*>())
+            if (pill->isVisible() && pill->pill().tag == tag)
+                return pill->findChild<QWidget*>(QStringLiteral("canvas.tag.parent.0"));
+        return nullptr;
+    };
+    // The group tag's first chip selects the outer group.
+    editor.setSelection(Selection::layer("C"));
+    QWidget* outer = chipOf(editor.layerPathText("C"));
+    ASSERT_TRUE(outer);
+    QTest::mouseClick(outer, Qt::LeftButton, {}, outer->rect().center());
+    EXPECT_EQ(editor.selection(), Selection::layer("Outer"));
+    // The list tag's first chip selects the whole list.
+    editor.setSelection(Selection::layer("T"));
+    QWidget* list = chipOf(editor.layerPathText("T"));
+    ASSERT_TRUE(list);
+    QTest::mouseClick(list, Qt::LeftButton, {}, list->rect().center());
+    EXPECT_EQ(editor.selection(), Selection::layer("L"));
+    EXPECT_TRUE(editor.wholeList());
+}
