@@ -12,19 +12,19 @@ using document::LayerKind;
 
 namespace {
 
-Layer holding(LayerKind kind, const QString& id, const QList<Layer>& kids, const QString& name = {}) {
+Layer pageHolder(LayerKind kind, const QString& id, const QList<Layer>& kids, const QString& name = {}) {
     Layer made = layerOf(kind, id);
     made.children = kids;
     if (!name.isEmpty()) made.name = name;
     return made;
 }
 
-Layer tapped(Layer layer) {
+Layer withTap(Layer layer) {
     layer.tap = document::Tap{};
     return layer;
 }
 
-QSharedPointer<VisualEditorModel> opened(QList<Layer> layers) {
+QSharedPointer<VisualEditorModel> pagesModel(QList<Layer> layers) {
     return VisualEditorModel::initHeadless(documentWith(std::move(layers)));
 }
 
@@ -39,22 +39,22 @@ TEST(PageQueries, ContainersAndTapsAnywhereInTheTree) {
     };
     const QList<Case> cases = {
         {"plain", {layerOf(LayerKind::text, "T")}, false, false},
-        {"nested container", {holding(LayerKind::group, "G", {holding(LayerKind::container, "C", {})})}, true, true},
-        {"tap in a group", {holding(LayerKind::group, "G", {tapped(layerOf(LayerKind::text, "T"))})}, false, true},
+        {"nested container", {pageHolder(LayerKind::group, "G", {pageHolder(LayerKind::container, "C", {})})}, true, true},
+        {"tap in a group", {pageHolder(LayerKind::group, "G", {withTap(layerOf(LayerKind::text, "T"))})}, false, true},
     };
     for (const Case& c : cases) {
-        const auto model = opened(c.layers);
+        const auto model = pagesModel(c.layers);
         EXPECT_EQ(model->hasContainer(), c.container) << c.name;
         EXPECT_EQ(model->hasTaps(), c.taps) << c.name;
     }
 }
 
 TEST(PageQueries, EditedPageTitleNamesThePageAndItsHolder) {
-    Layer main = holding(LayerKind::container, "M", {holding(LayerKind::page, "P0", {}, "Main"),
-                                                    holding(LayerKind::page, "P1", {}, "Stats")});
+    Layer main = pageHolder(LayerKind::container, "M", {pageHolder(LayerKind::page, "P0", {}, "Main"),
+                                                    pageHolder(LayerKind::page, "P1", {}, "Stats")});
     main.whole = true;
-    const Layer part = holding(LayerKind::container, "K", {holding(LayerKind::page, "Q", {})}, "Cards");
-    const auto model = opened({main, part});
+    const Layer part = pageHolder(LayerKind::container, "K", {pageHolder(LayerKind::page, "Q", {})}, "Cards");
+    const auto model = pagesModel({main, part});
     EXPECT_EQ(model->editedPageTitle(), QStringLiteral("Main · the widget itself"));
     model->openPage(QStringLiteral("P1"));
     EXPECT_EQ(model->editedPageTitle(), QStringLiteral("Page “Stats” · takes over the whole widget"));
@@ -63,11 +63,11 @@ TEST(PageQueries, EditedPageTitleNamesThePageAndItsHolder) {
 }
 
 TEST(PageQueries, TapFramesOfShownLayersOnTheEditedPage) {
-    Layer hiddenButton = tapped(layerOf(LayerKind::text, "H"));
+    Layer hiddenButton = withTap(layerOf(LayerKind::text, "H"));
     hiddenButton.hidden = true;
-    Layer part = holding(LayerKind::container, "K", {holding(LayerKind::page, "Q", {tapped(layerOf(LayerKind::text, "I"))})});
-    const auto model = opened({tapped(layerOf(LayerKind::text, "A")), layerOf(LayerKind::text, "B"), hiddenButton,
-                               part, tapped(layerOf(LayerKind::icon, "C"))});
+    Layer part = pageHolder(LayerKind::container, "K", {pageHolder(LayerKind::page, "Q", {withTap(layerOf(LayerKind::text, "I"))})});
+    const auto model = pagesModel({withTap(layerOf(LayerKind::text, "A")), layerOf(LayerKind::text, "B"), hiddenButton,
+                               part, withTap(layerOf(LayerKind::icon, "C"))});
     EXPECT_TRUE(model->tapFrames().isEmpty());
     model->setPreview(drawnAt({200, 100}, {layerFrame("C", 50, 5, 10, 10), layerFrame("B", 0, 0, 20, 20),
                                            layerFrame("A", 1, 2, 30, 40), layerFrame("H", 0, 0, 5, 5),

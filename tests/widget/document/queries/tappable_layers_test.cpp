@@ -10,7 +10,7 @@ using namespace tree_builders;
 
 namespace {
 
-Layer tapped(Layer layer) {
+Layer carryingTap(Layer layer) {
     layer.tap = document::Tap{};
     return layer;
 }
@@ -19,11 +19,11 @@ Layer tapped(Layer layer) {
 
 TEST(TappableLayers, DepthFirstThroughGroupsPagesAndRows) {
     const VisualWidgetDocument document = documentOf({
-        tapped(text("A")),
-        group("G", {text("B"), tapped(text("C"))}),
-        container("K", {page("P", {tapped(text("D"))})}),
-        list("L", {tapped(text("E"))}),
-        tapped(group("H", {tapped(text("F"))})),
+        carryingTap(text("A")),
+        group("G", {text("B"), carryingTap(text("C"))}),
+        container("K", {page("P", {carryingTap(text("D"))})}),
+        list("L", {carryingTap(text("E"))}),
+        carryingTap(group("H", {carryingTap(text("F"))})),
     });
     EXPECT_EQ(idsOf(document::tappableLayers(document)), (QStringList{"A", "C", "D", "E", "H", "F"}));
     EXPECT_TRUE(document::tappableLayers(documentOf({text("X"), group("Y")})).isEmpty());
