@@ -299,12 +299,14 @@ TEST(ListGroupMarks, TagChipsSelectTheAncestor) {
     QWidget* outer = chipOf(editor.layerPathText("C"));
     ASSERT_TRUE(outer);
     QTest::mouseClick(outer, Qt::LeftButton, {}, outer->rect().center());
+    QCoreApplication::processEvents();
     EXPECT_EQ(editor.selection(), Selection::layer("Outer"));
     // The list tag's first chip selects the whole list.
     editor.setSelection(Selection::layer("T"));
     QWidget* list = chipOf(editor.layerPathText("T"));
     ASSERT_TRUE(list);
     QTest::mouseClick(list, Qt::LeftButton, {}, list->rect().center());
+    QCoreApplication::processEvents();
     EXPECT_EQ(editor.selection(), Selection::layer("L"));
     EXPECT_TRUE(editor.wholeList());
 }

@@ -37,6 +37,13 @@ QRect outwardIn(const QRectF& rect, QPointF origin) { return rect.translated(ori
 
 void label(QWidget* widget, const QString& text) { traykit::setAccessibility(widget, traykit::accessible(text)); }
 
+// A pill is set again only when it reads differently, so its chips are not rebuilt on every draw.
+void showPill(TagPillView* view, TagPill pill) {
+    const TagPill& shown = view->pill();
+    if (shown.tag == pill.tag && shown.parts == pill.parts && shown.stacked == pill.stacked && shown.pick) return;
+    view->setPill(std::move(pill));
+}
+
 }  // namespace
 
 ListGroupMarks::ListGroupMarks(QWidget* canvas, VisualEditorModel& editor, ListHandleDrag handleDrag)
@@ -177,12 +184,19 @@ void ListGroupMarks::syncGroupMarks(const MarkState& state, const QPointF& origi
     label(groupTag_, marks->place ? editor_.layerPathText(marks->selectedID)
                                   : QStringLiteral("In ") + VisualEditorModel::displayWord(marks->group->layer));
     if (!marks->place) return;
-    TagPill pill{editor_.layerPathText(marks->selectedID), editor_.layerPath(marks->selectedID), false,
-                 [this](const QString& id, bool whole) { pickTagPart(editor_, id, whole); }};
+    TagPill pill{editor_.layerPathText(marks->selectedID), editor_.layerPath(marks->selectedID), false, pick()};
     const QSizeF size = tagPillContentSize(pill);
-    groupNameTag_->setPill(std::move(pill));
+    showPill(groupNameTag_, std::move(pill));
     groupNameTag_->placePill(placedTagRect(marks->outline, *marks->place, size).translated(origin));
     groupNameTag_->raise();
+}
+
+std::function<void(const QString&, bool)> ListGroupMarks::pick() {
+    // The pick runs after the chip's click: the new selection rebuilds the chips.
+    return [this](const QString& id, bool whole) {
+        QMetaObject::invokeMethod(
+            this, [this, id, whole] { pickTagPart(editor_, id, whole); }, Qt::QueuedConnection);
+    };
 }
 
 void ListGroupMarks::syncListMarks(const MarkState& state, const QPointF& origin) {
@@ -192,9 +206,9 @@ void ListGroupMarks::syncListMarks(const MarkState& state, const QPointF& origin
     nameTag_->setVisible(placement.has_value());
     if (placement) {
         TagPill pill{editor_.layerPathText(placement->id), editor_.layerPath(placement->id), placement->stacked,
-                     [this](const QString& id, bool whole) { pickTagPart(editor_, id, whole); }};
+                     pick()};
         const QSizeF size = tagPillContentSize(pill);
-        nameTag_->setPill(std::move(pill));
+        showPill(nameTag_, std::move(pill));
         nameTag_->placePill(
             placedTagRect(placement->outline, placement->place, size, placement->dy).translated(origin));
         nameTag_->raise();

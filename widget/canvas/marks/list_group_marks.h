@@ -86,6 +86,8 @@ private:
     void syncPicked(const MarkState& state, const QPointF& origin);
     void syncRowPulses(const MarkState& state, const QPointF& origin);
     void stepListSize(double factor);
+    // The breadcrumb chips' action.
+    std::function<void(const QString&, bool)> pick();
 
     QWidget* canvas_;
     VisualEditorModel& editor_;
