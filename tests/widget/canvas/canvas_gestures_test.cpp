@@ -105,7 +105,9 @@ TEST(CanvasGestures, SnappingTicksOnceWhenItEngages) {
         ASSERT_TRUE(view.drag());
         EXPECT_EQ(view.drag()->snapX, step.snapped) << step.dx;
         EXPECT_EQ(view.snapTick(), step.ticks) << step.dx;
-        if (step.snapped) EXPECT_DOUBLE_EQ(view.drag()->translation.x(), 70) << step.dx;
+        if (step.snapped) {
+            EXPECT_DOUBLE_EQ(view.drag()->translation.x(), 70) << step.dx;
+        }
     }
     EXPECT_EQ(traykit::Haptics::count(traykit::HapticFeedback::lightImpact), 2);
 }

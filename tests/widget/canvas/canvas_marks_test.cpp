@@ -81,7 +81,8 @@ TEST(CanvasMarks, TagPlacesOnTheOutline) {
         SelectionOutline outline;
         QPointF corner;
     };
-    SelectionOutline plain{8, QStringLiteral("T")};
+    SelectionOutline plain;
+    plain.tag = QStringLiteral("T");
     SelectionOutline below = plain;
     below.tagBelow = true;
     SelectionOutline narrow = below;

@@ -39,14 +39,14 @@ std::unique_ptr<CanvasScene> weatherScene() {
     return scene;
 }
 
+}  // namespace
+
 // The editor looks dark in these pictures.
 class CanvasPictures : public ::testing::Test {
 protected:
     void SetUp() override { SystemAppearance::setOverrideForTesting(QStringLiteral("dark")); }
     void TearDown() override { SystemAppearance::setOverrideForTesting(std::nullopt); }
 };
-
-}  // namespace
 
 TEST_F(CanvasPictures, SelectedGroupWithTagGuidesAndStatusLine) {
     const auto made = weatherScene();
