@@ -1,8 +1,10 @@
-// The list the canvas previews with its selected part, the landing slots in its rows, and the
-// frames of the landing, picked and group marks.
+// The list the canvas previews with its selected part, the landing slots in its rows, the frames
+// of the landing, picked and group marks, where placed tags sit, and the drop hint.
 #include "tests/widget/canvas/list_canvas_fixtures.h"
 #include "widget/canvas/geometry/list_marks.h"
 #include "widget/canvas/geometry/mark_frames.h"
+#include "widget/canvas/marks/drop_hint.h"
+#include "widget/canvas/marks/group_outline_marks.h"
 
 #include <gtest/gtest.h>
 
@@ -79,4 +81,47 @@ TEST(ListMarks, PreviewedListAndSelectedPart) {
         EXPECT_FALSE(focus->columns);
         EXPECT_EQ(rowPartRects(focus->record, 1), (QList<QRectF>{{5, 22, 40, 16}}));
     }
+}
+
+TEST(ListMarks, PlacedTagRects) {
+    const QSizeF size(40, 15);
+    const QRectF outline(25, 10, 100, 40);
+    // Beside the picture: the trailing edge 3 points left of it, whatever the outline's x.
+    EXPECT_EQ(placedTagRect(outline, TagPlace::leading, size), QRectF(-43, 22.5, 40, 15));
+    EXPECT_EQ(placedTagRect(outline.translated(30, 0), TagPlace::leading, size).right(), -3);
+    EXPECT_EQ(placedTagRect(outline, TagPlace::topLeading, size), QRectF(33, 1, 40, 15));
+    EXPECT_EQ(placedTagRect(outline, TagPlace::bottomTrailing, size), QRectF(77, 44, 40, 15));
+    EXPECT_EQ(placedTagRect(outline, TagPlace::topLeading, size, -30), QRectF(33, -29, 40, 15));
+}
+
+TEST(ListMarks, DropHints) {
+    const auto model = listModel(0, 10);
+    canvas::Drag drag;
+    drag.selection = VisualEditorModel::Selection::layer("A");
+    drag.start = {160, 110, 40, 30};
+    drag.translation = {-100, -20};
+    EXPECT_FALSE(dropHint(*model, drag, 2));
+    // Out: the pill at the moved layer's corner, 20 points up.
+    drag.drop = VisualEditorModel::Drop::out();
+    const auto out = dropHint(*model, drag, 2);
+    ASSERT_TRUE(out);
+    EXPECT_FALSE(out->into);
+    EXPECT_EQ(out->rect.topLeft(), QPointF(120, 160));
+    // Into a list: around its first row, the tag below it near the picture's top.
+    drag.drop = VisualEditorModel::Drop::into("L", 0);
+    const auto list = dropHint(*model, drag, 1);
+    ASSERT_TRUE(list && list->into);
+    EXPECT_EQ(list->rect, QRectF(-5, 5, 110, 30));
+    EXPECT_TRUE(list->outline.tagBelow);
+    EXPECT_EQ(list->outline.cornerRadius, 11);
+    EXPECT_FALSE(dropHint(*model, drag, 2)->outline.tagBelow);
+    // Into a group: around its drawn frame; a target never drawn shows nothing.
+    drag.drop = VisualEditorModel::Drop::into("Inner", std::nullopt);
+    EXPECT_EQ(dropHint(*model, drag, 1)->rect, QRectF(205, 115, 60, 60));
+    drag.drop = VisualEditorModel::Drop::into("Undrawn", std::nullopt);
+    EXPECT_FALSE(dropHint(*model, drag, 1));
+    // Only a move carries a hint.
+    drag.mode = canvas::Mode::resize;
+    drag.drop = VisualEditorModel::Drop::out();
+    EXPECT_FALSE(dropHint(*model, drag, 1));
 }
