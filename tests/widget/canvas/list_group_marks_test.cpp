@@ -86,6 +86,12 @@ TEST(ListGroupMarks, MarksForEachSelection) {
     EXPECT_LE((centre - corner).manhattanLength(), 1.5);
     editor.setSelection(Selection::layer("A"));
     EXPECT_EQ(labelOf(scene.mark("canvas.groupTag")), editor.layerPathText("A"));
+    // The group's outline lets clicks through to the picture; the list's handle takes them.
+    const QRect group = scene.mark("canvas.groupTag")->geometry();
+    EXPECT_EQ(scene.view->childAt(QPoint(group.left() + 8, group.center().y())), scene.picture());
+    editor.setSelection(Selection::layer("T"));
+    EXPECT_EQ(scene.view->childAt(scene.mark("canvas.listResize")->geometry().center()),
+              scene.mark("canvas.listResize"));
 }
 
 TEST(ListGroupMarks, AnUntaggedGroupIsNamedInItsOutline) {
@@ -143,7 +149,8 @@ TEST(ListGroupMarks, PickedMarksFollowPickingAndRenumber) {
     EXPECT_EQ(labelOf(scene.mark("canvas.picked.0")), "Picked 1: " + shape);
     EXPECT_EQ(labelOf(scene.mark("canvas.picked.1")), "Picked 2: " + text);
     EXPECT_EQ(labelOf(scene.mark("canvas.picked.2")), "Picked 3: Title");
-    EXPECT_TRUE(scene.mark("canvas.picked.0")->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // A click on a marked layer reaches the picture.
+    EXPECT_EQ(scene.view->childAt(scene.mark("canvas.picked.0")->geometry().center()), scene.picture());
     const double s = scene.scale();
     EXPECT_EQ(scene.mark("canvas.picked.0")->geometry(),
               QRectF(scene.view->layout()->origin + QPointF(160 * s - 4, 110 * s - 4), QSizeF(40 * s + 8, 30 * s + 8))
