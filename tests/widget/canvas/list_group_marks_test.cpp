@@ -86,7 +86,14 @@ TEST(ListGroupMarks, MarksForEachSelection) {
     EXPECT_LE((centre - corner).manhattanLength(), 1.5);
     editor.setSelection(Selection::layer("A"));
     EXPECT_EQ(labelOf(scene.mark("canvas.groupTag")), editor.layerPathText("A"));
-    // The group's outline lets clicks through to the picture; the list's handle takes them.
+    // The group's outline, and the tag's margins outside its chips, let clicks through to the
+    // picture; the list's handle takes them.
+    for (auto* pill : scene.view->findChildren<canvas::TagPillView*>()) {
+        if (!pill->isVisible()) continue;
+        EXPECT_EQ(scene.view->childAt(pill->geometry().topRight() + QPoint(-1, 1)), scene.picture());
+        QWidget* hit = scene.view->childAt(pill->geometry().center());
+        EXPECT_TRUE(hit == pill || pill->isAncestorOf(hit));
+    }
     const QRect group = scene.mark("canvas.groupTag")->geometry();
     EXPECT_EQ(scene.view->childAt(QPoint(group.left() + 8, group.center().y())), scene.picture());
     editor.setSelection(Selection::layer("T"));

@@ -21,6 +21,7 @@
 
 #include <QAccessibleActionInterface>
 #include <QPainter>
+#include <QRegion>
 
 #include <cmath>
 
@@ -38,10 +39,16 @@ QRect outwardIn(const QRectF& rect, QPointF origin) { return rect.translated(ori
 void label(QWidget* widget, const QString& text) { traykit::setAccessibility(widget, traykit::accessible(text)); }
 
 // A pill is set again only when it reads differently, so its chips are not rebuilt on every draw.
+// Only the pill and its chips' hit areas take clicks; the view's margins let them through to the
+// picture.
 void showPill(TagPillView* view, TagPill pill) {
     const TagPill& shown = view->pill();
     if (shown.tag == pill.tag && shown.parts == pill.parts && shown.stacked == pill.stacked && shown.pick) return;
     view->setPill(std::move(pill));
+    const QMarginsF margins = TagPillView::margins();
+    QRegion region(QRectF(QPointF(margins.left(), margins.top()), tagPillContentSize(view->pill())).toAlignedRect());
+    for (const QWidget* chip : view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) region += chip->geometry();
+    view->setMask(region);
 }
 
 }  // namespace
