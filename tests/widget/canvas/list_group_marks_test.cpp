@@ -216,7 +216,9 @@ TEST(ListGroupMarks, RowBadgesWaitForTheCoachsThirdStep) {
         const auto badges = canvas::listRowBadges(editor, *focus, *scene.view->layout());
         SCOPED_TRACE(step ? int(*step) : -1);
         EXPECT_EQ(badges.size(), step && *step < 2 ? 0 : 3);
-        if (!badges.isEmpty()) EXPECT_EQ(badges.first().number, 1);
+        if (!badges.isEmpty()) {
+            EXPECT_EQ(badges.first().number, 1);
+        }
     }
 }
 
@@ -257,6 +259,23 @@ TEST(ListGroupMarks, RowPulsesPlayOncePerCounterRowAfterRow) {
         EXPECT_FALSE(rows[0]->playing());
         editor.setPulse(VisualEditorModel::Pulse{3, "L"});
         EXPECT_TRUE(rows[0]->playing());
+    }
+    {
+        // A pulse that comes just before its list is shown plays on the new rows, once.
+        ListScene scene;
+        VisualEditorModel& editor = *scene.editor;
+        const auto* marks = scene.view->findChild<canvas::ListGroupMarks*>();
+        editor.setPulse(VisualEditorModel::Pulse{1, "L"});
+        ASSERT_TRUE(marks->rowPulses().isEmpty());
+        editor.setSelection(Selection::layer("T"));
+        ASSERT_EQ(marks->rowPulses().size(), 3);
+        EXPECT_TRUE(marks->rowPulses()[0]->playing());
+        driver.step(0);
+        driver.step(2);
+        editor.setSelection(std::nullopt);
+        editor.setSelection(Selection::layer("T"));
+        ASSERT_EQ(marks->rowPulses().size(), 3);
+        EXPECT_FALSE(marks->rowPulses()[0]->playing());
     }
     traykit::SpringAnimation::setAnimationsEnabled(false);
     driver.uninstall();

@@ -28,13 +28,14 @@ QImage renderedCanvas(QWidget& view) {
     return image;
 }
 
+}  // namespace
+
+// The editor looks dark in these pictures.
 class ListGroupPictures : public ::testing::Test {
 protected:
     void SetUp() override { SystemAppearance::setOverrideForTesting(QStringLiteral("dark")); }
     void TearDown() override { SystemAppearance::setOverrideForTesting(std::nullopt); }
 };
-
-}  // namespace
 
 TEST_F(ListGroupPictures, ListWithARowTextSelected) {
     // A wide list whose row text sits towards the row's end, so a corner of the row is free.

@@ -54,7 +54,8 @@ void showPill(TagPillView* view, TagPill pill) {
 }  // namespace
 
 ListGroupMarks::ListGroupMarks(QWidget* canvas, VisualEditorModel& editor, ListHandleDrag handleDrag)
-    : QObject(canvas), canvas_(canvas), editor_(editor), handleDrag_(std::move(handleDrag)) {
+    : QObject(canvas), canvas_(canvas), editor_(editor), handleDrag_(std::move(handleDrag)),
+      playedPulse_(editor.pulse() ? editor.pulse()->id : 0) {
     activeSpring_ = new traykit::SpringAnimation(0.2, 0.85, this);
     connect(activeSpring_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         active_ = value.toDouble();
@@ -134,17 +135,18 @@ void ListGroupMarks::syncRowPulses(const MarkState& state, const QPointF& origin
         pulsedList_ = focus ? focus->listID : QString();
     }
     const std::optional<VisualEditorModel::Pulse>& pulse = editor_.pulse();
-    const bool named = pulse && pulse->list == pulsedList_;
+    const bool named = pulse && pulse->list == pulsedList_ && !rows.isEmpty();
     while (rowPulses_.size() > rows.size()) delete rowPulses_.takeLast();
     while (rowPulses_.size() < rows.size()) {
         auto* view = new CopyPulseView(canvas_);
-        // The first value is the rest state: a counter already there does not play.
-        view->setPulse({named ? int(pulse->id) : 0, double(rowPulses_.size()) * kRowPulseStagger});
+        // New rows rest at the last counter played, so a new counter plays on them at once.
+        view->setPulse({int(playedPulse_), double(rowPulses_.size()) * kRowPulseStagger});
         rowPulses_.append(view);
     }
+    if (named) playedPulse_ = pulse->id;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         CopyPulseView* view = rowPulses_[i];
-        if (named) view->setPulse({int(pulse->id), double(i) * kRowPulseStagger});
+        view->setPulse({int(playedPulse_), double(i) * kRowPulseStagger});
         view->setGeometry(outwardIn(scaledOutset(rows[i], state.layout.scale, 0), origin));
         view->show();
     }

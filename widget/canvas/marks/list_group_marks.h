@@ -110,6 +110,9 @@ private:
     // One flash a row of the list `pulsedList_`.
     QList<CopyPulseView*> rowPulses_;
     QString pulsedList_;
+    // The last pulse counter given to the rows (the one present when the canvas opened plays
+    // nowhere).
+    qint64 playedPulse_ = 0;
 
     // A press on the whole-list handle: where it began (global) and what it captured.
     struct HandlePress {
