@@ -1,34 +1,14 @@
 // Pictures of the list and group marks to look at, under <build>/test-pictures/canvas/: a list
 // with a row's text selected, nested groups, three picked layers, and a drag over a group.
 #include "platform/appearance/system_appearance.h"
+#include "tests/widget/canvas/canvas_pictures.h"
 #include "tests/widget/canvas/list_scene.h"
-
-#include <QDir>
 
 #include <gtest/gtest.h>
 
 using namespace list_scene;
 using namespace list_canvas_fixtures;
 using Selection = VisualEditorModel::Selection;
-
-namespace {
-
-QString listPicturesDir() {
-    const QString dir = QStringLiteral(WIDGET_TEST_PICTURES_DIR "/canvas");
-    QDir().mkpath(dir);
-    return dir;
-}
-
-// The canvas with its child widgets at 2 pixels a point.
-QImage renderedCanvas(QWidget& view) {
-    QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(QColor("#101014"));
-    view.render(&image, {}, {}, QWidget::DrawChildren);
-    return image;
-}
-
-}  // namespace
 
 // The editor looks dark in these pictures.
 class ListGroupPictures : public ::testing::Test {
@@ -46,21 +26,21 @@ TEST_F(ListGroupPictures, ListWithARowTextSelected) {
     ASSERT_TRUE(scene.shows("canvas.rowTag"));
     ASSERT_TRUE(scene.shows("canvas.listResize"));
     ASSERT_EQ(scene.shownTags().size(), 1);
-    ASSERT_TRUE(renderedCanvas(*scene.view).save(listPicturesDir() + QStringLiteral("/list-row-selected.png")));
+    ASSERT_TRUE(canvas_pictures::paintedCanvas(*scene.view).save(canvas_pictures::picturesDir() + QStringLiteral("/list-row-selected.png")));
 }
 
 TEST_F(ListGroupPictures, NestedGroups) {
     ListScene scene;
     scene.editor->setSelection(Selection::layer("Inner"));
     ASSERT_TRUE(scene.shows("canvas.groupTag"));
-    ASSERT_TRUE(renderedCanvas(*scene.view).save(listPicturesDir() + QStringLiteral("/nested-groups.png")));
+    ASSERT_TRUE(canvas_pictures::paintedCanvas(*scene.view).save(canvas_pictures::picturesDir() + QStringLiteral("/nested-groups.png")));
 }
 
 TEST_F(ListGroupPictures, ThreePickedLayers) {
     ListScene scene;
     scene.editor->setPicking({"A", "C", "T"});
     ASSERT_TRUE(scene.shows("canvas.picked.2"));
-    ASSERT_TRUE(renderedCanvas(*scene.view).save(listPicturesDir() + QStringLiteral("/picked-layers.png")));
+    ASSERT_TRUE(canvas_pictures::paintedCanvas(*scene.view).save(canvas_pictures::picturesDir() + QStringLiteral("/picked-layers.png")));
 }
 
 TEST_F(ListGroupPictures, DragOverAGroup) {
@@ -70,6 +50,6 @@ TEST_F(ListGroupPictures, DragOverAGroup) {
     scene.moveTo({200, 140});
     scene.moveTo({235, 160});
     ASSERT_TRUE(scene.shows("canvas.dropInto"));
-    ASSERT_TRUE(renderedCanvas(*scene.view).save(listPicturesDir() + QStringLiteral("/drop-into-group.png")));
+    ASSERT_TRUE(canvas_pictures::paintedCanvas(*scene.view).save(canvas_pictures::picturesDir() + QStringLiteral("/drop-into-group.png")));
     scene.release({235, 160});
 }
