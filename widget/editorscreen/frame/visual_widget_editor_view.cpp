@@ -1,6 +1,7 @@
 #include "widget/editorscreen/frame/visual_widget_editor_view.h"
 
 #include "platform/appearance/system_appearance.h"
+#include "widget/canvas/visual_widget_canvas.h"
 #include "widget/editor/visual_editor_model.h"
 #include "widget/editorscreen/commands/visual_editor_commands.h"
 #include "widget/editorscreen/frame/editor_backdrop.h"
@@ -63,9 +64,12 @@ VisualWidgetEditorView::VisualWidgetEditorView(Inputs inputs, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    // The canvas column; the canvas fills it.
+    // The canvas column, which the canvas fills.
     content_ = new QWidget;
-    content_->setObjectName(QStringLiteral("editor.canvasSlot"));
+    content_->setObjectName(QStringLiteral("editor.canvasColumn"));
+    auto* column = new QVBoxLayout(content_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new canvas::VisualWidgetCanvas(editor_, {}, content_));
     layout->addWidget(content_, 1);
 
     new VisualEditorCommandsBridge(this);
