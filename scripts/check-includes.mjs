@@ -30,6 +30,8 @@ const LEVELS = [
   ['widget/editor'],
   // The chat and AI seams; the widget canvas (above the editor model and the tray kit).
   ['widget/ai', 'widget/canvas'],
+  // The editor screen.
+  ['widget/editorscreen'],
   // Screens.
   ['widget/app'],
   // Programs.
@@ -51,6 +53,8 @@ const ROOMS = {
   // controls, layouts on style).
   'widget/traykit': ['style', 'layouts', 'scrolling', 'controls', 'chrome', 'tray', 'ruler', 'library'],
   // '.' is the top folder: the class header and its values, which every room implements.
+  // The screen sits in frame/, above the chrome and the arrangement it holds.
+  'widget/editorscreen': ['commands', 'chrome', 'arrangement', 'frame'],
   // The canvas view sits in the top folder, above its rooms.
   'widget/canvas': ['geometry', 'marks', 'gestures', '.'],
   'widget/editor': ['.', 'model', 'edits', 'preview', 'pages', 'selection', 'sizes', 'placement', 'tabs', 'layers',
