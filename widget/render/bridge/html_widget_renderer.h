@@ -355,8 +355,7 @@ private:
     // the page's own.
     static QCoro::Task<Result<InPlaceDraw>> drawInPlace(QPointer<HTMLWidgetRenderer> self, QString doc,
                                                         QString symbols, std::optional<QString> fontConfig,
-                                                        PageContext context, QString data,
-                                                        std::optional<SnapshotFrame> pictured = std::nullopt);
+                                                        PageContext context, QString data);
     static QCoro::Task<Result<std::optional<EditorFrames>>> readEditorFramesWork(
         QPointer<HTMLWidgetRenderer> self, CancellationToken token, QString doc, QString symbols, QString appearance,
         QString data, HTMLWidgetSize size, double scale);
