@@ -29,6 +29,8 @@ const LEVELS = [
   // The editor model.
   ['widget/editor'],
   ['widget/ai'],
+  // The editor screen.
+  ['widget/editorscreen'],
   // Screens.
   ['widget/app'],
   // Programs.
@@ -50,6 +52,8 @@ const ROOMS = {
   // controls, layouts on style).
   'widget/traykit': ['style', 'layouts', 'scrolling', 'controls', 'chrome', 'tray', 'ruler', 'library'],
   // '.' is the top folder: the class header and its values, which every room implements.
+  // The screen sits in frame/, above the chrome and the arrangement it holds.
+  'widget/editorscreen': ['commands', 'chrome', 'arrangement', 'frame'],
   'widget/editor': ['.', 'model', 'edits', 'preview', 'pages', 'selection', 'sizes', 'placement', 'tabs', 'layers',
                     'calendars', 'operations'],
 };

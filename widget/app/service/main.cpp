@@ -12,6 +12,7 @@
 #include "widget/app/settings/access_prompt.h"
 #include "widget/app/settings/settings_view.h"
 #include "widget/app/windows/app_windows.h"
+#include "widget/app/windows/editor_screen_registration.h"
 #include "widget/render/bridge/draft_pictures.h"
 #include "widget/render/bridge/html_widget_renderer.h"
 
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
             AppWindows& windows = AppWindows::shared();
             if (running) installMainContent(windows, *running);
             installSettingsWindow(windows);
+            installEditorScreen();
             MacLibraryView::install([&windows](const EditorWindowTarget& target) { windows.openWindow(target); });
             windows.setQuitAction([&running] {
                 if (running) running->quitWhenIdle();

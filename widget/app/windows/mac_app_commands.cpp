@@ -3,6 +3,7 @@
 #include "widget/app/windows/app_windows.h"
 #include "widget/app/windows/mac_app_state.h"
 #include "widget/app/windows/mac_editor_window.h"
+#include "widget/editorscreen/commands/visual_editor_commands.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -37,7 +38,8 @@ MacAppCommands::MacAppCommands(AppWindows& windows)
       quit_(makeAction(this, "quit", QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q))),
       settings_(makeAction(this, "settings", QStringLiteral("Settings…"), QKeySequence(Qt::CTRL | Qt::Key_Comma))),
       showMain_(makeAction(this, "showMain", QStringLiteral("Widget Zindle"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_0))),
-      checkForUpdates_(makeAction(this, "checkForUpdates", QStringLiteral("Check for Updates…"))) {
+      checkForUpdates_(makeAction(this, "checkForUpdates", QStringLiteral("Check for Updates…"))),
+      editor_(new editorscreen::VisualEditorCommands(this)) {
     quit_->setMenuRole(QAction::QuitRole);
     settings_->setMenuRole(QAction::PreferencesRole);
     checkForUpdates_->setEnabled(false);
@@ -67,14 +69,27 @@ void MacAppCommands::install(QMainWindow* window) {
     QMenu* file = addMenu(bar, "fileMenu", QStringLiteral("&File"));
     file->addActions({newWidget_, newWithAI_, zindle_});
     file->addSeparator();
-    file->addAction(import_);
+    file->addActions({import_, editor_->saveItem()});
     file->addSeparator();
     file->addAction(quit_);
-    addMenu(bar, "editMenu", QStringLiteral("&Edit"))->addAction(settings_);
+    QMenu* edit = addMenu(bar, "editMenu", QStringLiteral("&Edit"));
+    edit->addActions(editor_->undoGroup());
+    edit->addSeparator();
+    edit->addActions(editor_->deleteGroup());
+    edit->addSeparator();
+    edit->addAction(settings_);
+    addMenu(bar, "viewMenu", QStringLiteral("&View"))->addActions(editor_->zoomGroup());
+    QMenu* arrange = addMenu(bar, "arrangeMenu", QStringLiteral("&Arrange"));
+    const QList<QList<QAction*>> sections = editor_->arrangeSections();
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        if (i > 0) arrange->addSeparator();
+        arrange->addActions(sections[i]);
+    }
     addMenu(bar, "windowMenu", QStringLiteral("&Window"))->addAction(showMain_);
     addMenu(bar, "helpMenu", QStringLiteral("&Help"))->addAction(checkForUpdates_);
     // The window holds them too, so their shortcuts work while its menus are closed.
     window->addActions({newWidget_, newWithAI_, zindle_, import_, quit_, settings_, showMain_, checkForUpdates_});
+    window->addActions(editor_->all());
 }
 
 void MacAppCommands::setUpdateCheck(std::function<void()> check) { updateCheck_ = std::move(check); }

@@ -1,7 +1,8 @@
 // The application's menu commands: one set of actions that every window's menu bar shows, so
 // they act whichever window is active. File: the ways of starting a widget and Quit; Edit:
 // Settings; Window: the main window; Help: the update check, enabled once the updater says it
-// can check. The editor's commands register into the same bar later.
+// can check. The editor's commands join them: Undo, Redo, Delete and Duplicate in Edit, Save
+// Widget in File, the zoom steps in View and the "Arrange" menu.
 #pragma once
 
 #include <QObject>
@@ -10,6 +11,9 @@
 
 class AppWindows;
 class QAction;
+namespace editorscreen {
+class VisualEditorCommands;
+}
 class QMainWindow;
 
 class MacAppCommands final : public QObject {
@@ -34,6 +38,7 @@ public:
     QAction* settings() const { return settings_; }
     QAction* showMain() const { return showMain_; }
     QAction* checkForUpdates() const { return checkForUpdates_; }
+    editorscreen::VisualEditorCommands& editorCommands() const { return *editor_; }
 
 private:
     AppWindows& windows_;
@@ -46,4 +51,5 @@ private:
     QAction* settings_;
     QAction* showMain_;
     QAction* checkForUpdates_;
+    editorscreen::VisualEditorCommands* editor_;
 };

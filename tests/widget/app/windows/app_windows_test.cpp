@@ -217,12 +217,12 @@ TEST_F(Windows, EveryWindowShowsTheSameMenuActions) {
         EXPECT_EQ(action->text(), item.text);
         EXPECT_EQ(action->shortcut(), item.shortcut);
     }
-    // The File menu's order, with its separator before the import.
+    // The File menu's order, with its separator before the import and the editor's Save Widget.
     QStringList file;
     for (QAction* a : main->menuBar()->findChild<QMenu*>(QStringLiteral("fileMenu"))->actions())
         file.append(a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(file, QStringList({"New Widget", "New Widget with AI…", "Build with the Zindle…", "-", "Import Widget…", "-",
-                                 "Quit"}));
+    EXPECT_EQ(file, QStringList({"New Widget", "New Widget with AI…", "Build with the Zindle…", "-", "Import Widget…",
+                                 "Save Widget", "-", "Quit"}));
 
     // The update check waits for its seam.
     QAction* check = windows->commands().checkForUpdates();
