@@ -66,6 +66,7 @@ VisualWidgetEditorView::VisualWidgetEditorView(Inputs inputs, QWidget* parent)
     content_ = new QWidget;
     content_->setObjectName(QStringLiteral("editor.canvasSlot"));
     layout->addWidget(content_, 1);
+    placeArrangement();
 
     new VisualEditorCommandsBridge(this);
     hooks_ = new MacWindowHooks::HookView(this);
