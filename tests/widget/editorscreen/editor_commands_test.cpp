@@ -129,13 +129,7 @@ TEST(TabTargets, LayersTopmostFirstThenPagesThenTheBackground) {
         EXPECT_EQ(editorscreen::steppedTarget(targets, step.from, step.forward), step.to);
 }
 
-class EditorKeys : public ::testing::Test {
-protected:
-    void TearDown() override {
-        VisualEditorCommandCenter::shared().setActions(std::nullopt);
-        VisualEditorCommandCenter::shared().setTyping(false);
-    }
-};
+using EditorKeys = ScreenTest;
 
 TEST_F(EditorKeys, ZoomStepsStayWithinOneAndFour) {
     EditorStage stage(quietModel(documentWith({placedText("a")})));

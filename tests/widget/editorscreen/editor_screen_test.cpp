@@ -12,6 +12,7 @@
 #include "widget/traykit/controls/tray_alert.h"
 #include "widget/traykit/style/accessibility.h"
 #include "widget/traykit/style/editor_theme.h"
+#include "widget/traykit/style/haptics.h"
 
 #include <QImage>
 #include <QLabel>
@@ -50,13 +51,7 @@ traykit::TrayAlert* waitForAlert(QWidget* window, const char* name) {
     return alert;
 }
 
-class EditorScreen : public ::testing::Test {
-protected:
-    void TearDown() override {
-        VisualEditorCommandCenter::shared().setActions(std::nullopt);
-        VisualEditorCommandCenter::shared().setTyping(false);
-    }
-};
+using EditorScreen = ScreenTest;
 
 TEST_F(EditorScreen, TheToolbarCarriesItsControlsAndTheWindowItsMarks) {
     EditorStage stage(quietModel(documentWith({placedText("a"), placedText("b")})));
@@ -87,8 +82,11 @@ TEST_F(EditorScreen, TheToolbarCarriesItsControlsAndTheWindowItsMarks) {
     EXPECT_EQ(pills, (QStringList{"editor.size.small|Show the small widget", "editor.size.medium|Show the medium widget",
                                   "editor.size.large|Show the large widget",
                                   "editor.size.extraLarge|Show the extra large widget"}));
+    EXPECT_EQ(findIn<QWidget>(bar, "editor.size.medium")->toolTip(), QStringLiteral("Show the medium widget"));
+    traykit::Haptics::resetCounts();
     QTest::mouseClick(findIn<QWidget>(bar, "editor.size.large"), Qt::LeftButton);
     EXPECT_EQ(stage.editor->family(), HTMLWidgetSize::large);
+    EXPECT_EQ(traykit::Haptics::count(traykit::HapticFeedback::selection), 1);
 
     QLabel* subtitle = findIn<QLabel>(bar, "editor.subtitle");
     EXPECT_EQ(subtitle->text(), QStringLiteral("No changes yet"));
@@ -106,6 +104,29 @@ TEST_F(EditorScreen, TheToolbarCarriesItsControlsAndTheWindowItsMarks) {
     stage.editor->undo();
     EXPECT_EQ(subtitle->text(), QStringLiteral("No changes yet"));
     EXPECT_TRUE(findIn<QWidget>(bar, "editor.redo")->isEnabled());
+}
+
+TEST_F(EditorScreen, PillsMarkTheMainSizeAndTheSizesOfTheSizeLookBeingEdited) {
+    Layer text = placedText("a");
+    text.sizeLooks = {document::SizeLook::make(QStringLiteral("compact"), {QStringLiteral("small"), QStringLiteral("large")}, {})};
+    VisualWidgetDocument document = documentWith({text});
+    document.mainSize = QStringLiteral("bogus");
+    EditorStage stage(quietModel(document));
+    ASSERT_TRUE(stage.show());
+    const auto labels = [&] {
+        // The pills of the last rebuild; the earlier ones wait hidden for their deletion.
+        EXPECT_TRUE(waitForQueuedWork());
+        QStringList shown;
+        for (HTMLWidgetSize size : desktopSizes())
+            for (QWidget* pill : stage.window->findChildren<QWidget*>(QStringLiteral("editor.size.") + rawValue(size)))
+                if (pill->isVisible()) shown.append(traykit::accessibilityOf(pill)->label);
+        return shown;
+    };
+    // A main size that names no size counts as medium.
+    EXPECT_EQ(labels(), (QStringList{"Small", "Medium, the main size", "Large", "Extra Large"}));
+    stage.editor->setEditingLook(editor::EditingLook{Selection::layer(QStringLiteral("a")), QStringLiteral("compact")});
+    EXPECT_EQ(labels(), (QStringList{"Small, in the size look", "Medium, the main size", "Large, in the size look",
+                                     "Extra Large"}));
 }
 
 TEST_F(EditorScreen, RenameTrimsTheNameAndIgnoresAnEmptyOne) {

@@ -14,6 +14,8 @@
 #include <QMainWindow>
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 namespace screen_fixtures {
@@ -105,6 +107,15 @@ struct EditorStage {
     QPointer<QMainWindow> window;
     QPointer<editorscreen::VisualWidgetEditorView> screen;
     QList<WidgetPage> saved;
+};
+
+// Leaves the one command center as a test found it: no registration, no typing.
+class ScreenTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        editorscreen::VisualEditorCommandCenter::shared().setActions(std::nullopt);
+        editorscreen::VisualEditorCommandCenter::shared().setTyping(false);
+    }
 };
 
 }  // namespace screen_fixtures

@@ -12,6 +12,7 @@
 #include "widget/traykit/controls/tray_alert.h"
 #include "widget/traykit/style/accessibility.h"
 #include "widget/traykit/style/editor_theme.h"
+#include "widget/traykit/style/haptics.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -83,6 +84,9 @@ VisualWidgetEditorView::VisualWidgetEditorView(Inputs inputs, QWidget* parent)
                         &VisualEditorModel::undoStackChanged, &VisualEditorModel::redoStackChanged,
                         &VisualEditorModel::familyChanged, &VisualEditorModel::editingLookChanged})
         connect(model, signal, this, marks);
+    // The selection feedback of a size switch and of a new selection.
+    for (auto signal : {&VisualEditorModel::familyChanged, &VisualEditorModel::selectionChanged})
+        connect(model, signal, this, [] { traykit::Haptics::play(traykit::HapticFeedback::selection); });
     connect(&SystemAppearance::shared(), &SystemAppearance::changed, this, [this, marks] {
         marks();
         update();

@@ -1,7 +1,9 @@
 // The main window's content in the application process: links and files through `Open` on a
 // private bus, the service's renders standing aside while the content exists (one render per
-// data-change notice), the content following the service's phase, and command-line arguments as
-// links.
+// data-change notice), the content following the service's phase, command-line arguments as
+// links, and the editor's road: Ctrl+N opens a new widget, an arrow moves its starter text, Ctrl+S
+// stores the page and closes the window (its picture before saving goes to
+// <build>/test-pictures/editor).
 #include "widget/app/service/main_content.h"
 
 #include "platform/defaults/defaults_store.h"
@@ -19,6 +21,12 @@
 #include "widget/app/main/widget_json_import_view.h"
 #include "widget/app/model/app_model.h"
 #include "widget/app/windows/app_windows.h"
+#include "widget/app/windows/editor_screen.h"
+#include "widget/app/windows/editor_screen_registration.h"
+#include "widget/app/windows/mac_editor_window.h"
+#include "widget/editor/visual_editor_model.h"
+#include "widget/editorscreen/commands/visual_editor_command_center.h"
+#include "widget/pages/page_reading.h"
 #include "widget/app/windows/mac_app_state.h"
 #include "widget/render/bridge/html_widget_renderer.h"
 #include "widget/render/fonts/gallery_fonts.h"
@@ -27,6 +35,9 @@
 
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QMainWindow>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -70,6 +81,8 @@ protected:
         windows.reset();
         service.reset();
         state.reset();
+        ::VisualWidgetEditorView::setMaker({}, {});
+        editorscreen::VisualEditorCommandCenter::shared().setActions(std::nullopt);
         ContentView::setMaker({});
         setURLOpener({});
         DefaultsStore::setLaunchArgumentsForTesting(std::nullopt);
@@ -158,6 +171,54 @@ TEST(MainContent, ArgumentsBecomeLinks) {
         QStringLiteral("/home/someone"));
     EXPECT_EQ(links, (QStringList{QStringLiteral("file:///home/someone/morning.json"), QStringLiteral("file:///tmp/a%20b.json"),
                                   QStringLiteral("widgetzindle://gallery/travel"), QStringLiteral("file:///tmp/x.json")}));
+}
+
+TEST_F(MainContentTest, CtrlNOpensANewWidgetThatAnArrowMovesAndCtrlSSaves) {
+    service->start();
+    installMainContent(*windows, *service);
+    installEditorScreen();
+    windows->openWindow(QString::fromLatin1(AppWindows::mainSceneID));
+    QMainWindow* main = windows->mainWindow();
+    ASSERT_NE(main, nullptr);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+
+    QTest::keyClick(main, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(windows->editorWindows().size(), 1);
+    const QPointer<MacEditorWindow> editor = windows->editorWindows().first();
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("My widget[*]"));
+    EXPECT_EQ(editor->findChild<QLabel*>(QStringLiteral("editor.subtitle"))->text(), QStringLiteral("No changes yet"));
+    const QSharedPointer<VisualEditorModel> model = qSharedPointerObjectCast<VisualEditorModel>(editor->editorModel());
+    ASSERT_TRUE(model);
+    // The first draw of the new widget, so the picture below shows it drawn.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->preview().has_value(); }, 60000));
+
+    // Tab selects the starter text; the arrow moves it one point.
+    QTest::keyClick(editor, Qt::Key_Tab);
+    ASSERT_EQ(model->selection(), editor::Selection::layer(model->document().layers[0].id));
+    const double x = model->document().layers[0].placement.x;
+    QTest::keyClick(editor, Qt::Key_Right);
+    EXPECT_NE(model->document().layers[0].placement.x, x);
+    EXPECT_EQ(editor->findChild<QLabel*>(QStringLiteral("editor.subtitle"))->text(), QStringLiteral("1 change"));
+    EXPECT_TRUE(editor->isWindowModified());
+
+    const QString folder = QStringLiteral(WIDGET_TEST_PICTURES_DIR "/editor");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(editor->grab().toImage().save(folder + QStringLiteral("/editor-end-to-end.png")));
+
+    const VisualWidgetDocument edited = model->document();
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.isNull(); }, 60000));
+    QFile index(container.path(QStringLiteral("Pages/index.json")));
+    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+    const QByteArray listed = index.readAll();
+    EXPECT_TRUE(listed.contains("My widget"));
+    ASSERT_EQ(state->model().pages().size(), 1);
+    QFile page(state->model().pages()[0].fileURL);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pages::readFromPage(QString::fromUtf8(page.readAll())), edited);
 }
 
 }  // namespace main_content_test
