@@ -13,10 +13,12 @@ namespace editorscreen {
 
 namespace {
 
+// The widget's own height at the width, within its minimum and maximum.
 int idealHeight(const QWidget* widget, int width) {
     if (!widget)
         return 0;
-    return widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
+    const int hint = widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
+    return std::max(0, std::min(std::max(hint, widget->minimumHeight()), widget->maximumHeight()));
 }
 
 // Writes a room value only when it differs, so that trays re-measure only on a real change.
@@ -120,6 +122,10 @@ void PanelColumn::apply(const PanelColumnLayout& layout, const Panel& panel, Edi
     context_.panel = panel;
 
     const bool trayShown = layout.showLayers && !layout.layersFolded;
+    if (!trayShown && layersTray_) {
+        delete layersTray_;
+        layersTray_ = nullptr;
+    }
     if (trayShown && !layersTray_) {
         PanelHostContext home = context_;
         home.panel = Panel(Panel::Case::layers);

@@ -1,0 +1,213 @@
+// The arrangement over a headless model: the columns' places in both arrangements, the panel
+// following the model, panel view identity across model changes and key changes, the state reset
+// when the panel changes, the room values on the panel's frame, the fill buttons and the measured
+// heights.
+#include "widget/editorscreen/arrangement/editor_arrangement.h"
+
+#include "tests/widget/editor/editor_fixtures.h"
+#include "widget/editor/visual_editor_model.h"
+#include "widget/editorscreen/arrangement/arrangement_state.h"
+#include "widget/editorscreen/arrangement/canvas_column.h"
+#include "widget/editorscreen/arrangement/fill_button.h"
+#include "widget/editorscreen/arrangement/panel_column.h"
+#include "widget/traykit/tray/editor_tray.h"
+#include "widget/traykit/tray/tray_environment.h"
+
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace editorscreen;
+using editor::DataTarget;
+using editor::Route;
+using editor::Selection;
+
+namespace {
+
+struct Stage {
+    explicit Stage(QSize size, VisualWidgetDocument document = documentWith({layerOf(document::LayerKind::text, "A"),
+                                                                             layerOf(document::LayerKind::text, "B")}))
+        : editor(VisualEditorModel::initHeadless(document)) {
+        ArrangementActions actions;
+        actions.isDark = [] { return true; };
+        actions.say = [this](const QString& text) { toasts << text; };
+        actions.goBack = [] {};
+        actions.applyPreviewScale = [this] { ++scales; };
+        arrangement = std::make_unique<EditorArrangement>(editor, &state, actions);
+        arrangement->resize(size);
+        arrangement->show();
+    }
+
+    PanelColumn* column() const { return arrangement->panelColumn(); }
+    QWidget* view() const { return column()->panelView(); }
+
+    QSharedPointer<VisualEditorModel> editor;
+    ArrangementState state;
+    QStringList toasts;
+    int scales = 0;
+    std::unique_ptr<EditorArrangement> arrangement;
+};
+
+}  // namespace
+
+TEST(EditorArrangement, ColumnsInBothArrangements) {
+    Stage split({1280, 820});
+    EXPECT_EQ(split.arrangement->layout(), EditorLayout::split);
+    EXPECT_EQ(split.scales, 1);
+    EXPECT_EQ(split.column()->geometry(), QRect(1280 - 16 - 461, 6, 461, 820 - 22));
+    EXPECT_EQ(split.arrangement->canvasColumn()->geometry(), QRect(16, 6, 1280 - 48 - 461, 820 - 22));
+
+    // Narrowing to stacked asks for the preview scale again; the column stands below the canvas.
+    split.arrangement->resize(700, 800);
+    EXPECT_EQ(split.arrangement->layout(), EditorLayout::stacked);
+    EXPECT_EQ(split.scales, 2);
+    split.editor->setPath({Route::Case::looks});
+    const QRect column = split.column()->geometry();
+    const QRect canvas = split.arrangement->canvasColumn()->geometry();
+    EXPECT_EQ(column.width(), 560);
+    EXPECT_EQ(column.left(), 16 + (700 - 32 - 560) / 2);
+    EXPECT_EQ(column.height(), 512);  // min(max(340, min(0.64 × 800, 650)), 580)
+    EXPECT_EQ(canvas, QRect(16, 6, 668, 800 - 22 - 10 - 512));
+    EXPECT_EQ(column.top(), canvas.bottom() + 1 + 10);
+}
+
+TEST(EditorArrangement, PanelViewIdentity) {
+    Stage stage({1280, 820});
+    EXPECT_EQ(stage.column()->panelKey(), QStringLiteral("none"));
+
+    stage.editor->setPath({Route::Case::looks});
+    QPointer<QWidget> looks = stage.view();
+    ASSERT_TRUE(looks);
+    EXPECT_EQ(stage.column()->panelKey(), QStringLiteral("looks"));
+    // Model changes under an unchanged key keep the view.
+    stage.editor->setName(QStringLiteral("Renamed"));
+    stage.editor->edit(std::nullopt, [](VisualWidgetDocument& document) { document.layers[0].name = "Changed"; });
+    stage.editor->setShowGuides(true);
+    EXPECT_EQ(stage.view(), looks.data());
+
+    // A new key replaces it, and the old view is gone.
+    stage.editor->setPath({Route::Case::looks, Route::data(DataTarget::text(Selection::layer("A")))});
+    QPointer<QWidget> first = stage.view();
+    EXPECT_FALSE(looks);
+    EXPECT_EQ(stage.column()->panelKey(), QStringLiteral("data.text(layer(\"A\"))"));
+    stage.editor->setPath({Route::Case::looks, Route::data(DataTarget::text(Selection::layer("B")))});
+    EXPECT_FALSE(first);
+    QPointer<QWidget> second = stage.view();
+
+    // The coach keeps one view through its steps.
+    stage.editor->setCoachStep(1);
+    QPointer<QWidget> coach = stage.view();
+    EXPECT_FALSE(second);
+    stage.editor->setCoachStep(2);
+    EXPECT_EQ(stage.view(), coach.data());
+
+    // The inspector's key follows the selection.
+    stage.editor->setCoachStep(std::nullopt);
+    stage.editor->select(Selection::layer("A"), true);
+    QPointer<QWidget> inspectorA = stage.view();
+    EXPECT_EQ(stage.column()->panelKey(), QStringLiteral("section.layer(\"A\")"));
+    stage.editor->select(Selection::layer("B"), true);
+    EXPECT_FALSE(inspectorA);
+}
+
+TEST(EditorArrangement, PanelChangeResetsTheFocus) {
+    Stage stage({1280, 820});
+    stage.state.setPanelFocus(PanelFocus::layers);
+    stage.editor->setPath({Route::Case::looks});
+    EXPECT_EQ(stage.state.panelFocus(), PanelFocus::normal);
+
+    stage.state.setPanelFocus(PanelFocus::tray);
+    stage.state.setLayersOpened(true);
+    stage.editor->setPath({});
+    EXPECT_EQ(stage.state.panelFocus(), PanelFocus::normal);
+    EXPECT_FALSE(stage.state.layersOpened());
+
+    // A focus without effect in this arrangement stays stored.
+    stage.arrangement->resize(700, 800);
+    stage.state.setPanelFocus(PanelFocus::layers);
+    stage.arrangement->relayout();
+    EXPECT_EQ(stage.state.panelFocus(), PanelFocus::layers);
+}
+
+TEST(EditorArrangement, SplitRoomAndFillButton) {
+    Stage stage({1280, 820});
+    stage.editor->setPath({Route::Case::looks});
+    QWidget* frame = stage.column()->panelFrame();
+    // No dock area yet: avail = 820 − (24 + 0 + 54 + 16).
+    EXPECT_EQ(traykit::trayRoom(stage.view()), 726);
+    EXPECT_EQ(frame->height(), 726);
+    EXPECT_FALSE(traykit::trayFillsRoom(stage.view()));
+    EXPECT_EQ(traykit::trayTitleRoom(stage.view()), 46);
+    EXPECT_FALSE(traykit::trayResize(stage.view()));
+    EXPECT_FALSE(stage.column()->layersTray());  // folded into the bar
+
+    FillButton* fill = stage.column()->trayFillButton();
+    ASSERT_TRUE(fill);
+    EXPECT_EQ(fill->objectName(), QStringLiteral("editor.tray.fill"));
+    EXPECT_EQ(fill->accessibleName(), QStringLiteral("Fill the panel"));
+    EXPECT_EQ(fill->geometry(), QRect(461 - 66 - 36, 16, 36, 36));
+    QTest::mouseClick(fill, Qt::LeftButton);
+    EXPECT_EQ(stage.state.panelFocus(), PanelFocus::tray);
+    EXPECT_TRUE(traykit::trayFillsRoom(stage.view()));
+    FillButton* shrink = stage.column()->trayFillButton();
+    ASSERT_TRUE(shrink);
+    EXPECT_EQ(shrink->objectName(), QStringLiteral("editor.tray.shrink"));
+    EXPECT_EQ(shrink->accessibleName(), QStringLiteral("Make smaller"));
+    QTest::mouseClick(shrink, Qt::LeftButton);
+    EXPECT_EQ(stage.state.panelFocus(), PanelFocus::normal);
+
+    // With the layers tray open beside the small panel: exactly L tall, its own fill button.
+    stage.state.setLayersOpened(true);
+    QWidget* layers = stage.column()->layersTray();
+    ASSERT_TRUE(layers);
+    EXPECT_EQ(layers->height(), 213);  // 0.26 × 820
+    EXPECT_EQ(traykit::trayTitleRoom(layers), 90);
+    FillButton* layersFill = stage.column()->layersFillButton();
+    ASSERT_TRUE(layersFill);
+    EXPECT_EQ(layersFill->objectName(), QStringLiteral("editor.layers.fill"));
+    QTest::mouseClick(layersFill, Qt::LeftButton);
+    EXPECT_EQ(stage.state.panelFocus(), PanelFocus::layers);
+    EXPECT_FALSE(stage.column()->panelFrame()->isVisible());
+    EXPECT_EQ(stage.column()->layersTray()->height(), 820 - 0 - 24 - 16);
+}
+
+TEST(EditorArrangement, MeasuredHeightsFeedTheRoom) {
+    Stage stage({1280, 820});
+    auto* dock = new QWidget;
+    dock->setFixedHeight(120);
+    stage.column()->setDockArea(dock);
+    stage.editor->setPath({Route::Case::looks});
+    EXPECT_EQ(stage.state.panelTopHeight(), 120);
+    EXPECT_EQ(traykit::trayRoom(stage.view()), 820 - (24 + 120 + 54 + 16));
+    EXPECT_EQ(dock->geometry().top(), 0);
+    EXPECT_EQ(stage.column()->panelFrame()->geometry().top(), 120 + 12);
+
+    // Stacked, filling the screen: the canvas column goes, the panel's height is recorded and
+    // becomes the tray room.
+    stage.arrangement->resize(700, 800);
+    EXPECT_FALSE(stage.state.phoneTrayHeight());
+    ASSERT_TRUE(traykit::trayResize(stage.view()));
+    EXPECT_FALSE(traykit::trayResize(stage.view())->full);
+    traykit::trayResize(stage.view())->set(true);
+    EXPECT_EQ(stage.state.panelFocus(), PanelFocus::tray);
+    EXPECT_FALSE(stage.arrangement->canvasColumn()->isVisible());
+    ASSERT_TRUE(stage.state.phoneTrayHeight());
+    EXPECT_EQ(*stage.state.phoneTrayHeight(), 800 - 22 - 120 - 10);
+    EXPECT_EQ(traykit::trayRoom(stage.view()), *stage.state.phoneTrayHeight());
+    EXPECT_TRUE(traykit::trayResize(stage.view())->full);
+    EXPECT_EQ(stage.column()->trayFillButton()->accessibleName(), QStringLiteral("Show the widget again"));
+
+    // The coach never fills the screen: the canvas stays although the focus is the tray.
+    stage.editor->setCoachStep(1);
+    EXPECT_TRUE(stage.arrangement->canvasColumn()->isVisible());
+    EXPECT_FALSE(traykit::trayResize(stage.view()));
+    EXPECT_FALSE(stage.column()->trayFillButton());
+}
+
+TEST(EditorArrangement, NoPictureDropWithoutAFileImporter) {
+    Stage stage({1280, 820});
+    EXPECT_FALSE(stage.arrangement->canvasColumn()->pictureDrop());
+}
