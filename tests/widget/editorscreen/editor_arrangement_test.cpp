@@ -115,11 +115,11 @@ TEST(EditorArrangement, PanelViewIdentity) {
 
 TEST(EditorArrangement, PanelChangeResetsTheFocus) {
     Stage stage({1280, 820});
-    stage.state.setPanelFocus(PanelFocus::layers);
+    stage.state.toggleLayersFill(false);
     stage.editor->setPath({Route::Case::looks});
     EXPECT_EQ(stage.state.panelFocus(), PanelFocus::normal);
 
-    stage.state.setPanelFocus(PanelFocus::tray);
+    stage.state.toggleTrayFill(false, false);
     stage.state.setLayersOpened(true);
     stage.editor->setPath({});
     EXPECT_EQ(stage.state.panelFocus(), PanelFocus::normal);
@@ -127,7 +127,7 @@ TEST(EditorArrangement, PanelChangeResetsTheFocus) {
 
     // A focus without effect in this arrangement stays stored.
     stage.arrangement->resize(700, 800);
-    stage.state.setPanelFocus(PanelFocus::layers);
+    stage.state.toggleLayersFill(false);
     stage.arrangement->relayout();
     EXPECT_EQ(stage.state.panelFocus(), PanelFocus::layers);
 }
@@ -210,4 +210,41 @@ TEST(EditorArrangement, MeasuredHeightsFeedTheRoom) {
 TEST(EditorArrangement, NoPictureDropWithoutAFileImporter) {
     Stage stage({1280, 820});
     EXPECT_FALSE(stage.arrangement->canvasColumn()->pictureDrop());
+}
+
+TEST(ArrangementState, RecordersAndPanelChanges) {
+    ArrangementState state;
+    state.recordPhoneTrayHeight(500, true);
+    state.recordPhoneTrayHeight(300, false);
+    EXPECT_EQ(state.phoneTrayHeight(), 500);  // an unflagged measurement leaves it
+    state.recordPanelTopHeight(90);
+    EXPECT_EQ(state.panelTopHeight(), 90);
+
+    const struct {
+        const char* name;
+        PanelFocus focus;
+        Panel panel;
+        PanelFocus after;
+        bool opened;
+    } cases[] = {
+        {"another panel ends the layers focus", PanelFocus::layers, Panel(Panel::Case::looks), PanelFocus::normal, true},
+        {"another panel keeps the tray focus", PanelFocus::tray, Panel(Panel::Case::looks), PanelFocus::tray, true},
+        {"none ends the tray focus and folds", PanelFocus::tray, Panel(Panel::Case::none), PanelFocus::normal, false},
+        {"layers ends the tray focus and folds", PanelFocus::tray, Panel(Panel::Case::layers), PanelFocus::normal,
+         false},
+        {"none keeps the layers focus", PanelFocus::layers, Panel(Panel::Case::none), PanelFocus::layers, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArrangementState s;
+        s.setLayersOpened(true);
+        if (c.focus == PanelFocus::layers)
+            s.toggleLayersFill(false);
+        else
+            s.toggleTrayFill(false, false);
+        ASSERT_EQ(s.panelFocus(), c.focus);
+        s.panelDidChange(c.panel);
+        EXPECT_EQ(s.panelFocus(), c.after);
+        EXPECT_EQ(s.layersOpened(), c.opened);
+    }
 }

@@ -1,6 +1,8 @@
 // The arrangement's screen state.
 #include "widget/editorscreen/arrangement/arrangement_state.h"
 
+#include "widget/editorscreen/arrangement/arrangement_rules.h"
+
 namespace editorscreen {
 
 void ArrangementState::setPanelFocus(PanelFocus focus) {
@@ -8,6 +10,14 @@ void ArrangementState::setPanelFocus(PanelFocus focus) {
         return;
     panelFocus_ = focus;
     Q_EMIT changed();
+}
+
+void ArrangementState::toggleLayersFill(bool filled) { setPanelFocus(editorscreen::toggleLayersFill(filled)); }
+
+void ArrangementState::resizeTray(bool grow) { setPanelFocus(trayFocus(grow)); }
+
+void ArrangementState::toggleTrayFill(bool headHidden, bool fillsScreen) {
+    setPanelFocus(editorscreen::toggleTrayFill(headHidden, fillsScreen));
 }
 
 void ArrangementState::setLayersOpened(bool opened) {

@@ -22,8 +22,13 @@ public:
     double panelTopHeight() const { return panelTopHeight_; }
     std::optional<double> phoneTrayHeight() const { return phoneTrayHeight_; }
 
-    // Only the fill buttons, the trays' resize requests and `panelDidChange` change the focus.
-    void setPanelFocus(PanelFocus focus);
+    // The focus changes only through these and `panelDidChange`: the layers tray's fill button
+    // (normal when filled, else layers), a tray's resize request (tray to grow, else normal) and
+    // the panel's fill button (normal when the tray fills its room either way, else tray).
+    void toggleLayersFill(bool filled);
+    void resizeTray(bool grow);
+    void toggleTrayFill(bool headHidden, bool fillsScreen);
+    // The layers bar and the fold button unfold and fold the layers tray.
     void setLayersOpened(bool opened);
     // The dock area's measured height.
     void recordPanelTopHeight(double height);
@@ -38,6 +43,8 @@ Q_SIGNALS:
     void changed();
 
 private:
+    void setPanelFocus(PanelFocus focus);
+
     PanelFocus panelFocus_ = PanelFocus::normal;
     bool layersOpened_ = false;
     double panelTopHeight_ = 0;

@@ -34,9 +34,7 @@ void setRoom(QWidget* frame, const PanelColumnLayout& layout, ArrangementState* 
         if (current)
             traykit::setTrayResize(frame, std::nullopt);
     } else if (!current || current->full != layout.fills) {
-        traykit::setTrayResize(frame, traykit::TrayResize{layout.fills, [state](bool grow) {
-                                                              state->setPanelFocus(trayFocus(grow));
-                                                          }});
+        traykit::setTrayResize(frame, traykit::TrayResize{layout.fills, [state](bool grow) { state->resizeTray(grow); }});
     }
 }
 
@@ -139,7 +137,7 @@ void PanelColumn::apply(const PanelColumnLayout& layout, const Panel& panel, Edi
         traykit::setTrayTitleRoom(layersFrame_, layout.layersTitleRoom);
     replaceButton(
         layersFill_, trayShown, layout.layersFill, editorscreen::layersFillButton(layout.layersFill),
-        [state = state_, filled = layout.layersFill] { state->setPanelFocus(toggleLayersFill(filled)); },
+        [state = state_, filled = layout.layersFill] { state->toggleLayersFill(filled); },
         layersFrame_);
     if (layersFold_)
         layersFold_->setVisible(trayShown && layout.foldButton);
@@ -166,7 +164,7 @@ void PanelColumn::apply(const PanelColumnLayout& layout, const Panel& panel, Edi
         trayFill_, layout.panelShown && layout.trayFillButton, layout.expanded,
         editorscreen::trayFillButton(layout.expanded, layout.showLayers),
         [state = state_, headHidden = layout.headHidden, fills = layout.fills] {
-            state->setPanelFocus(toggleTrayFill(headHidden, fills));
+            state->toggleTrayFill(headHidden, fills);
         },
         panelFrame_);
     place();
