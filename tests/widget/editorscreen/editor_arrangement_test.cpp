@@ -248,3 +248,31 @@ TEST(ArrangementState, RecordersAndPanelChanges) {
         EXPECT_EQ(s.layersOpened(), c.opened);
     }
 }
+
+TEST(EditorArrangement, TopAreaFromTheModel) {
+    document::Layer text = layerOf(document::LayerKind::text, "X");
+    document::Look warm;
+    warm.id = QStringLiteral("warm");
+    text.looks = {warm};
+    const QSharedPointer<VisualEditorModel> editor = VisualEditorModel::initHeadless(documentWith({text}));
+    HTMLWidgetRenderer::Preview drawn;
+    drawn.points = QSizeF(338, 400);
+    editor->setPreview(drawn);
+    EXPECT_EQ(topAreaHeight(*editor), (TopArea{282, 282}));
+
+    // A look that exists adds the banner; one that is gone does not, unless a recording runs.
+    editor->setEditingLook(VisualEditorModel::EditingLook{Selection::layer("X"), QStringLiteral("gone")});
+    EXPECT_FALSE(bannerShown(*editor));
+    EXPECT_EQ(topAreaHeight(*editor).height, 282);
+    editor->setEditingLook(VisualEditorModel::EditingLook{Selection::layer("X"), QStringLiteral("warm")});
+    EXPECT_TRUE(bannerShown(*editor));
+    EXPECT_EQ(topAreaHeight(*editor).height, 314);
+    editor->setEditingLook(std::nullopt);
+    editor->setRecording(VisualEditorModel::Recording{});
+    EXPECT_EQ(topAreaHeight(*editor).height, 314);
+    editor->setRecording(std::nullopt);
+
+    // A tap adds the taps row even without a container.
+    editor->edit(std::nullopt, [](VisualWidgetDocument& document) { document.layers[0].tap = document::Tap{}; });
+    EXPECT_EQ(topAreaHeight(*editor), (TopArea{328, 282}));
+}
