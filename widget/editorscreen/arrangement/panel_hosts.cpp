@@ -99,7 +99,8 @@ QWidget* PanelHostRegistry::placeholder(const PanelHostContext& context) {
     inputs.closeLabel = QStringLiteral("Done");
     inputs.id = QStringLiteral("editor.panel.placeholder");
     inputs.close = context.goBack;
-    inputs.showsClose = bool(context.goBack);
+    // The column's own layers tray has nowhere to go back to.
+    inputs.showsClose = bool(context.goBack) && !context.home;
     return new traykit::EditorTray(std::move(inputs), {}, context.theme);
 }
 
