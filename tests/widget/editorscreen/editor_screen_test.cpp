@@ -14,6 +14,7 @@
 #include "widget/traykit/style/editor_theme.h"
 #include "widget/traykit/style/haptics.h"
 
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 namespace editor_screen_test {
@@ -202,6 +204,27 @@ TEST_F(EditorScreen, ANewerToastReplacesTheOlderAndItsTimerClearsNothing) {
     EXPECT_EQ(stage.screen->toast(), QStringLiteral("two"));
     sleeps.release(0);
     EXPECT_EQ(stage.screen->toast(), std::nullopt);
+}
+
+TEST_F(EditorScreen, ADialogOnTheWindowOrAModelPromptCoversTheEditor) {
+    EditorStage stage(quietModel(documentWith({placedText("a")})));
+    ASSERT_TRUE(stage.show());
+    EXPECT_FALSE(stage.screen->covered());
+    auto* sheet = new QDialog(stage.window);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->open();
+    EXPECT_TRUE(stage.screen->covered());
+    delete sheet;
+    EXPECT_FALSE(stage.screen->covered());
+    for (const auto& raise : std::initializer_list<std::function<void(VisualEditorModel&, bool)>>{
+             [](VisualEditorModel& m, bool on) { m.setNotice(on ? std::optional(QStringLiteral("No")) : std::nullopt); },
+             [](VisualEditorModel& m, bool on) { m.setChoosingPhoto(on); },
+             [](VisualEditorModel& m, bool on) { m.setChoosingFile(on); }}) {
+        raise(*stage.editor, true);
+        EXPECT_TRUE(stage.screen->covered());
+        raise(*stage.editor, false);
+        EXPECT_FALSE(stage.screen->covered());
+    }
 }
 
 TEST_F(EditorScreen, EscapeStepsBackOneLevelAPress) {

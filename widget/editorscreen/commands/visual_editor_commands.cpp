@@ -73,12 +73,29 @@ void sendToFocusedWidget(const char* method) {
     if (QWidget* focused = QApplication::focusWidget()) QMetaObject::invokeMethod(focused, method);
 }
 
+// The bridges that exist; asked by window, never searched for among a window's children (a
+// window being deleted may hold children already gone).
+QList<const VisualEditorCommandsBridge*>& bridges() {
+    static QList<const VisualEditorCommandsBridge*> all;
+    return all;
+}
+
 }  // namespace
 
 VisualEditorCommandsBridge::VisualEditorCommandsBridge(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("editorCommandsBridge"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFixedSize(0, 0);
+    bridges().append(this);
+}
+
+VisualEditorCommandsBridge::~VisualEditorCommandsBridge() { bridges().removeAll(this); }
+
+bool VisualEditorCommandsBridge::publishes(const QWidget* window) {
+    if (!window) return false;
+    return std::ranges::any_of(bridges(), [window](const VisualEditorCommandsBridge* bridge) {
+        return bridge->window() == window;
+    });
 }
 
 VisualEditorCommands::VisualEditorCommands(QObject* parent) : QObject(parent) {
@@ -123,8 +140,7 @@ QList<QList<QAction*>> VisualEditorCommands::arrangeSections() const {
 }
 
 std::optional<VisualEditorCommandState> VisualEditorCommands::focusedState() {
-    QWidget* window = QApplication::activeWindow();
-    if (!window || !window->findChild<VisualEditorCommandsBridge*>()) return std::nullopt;
+    if (!VisualEditorCommandsBridge::publishes(QApplication::activeWindow())) return std::nullopt;
     return VisualEditorCommandCenter::shared().state();
 }
 

@@ -24,6 +24,10 @@ class VisualEditorCommandsBridge final : public QWidget {
     Q_OBJECT
 public:
     explicit VisualEditorCommandsBridge(QWidget* parent = nullptr);
+    ~VisualEditorCommandsBridge() override;
+
+    // Whether the window holds a bridge.
+    static bool publishes(const QWidget* window);
 };
 
 class VisualEditorCommands final : public QObject {
