@@ -4,7 +4,10 @@
 // heights.
 #include "widget/editorscreen/arrangement/editor_arrangement.h"
 
+#include "tests/support/run_task.h"
 #include "tests/widget/editor/editor_fixtures.h"
+#include "widget/editor/model/screen_seams.h"
+#include "widget/shell/canvas_picture_drop.h"
 #include "widget/editor/visual_editor_model.h"
 #include "widget/editorscreen/arrangement/arrangement_state.h"
 #include "widget/editorscreen/arrangement/canvas_column.h"
@@ -275,4 +278,38 @@ TEST(EditorArrangement, TopAreaFromTheModel) {
     // A tap adds the taps row even without a container.
     editor->edit(std::nullopt, [](VisualWidgetDocument& document) { document.layers[0].tap = document::Tap{}; });
     EXPECT_EQ(topAreaHeight(*editor), (TopArea{328, 282}));
+}
+
+TEST(EditorArrangement, PictureDropOverTheModel) {
+    const QSharedPointer<VisualEditorModel> editor = VisualEditorModel::initHeadless(VisualWidgetDocument::makeNew());
+    const std::shared_ptr<CanvasDropPort> port = makeCanvasDropPort(editor);
+    EXPECT_FALSE(port->trying());
+    editor->setTrying(true);
+    EXPECT_TRUE(port->trying());
+    editor->setRecording(VisualEditorModel::Recording{});
+    EXPECT_TRUE(port->recording());
+    port->setFileTargetToNew();
+    EXPECT_EQ(editor->fileTarget(), editor::PhotoTarget::new_());
+    port->setNotice(QStringLiteral("No."));
+    EXPECT_EQ(editor->notice(), QStringLiteral("No."));
+
+    // Nothing to import with until a file importer is installed; then it gets the model and path.
+    runTask(port->importFile(QStringLiteral("/tmp/a.png")));
+    QStringList imported;
+    editor::installImportFile([&imported](VisualEditorModel&, QString path) -> QCoro::Task<void> {
+        imported << path;
+        co_return;
+    });
+    runTask(port->importFile(QStringLiteral("/tmp/b.png")));
+    EXPECT_EQ(imported, QStringList{QStringLiteral("/tmp/b.png")});
+    {
+        CanvasColumn column(editor);
+        EXPECT_TRUE(column.pictureDrop());
+    }
+    editor::installImportFile({});
+
+    // A port outliving its model does nothing.
+    const std::shared_ptr<CanvasDropPort> orphan = makeCanvasDropPort(VisualEditorModel::initHeadless({}));
+    EXPECT_FALSE(orphan->trying());
+    orphan->setNotice(QStringLiteral("gone"));
 }
