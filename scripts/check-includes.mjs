@@ -28,7 +28,8 @@ const LEVELS = [
   ['widget/specialdays', 'widget/shell', 'widget/weatherattribution'],
   // The editor model.
   ['widget/editor'],
-  ['widget/ai'],
+  // The chat and AI seams; the widget canvas (above the editor model and the tray kit).
+  ['widget/ai', 'widget/canvas'],
   // The editor screen.
   ['widget/editorscreen'],
   // Screens.
@@ -54,6 +55,8 @@ const ROOMS = {
   // '.' is the top folder: the class header and its values, which every room implements.
   // The screen sits in frame/, above the chrome and the arrangement it holds.
   'widget/editorscreen': ['commands', 'chrome', 'arrangement', 'frame'],
+  // The canvas view sits in the top folder, above its rooms.
+  'widget/canvas': ['geometry', 'marks', 'gestures', '.'],
   'widget/editor': ['.', 'model', 'edits', 'preview', 'pages', 'selection', 'sizes', 'placement', 'tabs', 'layers',
                     'calendars', 'operations'],
 };

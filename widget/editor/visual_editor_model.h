@@ -857,6 +857,25 @@ public:
     // whole, on the edited page (the widget itself for none).
     bool isOnEditedPage(const QString& id) const;
 
+    // ---- Page and tap queries (the canvas's status line and tap marks).
+
+    // A layer of kind container lies anywhere in the tree.
+    bool hasContainer() const;
+    // A container lies anywhere in the tree, or a layer has a tap.
+    bool hasTaps() const;
+    // "Main · the widget itself", "Page “…” · takes over the whole widget" or
+    // "Page “…” · shown in “…”".
+    QString editedPageTitle() const;
+    // A drawn frame of the last preview that the canvas marks as tappable.
+    struct TapFrame {
+        QString id;
+        QRectF rect;
+        friend bool operator==(const TapFrame&, const TapFrame&) = default;
+    };
+    // The frames, in the preview's order, of layers that have a tap, are on the edited page and
+    // can show at all; empty before the first draw.
+    QList<TapFrame> tapFrames() const;
+
     // ---- Resize handles (sizes in points of the drawn page).
     //
     // While a drag runs (`beginHandleDrag` to `endHandleDrag`) every lookup below except
