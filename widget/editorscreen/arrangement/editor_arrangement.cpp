@@ -2,7 +2,7 @@
 #include "widget/editorscreen/arrangement/editor_arrangement.h"
 
 #include "platform/foundation/raw_text.h"
-#include "widget/document/tree/layer_descendants.h"
+#include "widget/canvas/visual_widget_canvas.h"
 #include "widget/editor/visual_editor_model.h"
 #include "widget/editorscreen/arrangement/arrangement_state.h"
 #include "widget/editorscreen/arrangement/canvas_column.h"
@@ -23,11 +23,7 @@ bool bannerShown(const VisualEditorModel& editor) {
 
 TopArea topAreaHeight(const VisualEditorModel& editor) {
     const double canvas = editor.canvasSize(rawValue(editor.family())).height();
-    bool taps = false;
-    document::forEachLayer(editor.document(), [&taps](const document::Layer& layer) {
-        taps = taps || layer.kind == document::LayerKind::container || layer.tap.has_value();
-    });
-    return topAreaHeight(canvas, bannerShown(editor), taps);
+    return topAreaHeight(canvas, bannerShown(editor), editor.hasTaps());
 }
 
 EditorArrangement::EditorArrangement(QSharedPointer<VisualEditorModel> editor, ArrangementState* state,
@@ -35,6 +31,8 @@ EditorArrangement::EditorArrangement(QSharedPointer<VisualEditorModel> editor, A
     : QWidget(parent), editor_(std::move(editor)), state_(state), actions_(std::move(actions)) {
     setObjectName(QStringLiteral("editor.arrangement"));
     canvasColumn_ = new CanvasColumn(editor_, this);
+    // The bare canvas until the canvas chrome brings its stack around it.
+    canvasColumn_->setCanvasStack(new canvas::VisualWidgetCanvas(editor_));
     PanelHostContext context;
     context.editor = editor_;
     context.goBack = actions_.goBack;
