@@ -170,22 +170,34 @@ void PanelColumn::apply(const PanelColumnLayout& layout, const Panel& panel, Edi
     place();
 }
 
+PanelColumn::Parts PanelColumn::parts() const {
+    const int w = width();
+    Parts parts;
+    if (layersFrame_->isVisibleTo(this))
+        parts.layers = std::clamp(idealHeight(layersTray_, w), int(layout_.layersTray.minimum),
+                                  int(layout_.layersTray.maximum));
+    if (layersBar_ && layersBar_->isVisibleTo(this))
+        parts.bar = idealHeight(layersBar_, w);
+    if (dockArea_ && dockArea_->isVisibleTo(this))
+        parts.dock = idealHeight(dockArea_, w);
+    if (panelFrame_->isVisibleTo(this)) {
+        if (layout_.panelHeight)
+            parts.panel = int(*layout_.panelHeight);
+        else if (!layout_.fills)
+            parts.panel = idealHeight(panelView_, w);
+    }
+    return parts;
+}
+
 int PanelColumn::contentHeight() const {
     const int spacing = arrangement_ == EditorLayout::split ? 12 : 10;
-    const int w = width();
+    const Parts measured = parts();
     int total = 0;
-    int parts = 0;
-    const auto add = [&](int h) {
-        total += h + (parts++ > 0 ? spacing : 0);
-    };
-    if (layersFrame_->isVisibleTo(this))
-        add(std::clamp(idealHeight(layersTray_, w), int(layout_.layersTray.minimum), int(layout_.layersTray.maximum)));
-    if (layersBar_ && layersBar_->isVisibleTo(this))
-        add(idealHeight(layersBar_, w));
-    if (dockArea_ && dockArea_->isVisibleTo(this))
-        add(idealHeight(dockArea_, w));
-    if (panelFrame_->isVisibleTo(this))
-        add(layout_.panelHeight ? int(*layout_.panelHeight) : idealHeight(panelView_, w));
+    int count = 0;
+    for (const std::optional<int>& part : {measured.layers, measured.bar, measured.dock, measured.panel}) {
+        if (part)
+            total += *part + (count++ > 0 ? spacing : 0);
+    }
     return total;
 }
 
@@ -195,6 +207,7 @@ void PanelColumn::place() {
     placing_ = true;
     const int spacing = arrangement_ == EditorLayout::split ? 12 : 10;
     const int w = width();
+    const Parts measured = parts();
     int y = 0;
     bool first = true;
     const auto next = [&](int h) {
@@ -205,9 +218,8 @@ void PanelColumn::place() {
         y += h;
         return top;
     };
-    if (layersFrame_->isVisibleTo(this)) {
-        const int h = std::clamp(idealHeight(layersTray_, w), int(layout_.layersTray.minimum),
-                                 int(layout_.layersTray.maximum));
+    if (measured.layers) {
+        const int h = *measured.layers;
         layersFrame_->setGeometry(0, next(h), w, h);
         if (layersTray_)
             layersTray_->setGeometry(0, 0, w, h);
@@ -215,26 +227,16 @@ void PanelColumn::place() {
         if (fold)
             layersFold_->setGeometry(w - 16 - 36, 16, 36, 36);
         if (layersFill_)
-            layersFill_->move(w - 16 - 36 - (fold || layout_.foldButton ? 36 + 8 : 0), 16);
+            layersFill_->move(w - 16 - 36 - (layout_.foldButton ? 36 + 8 : 0), 16);
     }
-    if (layersBar_ && layersBar_->isVisibleTo(this)) {
-        const int h = idealHeight(layersBar_, w);
-        layersBar_->setGeometry(0, next(h), w, h);
-    }
-    int dockHeight = 0;
-    if (dockArea_ && dockArea_->isVisibleTo(this)) {
-        dockHeight = idealHeight(dockArea_, w);
-        dockArea_->setGeometry(0, next(dockHeight), w, dockHeight);
-    }
+    if (measured.bar)
+        layersBar_->setGeometry(0, next(*measured.bar), w, *measured.bar);
+    if (measured.dock)
+        dockArea_->setGeometry(0, next(*measured.dock), w, *measured.dock);
     std::optional<int> panelHeight;
     if (panelFrame_->isVisibleTo(this)) {
-        int h = 0;
-        if (layout_.panelHeight)
-            h = int(*layout_.panelHeight);
-        else if (layout_.fills)
-            h = std::max(0, height() - (first ? 0 : y + spacing));
-        else
-            h = idealHeight(panelView_, w);
+        // A panel that fills the screen takes what is left of the column.
+        const int h = measured.panel ? *measured.panel : std::max(0, height() - (first ? 0 : y + spacing));
         panelFrame_->setGeometry(0, next(h), w, h);
         if (panelView_)
             panelView_->setGeometry(0, 0, w, h);
@@ -244,7 +246,7 @@ void PanelColumn::place() {
     }
     placing_ = false;
     if (layout_.dockArea)
-        state_->recordPanelTopHeight(dockHeight);
+        state_->recordPanelTopHeight(measured.dock.value_or(0));
     if (panelHeight)
         state_->recordPhoneTrayHeight(*panelHeight, layout_.fills);
 }

@@ -56,6 +56,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The heights of the parts shown, top to bottom; a panel that fills the screen has none.
+    struct Parts {
+        std::optional<int> layers;
+        std::optional<int> bar;
+        std::optional<int> dock;
+        std::optional<int> panel;
+    };
+    Parts parts() const;
     void place();
     void replaceButton(FillButton*& button, bool shown, bool filled, const FillButtonTexts& texts,
                        std::function<void()> action, QWidget* parent);
