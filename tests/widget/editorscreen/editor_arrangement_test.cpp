@@ -12,10 +12,12 @@
 #include "widget/editorscreen/arrangement/arrangement_state.h"
 #include "widget/editorscreen/arrangement/canvas_column.h"
 #include "widget/editorscreen/arrangement/fill_button.h"
+#include "widget/editorscreen/arrangement/more_panel.h"
 #include "widget/editorscreen/arrangement/panel_column.h"
 #include "widget/traykit/tray/editor_tray.h"
 #include "widget/traykit/tray/tray_environment.h"
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QTest>
 
@@ -53,6 +55,9 @@ struct Stage {
     int scales = 0;
     std::unique_ptr<EditorArrangement> arrangement;
 };
+
+// Views taken away are deleted on a later turn.
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 }  // namespace
 
@@ -94,15 +99,18 @@ TEST(EditorArrangement, PanelViewIdentity) {
     // A new key replaces it, and the old view is gone.
     stage.editor->setPath({Route::Case::looks, Route::data(DataTarget::text(Selection::layer("A")))});
     QPointer<QWidget> first = stage.view();
+    flushDeletes();
     EXPECT_FALSE(looks);
     EXPECT_EQ(stage.column()->panelKey(), QStringLiteral("data.text(layer(\"A\"))"));
     stage.editor->setPath({Route::Case::looks, Route::data(DataTarget::text(Selection::layer("B")))});
+    flushDeletes();
     EXPECT_FALSE(first);
     QPointer<QWidget> second = stage.view();
 
     // The coach keeps one view through its steps.
     stage.editor->setCoachStep(1);
     QPointer<QWidget> coach = stage.view();
+    flushDeletes();
     EXPECT_FALSE(second);
     stage.editor->setCoachStep(2);
     EXPECT_EQ(stage.view(), coach.data());
@@ -113,7 +121,22 @@ TEST(EditorArrangement, PanelViewIdentity) {
     QPointer<QWidget> inspectorA = stage.view();
     EXPECT_EQ(stage.column()->panelKey(), QStringLiteral("section.layer(\"A\")"));
     stage.editor->select(Selection::layer("B"), true);
+    flushDeletes();
     EXPECT_FALSE(inspectorA);
+}
+
+TEST(EditorArrangement, ThePanelsOwnButtonsCloseIt) {
+    Stage stage({1280, 820});
+    stage.editor->setPath({Route::Case::layers, Route::Case::more});
+    QPointer<QWidget> more = stage.view();
+    auto* reset = more->findChild<QAbstractButton*>(QStringLiteral("editor.resetAll"));
+    ASSERT_TRUE(reset);
+    QTest::mouseClick(reset, Qt::LeftButton);
+    EXPECT_TRUE(stage.editor->path().isEmpty());
+    EXPECT_EQ(stage.toasts, QStringList{resetAllEditsToast});
+    EXPECT_EQ(stage.column()->panelKey(), QStringLiteral("none"));
+    flushDeletes();
+    EXPECT_FALSE(more);
 }
 
 TEST(EditorArrangement, PanelChangeResetsTheFocus) {

@@ -38,6 +38,17 @@ void setRoom(QWidget* frame, const PanelColumnLayout& layout, ArrangementState* 
     }
 }
 
+// Takes a part away: hidden at once, deleted on a later turn, since the change may come from a
+// click inside it.
+template <typename T>
+void retire(T*& widget) {
+    if (!widget)
+        return;
+    widget->hide();
+    widget->deleteLater();
+    widget = nullptr;
+}
+
 }  // namespace
 
 PanelColumn::PanelColumn(ArrangementState* state, PanelHostContext context, QWidget* parent)
@@ -83,23 +94,18 @@ void PanelColumn::setLayersFold(QWidget* layersFold) {
 }
 
 void PanelColumn::rebuildForTheme() {
-    delete layersTray_;
-    layersTray_ = nullptr;
-    delete panelView_;
-    panelView_ = nullptr;
+    retire(layersTray_);
+    retire(panelView_);
     panelKey_.clear();
-    delete layersFill_;
-    layersFill_ = nullptr;
-    delete trayFill_;
-    trayFill_ = nullptr;
+    retire(layersFill_);
+    retire(trayFill_);
 }
 
 void PanelColumn::replaceButton(FillButton*& button, bool shown, bool filled, const FillButtonTexts& texts,
                                 std::function<void()> action, QWidget* parent) {
     if (button && (!shown || button->filled() != filled || button->objectName() != texts.identifier ||
                    button->accessibleName() != texts.label)) {
-        delete button;
-        button = nullptr;
+        retire(button);
     }
     if (shown && !button) {
         button = new FillButton(filled, texts, std::move(action), context_.theme, parent);
@@ -120,10 +126,8 @@ void PanelColumn::apply(const PanelColumnLayout& layout, const Panel& panel, Edi
     context_.panel = panel;
 
     const bool trayShown = layout.showLayers && !layout.layersFolded;
-    if (!trayShown && layersTray_) {
-        delete layersTray_;
-        layersTray_ = nullptr;
-    }
+    if (!trayShown)
+        retire(layersTray_);
     if (trayShown && !layersTray_) {
         PanelHostContext home = context_;
         home.panel = Panel(Panel::Case::layers);
@@ -148,8 +152,7 @@ void PanelColumn::apply(const PanelColumnLayout& layout, const Panel& panel, Edi
 
     const QString key = editorscreen::panelKey(panel);
     if (!layout.panelShown || key != panelKey_) {
-        delete panelView_;
-        panelView_ = nullptr;
+        retire(panelView_);
         panelKey_.clear();
     }
     if (layout.panelShown && !panelView_) {
