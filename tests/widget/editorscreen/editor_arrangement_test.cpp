@@ -8,6 +8,7 @@
 #include "tests/widget/editor/editor_fixtures.h"
 #include "widget/editor/model/screen_seams.h"
 #include "widget/shell/canvas_picture_drop.h"
+#include "platform/appearance/system_appearance.h"
 #include "widget/editor/visual_editor_model.h"
 #include "widget/editorscreen/arrangement/arrangement_state.h"
 #include "widget/editorscreen/arrangement/canvas_column.h"
@@ -137,6 +138,22 @@ TEST(EditorArrangement, ThePanelsOwnButtonsCloseIt) {
     EXPECT_EQ(stage.column()->panelKey(), QStringLiteral("none"));
     flushDeletes();
     EXPECT_FALSE(more);
+}
+
+TEST(EditorArrangement, AnotherAppearanceMakesTheTraysAgain) {
+    SystemAppearance::setOverrideForTesting(QStringLiteral("light"));
+    const QSharedPointer<VisualEditorModel> editor = VisualEditorModel::initHeadless(VisualWidgetDocument::makeNew());
+    ArrangementState state;
+    EditorArrangement arrangement(editor, &state, {[] { return traykit::currentEditorTheme().dark; }, {}, {}, {}});
+    arrangement.resize(1280, 820);
+    editor->setPath({Route::Case::looks});
+    QPointer<QWidget> light = arrangement.panelColumn()->panelView();
+    SystemAppearance::setOverrideForTesting(QStringLiteral("dark"));
+    Q_EMIT SystemAppearance::shared().changed(QStringLiteral("dark"));
+    flushDeletes();
+    EXPECT_FALSE(light);
+    EXPECT_TRUE(arrangement.panelColumn()->panelView());
+    SystemAppearance::setOverrideForTesting(std::nullopt);
 }
 
 TEST(EditorArrangement, PanelChangeResetsTheFocus) {

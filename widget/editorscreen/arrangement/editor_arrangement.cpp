@@ -1,6 +1,7 @@
 // Placing the two columns.
 #include "widget/editorscreen/arrangement/editor_arrangement.h"
 
+#include "platform/appearance/system_appearance.h"
 #include "platform/foundation/raw_text.h"
 #include "widget/canvas/visual_widget_canvas.h"
 #include "widget/editor/visual_editor_model.h"
@@ -48,6 +49,8 @@ EditorArrangement::EditorArrangement(QSharedPointer<VisualEditorModel> editor, A
                         &VisualEditorModel::documentChanged, &VisualEditorModel::previewChanged})
         connect(model, signal, this, &EditorArrangement::relayout);
     connect(state_, &ArrangementState::changed, this, &EditorArrangement::relayout);
+    // The trays are made for one appearance; another makes them again.
+    connect(&SystemAppearance::shared(), &SystemAppearance::changed, this, &EditorArrangement::relayout);
     connect(panelColumn_, &PanelColumn::contentChanged, this, &EditorArrangement::relayout);
 }
 
