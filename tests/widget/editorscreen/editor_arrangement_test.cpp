@@ -15,10 +15,12 @@
 #include "widget/editorscreen/arrangement/fill_button.h"
 #include "widget/editorscreen/arrangement/more_panel.h"
 #include "widget/editorscreen/arrangement/panel_column.h"
+#include "widget/traykit/style/spring_animation.h"
 #include "widget/traykit/tray/editor_tray.h"
 #include "widget/traykit/tray/tray_environment.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
 
@@ -37,6 +39,7 @@ struct Stage {
     explicit Stage(QSize size, VisualWidgetDocument document = documentWith({layerOf(document::LayerKind::text, "A"),
                                                                              layerOf(document::LayerKind::text, "B")}))
         : editor(VisualEditorModel::initHeadless(document)) {
+        traykit::SpringAnimation::setAnimationsEnabled(false);
         ArrangementActions actions;
         actions.isDark = [] { return true; };
         actions.say = [this](const QString& text) { toasts << text; };
@@ -46,6 +49,8 @@ struct Stage {
         arrangement->resize(size);
         arrangement->show();
     }
+
+    ~Stage() { traykit::SpringAnimation::setAnimationsEnabled(true); }
 
     PanelColumn* column() const { return arrangement->panelColumn(); }
     QWidget* view() const { return column()->panelView(); }
@@ -81,6 +86,28 @@ TEST(EditorArrangement, ColumnsInBothArrangements) {
     EXPECT_EQ(column.height(), 512);  // min(max(340, min(0.64 × 800, 650)), 580)
     EXPECT_EQ(canvas, QRect(16, 6, 668, 800 - 22 - 10 - 512));
     EXPECT_EQ(column.top(), canvas.bottom() + 1 + 10);
+}
+
+TEST(EditorArrangement, ANewPanelMovesTheColumnsWithTheSpring) {
+    Stage stage({700, 800});
+    traykit::SpringAnimation::setAnimationsEnabled(true);
+    if (!traykit::SpringAnimation::animationsEnabled())
+        GTEST_SKIP() << "reduce motion is on";
+    const QRect before = stage.arrangement->canvasColumn()->geometry();
+    stage.editor->setPath({Route::Case::looks});
+    EXPECT_TRUE(stage.arrangement->animating());
+    EXPECT_EQ(stage.arrangement->canvasColumn()->geometry(), before);
+    QElapsedTimer limit;
+    limit.start();
+    while (stage.arrangement->animating() && limit.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_FALSE(stage.arrangement->animating());
+    EXPECT_EQ(stage.arrangement->canvasColumn()->geometry(), QRect(16, 6, 668, 800 - 22 - 10 - 512));
+    EXPECT_EQ(stage.column()->geometry().height(), 512);
+
+    // Resizing across the two arrangements is not animated.
+    stage.arrangement->resize(1280, 820);
+    EXPECT_FALSE(stage.arrangement->animating());
 }
 
 TEST(EditorArrangement, PanelViewIdentity) {

@@ -173,8 +173,7 @@ void PanelColumn::apply(const PanelColumnLayout& layout, const Panel& panel, Edi
     place();
 }
 
-PanelColumn::Parts PanelColumn::parts() const {
-    const int w = width();
+PanelColumn::Parts PanelColumn::parts(int w) const {
     Parts parts;
     if (layersFrame_->isVisibleTo(this))
         parts.layers = std::clamp(idealHeight(layersTray_, w), int(layout_.layersTray.minimum),
@@ -192,9 +191,9 @@ PanelColumn::Parts PanelColumn::parts() const {
     return parts;
 }
 
-int PanelColumn::contentHeight() const {
+int PanelColumn::contentHeight(int width) const {
     const int spacing = arrangement_ == EditorLayout::split ? 12 : 10;
-    const Parts measured = parts();
+    const Parts measured = parts(width);
     int total = 0;
     int count = 0;
     for (const std::optional<int>& part : {measured.layers, measured.bar, measured.dock, measured.panel}) {
@@ -210,7 +209,7 @@ void PanelColumn::place() {
     placing_ = true;
     const int spacing = arrangement_ == EditorLayout::split ? 12 : 10;
     const int w = width();
-    const Parts measured = parts();
+    const Parts measured = parts(w);
     int y = 0;
     bool first = true;
     const auto next = [&](int h) {
