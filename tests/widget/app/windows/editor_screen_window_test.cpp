@@ -130,7 +130,9 @@ TEST_F(EditorWindows, AFailingFontHostAndAPageThatDoesNotReadBackLeaveTheWindowO
         ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->isSaving(); }, 60000));
         ASSERT_TRUE(model.error());
         EXPECT_TRUE(model.error()->startsWith(Screen::saveFailurePrefix));
-        if (c.sentence) EXPECT_EQ(*model.error(), Screen::saveFailurePrefix + *c.sentence);
+        if (c.sentence) {
+            EXPECT_EQ(*model.error(), Screen::saveFailurePrefix + *c.sentence);
+        }
         ASSERT_TRUE(waitForQueuedWork());
         EXPECT_FALSE(window.isNull());
         EXPECT_TRUE(state.model().pages().isEmpty());
