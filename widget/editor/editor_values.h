@@ -39,6 +39,9 @@ size_t qHash(const Selection& selection, size_t seed = 0);
 // `layer("ID")`, `element("SEL")` or `background`, the id quoted as a string literal: the form of
 // render keys and coalescing keys.
 QString selectionText(const Selection& selection);
+// The text as a string literal writes it: in double quotes, with `"`, `\` and the line and tab
+// characters escaped.
+QString quotedText(const QString& text);
 
 struct EditingLook {
     Selection selection;

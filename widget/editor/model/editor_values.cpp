@@ -17,8 +17,9 @@ size_t position(E kind) {
     return size_t(std::to_underlying(kind));
 }
 
-// Characters that a quoted id escapes, as a string literal writes them.
-QString quoted(const QString& id) {
+}  // namespace
+
+QString quotedText(const QString& id) {
     QString text = QStringLiteral("\"");
     for (const QChar c : id) {
         switch (c.unicode()) {
@@ -44,8 +45,6 @@ QString quoted(const QString& id) {
     return text + QLatin1Char('"');
 }
 
-}  // namespace
-
 size_t qHash(const Selection& selection, size_t seed) {
     QtPrivate::QHashCombine combine;
     seed = combine(seed, position(selection.kind));
@@ -55,9 +54,9 @@ size_t qHash(const Selection& selection, size_t seed) {
 QString selectionText(const Selection& selection) {
     switch (selection.kind) {
     case Selection::Case::layer:
-        return QStringLiteral("layer(") + quoted(selection.id) + QLatin1Char(')');
+        return QStringLiteral("layer(") + quotedText(selection.id) + QLatin1Char(')');
     case Selection::Case::element:
-        return QStringLiteral("element(") + quoted(selection.id) + QLatin1Char(')');
+        return QStringLiteral("element(") + quotedText(selection.id) + QLatin1Char(')');
     case Selection::Case::background:
         break;
     }

@@ -2,17 +2,12 @@
 // the side margins that keep a scrolling view's content at a readable width.
 #pragma once
 
-#include <cstdint>
+#include "widget/editorscreen/arrangement/arrangement_values.h"
+
 #include <optional>
 #include <utility>
 
 namespace editorscreen {
-
-enum class EditorLayout : std::uint8_t { stacked, split };
-
-// The panel takes 0.36 of the width (rounded, held between 360 and 520 points); the canvas needs
-// 320 points beside it and 48 of gaps, so every width from 728 up is split.
-EditorLayout editorLayoutForWidth(double width);
 
 // The leading and trailing content margins for a view `viewWidth` wide whose content may be
 // `width` wide, with its own safe-area insets: half the excess (rounded) on each side once the

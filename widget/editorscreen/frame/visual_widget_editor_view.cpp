@@ -1,7 +1,6 @@
 #include "widget/editorscreen/frame/visual_widget_editor_view.h"
 
 #include "platform/appearance/system_appearance.h"
-#include "widget/canvas/visual_widget_canvas.h"
 #include "widget/editor/visual_editor_model.h"
 #include "widget/editorscreen/commands/visual_editor_commands.h"
 #include "widget/editorscreen/frame/editor_backdrop.h"
@@ -64,13 +63,11 @@ VisualWidgetEditorView::VisualWidgetEditorView(Inputs inputs, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    // The canvas column, which the canvas fills.
+    // The arrangement of the canvas column (which holds the canvas) and the panel column.
     content_ = new QWidget;
-    content_->setObjectName(QStringLiteral("editor.canvasColumn"));
-    auto* column = new QVBoxLayout(content_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new canvas::VisualWidgetCanvas(editor_, {}, content_));
+    content_->setObjectName(QStringLiteral("editor.content"));
     layout->addWidget(content_, 1);
+    placeArrangement();
 
     new VisualEditorCommandsBridge(this);
     hooks_ = new MacWindowHooks::HookView(this);

@@ -8,6 +8,7 @@
 #include "WidgetDataKit/special_day.h"
 #include "platform/foundation/cancellation.h"
 #include "widget/document/model/html_widget_size.h"
+#include "widget/editorscreen/arrangement/arrangement_values.h"
 #include "widget/editorscreen/commands/visual_editor_command_center.h"
 #include "widget/pages/widget_page.h"
 
@@ -35,6 +36,8 @@ class TrayAlert;
 
 namespace editorscreen {
 
+class ArrangementState;
+class EditorArrangement;
 class EditorToolbar;
 class SavingOverlay;
 class TextEditingTracker;
@@ -44,7 +47,7 @@ class VisualWidgetEditorView final : public QWidget {
     Q_OBJECT
 public:
     // Which part of the screen is given all the room.
-    enum class PanelFocus : std::uint8_t { normal, layers, tray };
+    using PanelFocus = editorscreen::PanelFocus;
 
     struct Inputs {
         EditorHost* model = nullptr;
@@ -76,8 +79,8 @@ public:
     void setNewName(QString name) { newName_ = std::move(name); }
     const std::optional<QString>& toast() const { return toast_; }
     const std::shared_ptr<MacCloseGate>& closeGate() const { return closeGate_; }
-    PanelFocus panelFocus() const { return panelFocus_; }
-    bool layersOpened() const { return layersOpened_; }
+    PanelFocus panelFocus() const;
+    bool layersOpened() const;
     bool isDark() const;
     // The window toolbar (on the window while the screen is in a main window, else on top of it).
     QToolBar* toolbar() const;
@@ -119,6 +122,10 @@ public:
     void windowKeyChanged(bool key);
     void typingChanged(bool typing);
 
+    // ---- The arrangement: the two columns in their stack and the state they share.
+    ArrangementState& arrangementState() const { return *arrangementState_; }
+    EditorArrangement* arrangement() const { return arrangement_; }
+
 Q_SIGNALS:
     void toastChanged();
     void savingChanged();
@@ -139,6 +146,8 @@ private:
     // Moves the toolbar to the window the screen is in now.
     void placeToolbar();
     void updateWindowMarks();
+    // Makes the arrangement in the canvas slot.
+    void placeArrangement();
 
     EditorHost* host_;
     std::optional<WidgetPage> page_;
@@ -154,8 +163,8 @@ private:
     std::optional<QString> toast_;
     CancellationToken toastTask_;
     std::shared_ptr<MacCloseGate> closeGate_;
-    PanelFocus panelFocus_ = PanelFocus::normal;
-    bool layersOpened_ = false;
+    ArrangementState* arrangementState_ = nullptr;
+    EditorArrangement* arrangement_ = nullptr;
 
     QPointer<EditorToolbar> toolbar_;
     QWidget* content_ = nullptr;
