@@ -143,12 +143,20 @@ void LoopbackServer::answer(QTcpSocket* socket, const Route& route) {
     int status = route.status;
     if (!route.redirect.isEmpty() && (status < 300 || status > 399)) status = 302;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
+    // A body of unannounced length comes in chunks: a body that ended with the connection could
+    // meet the client's retry of a request whose connection it finds closed before it read it.
+    const bool chunked = !route.sendsLength;
+    const auto framed = [chunked](const QByteArray& bytes) {
+        return chunked && !bytes.isEmpty() ? QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n" : bytes;
+    };
+    const QByteArray last = chunked ? QByteArray("0\r\n\r\n") : QByteArray();
     if (route.sendsLength) head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    else head += "Transfer-Encoding: chunked\r\n";
     head += "Connection: close\r\n";
     if (!route.redirect.isEmpty()) head += "Location: " + route.redirect.toUtf8() + "\r\n";
     for (auto it = route.headers.begin(); it != route.headers.end(); ++it) head += it.key() + ": " + it.value() + "\r\n";
     if (route.trickleMs <= 0 || body.isEmpty()) {
-        socket->write(head + "\r\n" + body);
+        socket->write(head + "\r\n" + framed(body) + last);
         socket->disconnectFromHost();
         return;
     }
@@ -156,10 +164,11 @@ void LoopbackServer::answer(QTcpSocket* socket, const Route& route) {
     // The timer belongs to the socket: a client that hangs up ends the trickle.
     auto* trickle = new QTimer(socket);
     auto sent = std::make_shared<qsizetype>(0);
-    connect(trickle, &QTimer::timeout, socket, [socket, trickle, body, sent] {
-        socket->write(body.mid((*sent)++, 1));
+    connect(trickle, &QTimer::timeout, socket, [socket, trickle, body, sent, framed, last] {
+        socket->write(framed(body.mid((*sent)++, 1)));
         if (*sent < body.size()) return;
         trickle->stop();
+        socket->write(last);
         socket->disconnectFromHost();
     });
     trickle->start(route.trickleMs);

@@ -38,7 +38,7 @@ public:
         // When set, the head goes at once and the body follows one byte every this many
         // milliseconds (a slow answer that never pauses long).
         int trickleMs = 0;
-        // Without it the head names no Content-Length and the body ends with the connection.
+        // Without it the head names no Content-Length and the body comes in chunks.
         bool sendsLength = true;
     };
 

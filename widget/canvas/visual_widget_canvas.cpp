@@ -11,6 +11,7 @@
 #include "widget/canvas/marks/cached_shadow.h"
 #include "widget/canvas/marks/canvas_marks.h"
 #include "widget/canvas/marks/guides_overlay.h"
+#include "widget/canvas/marks/list_group_marks.h"
 #include "widget/canvas/marks/mark_transition.h"
 #include "widget/canvas/marks/mark_widgets.h"
 #include "widget/canvas/marks/selection_overlay.h"
@@ -112,6 +113,16 @@ VisualWidgetCanvas::VisualWidgetCanvas(QSharedPointer<VisualEditorModel> editor,
     connect(model, &VisualEditorModel::previewRevisionChanged, this, &VisualWidgetCanvas::previewArrived);
     connect(model, &VisualEditorModel::familyChanged, this, &VisualWidgetCanvas::sizeChanged);
     connect(model, &VisualEditorModel::zoomChanged, this, &VisualWidgetCanvas::zoomChanged);
+    // The whole-list handle's drag is the handles' drag with the list flag and the handle's push.
+    listGroupMarks_ = new ListGroupMarks(
+        this, *editor_,
+        {[this](const ListResizePlacement& list, QRectF frame, double scale, QPointF translation) {
+             handleDragChanged({Selection::layer(list.listID), frame, scale, true, list.nudge}, translation);
+         },
+         [this] { handleDragEnded(); }});
+    connect(listGroupMarks_, &ListGroupMarks::repaint, this, qOverload<>(&QWidget::update));
+    connect(model, &VisualEditorModel::coachStepChanged, this, &VisualWidgetCanvas::refresh);
+    connect(model, &VisualEditorModel::pulseChanged, this, &VisualWidgetCanvas::refresh);
     // The dark or light editor around the picture.
     connect(&SystemAppearance::shared(), &SystemAppearance::changed, this, [this] { update(); });
     refresh();
@@ -531,6 +542,7 @@ void VisualWidgetCanvas::updatePointer() {
 
 void VisualWidgetCanvas::syncMarks() {
     const std::optional<CanvasLayout> placed = layout();
+    if (listGroupMarks_) listGroupMarks_->sync(placed ? std::optional(markState(*placed)) : std::nullopt);
     picture_->setVisible(placed.has_value());
     error_->setVisible(editor_->error().has_value());
     if (editor_->error()) {
@@ -619,13 +631,18 @@ void VisualWidgetCanvas::paintEvent(QPaintEvent*) {
         for (const VisualEditorModel::TapFrame& spot : editor_->tapFrames())
             if (isDrawable(spot.rect)) paintTapMarkerDot(painter, tapMarkerRect(spot.rect, s));
     }
+    const MarkState marks = markState(*placed);
+    listGroupMarks_->paintUnderGuides(painter, marks);
     if (drag_ && drag_->mode == Mode::move) paintSnapGuides(painter, preview.points, s, drag_->snapX, drag_->snapY);
+    listGroupMarks_->paintDropHint(painter, marks);
     if (hoverRing_ && hoverFade_->progress() > 0) {
         painter.save();
         painter.setOpacity(hoverFade_->progress());
         paintHoverRing(painter, *hoverRing_);
         painter.restore();
     }
+
+    listGroupMarks_->paintListResize(painter, marks);
 
     // The selection: outline, corner dots and the resize knob.
     // It comes in from 1.06 times its size about its centre, fading in, and goes the same way.
@@ -658,6 +675,13 @@ void VisualWidgetCanvas::paintEvent(QPaintEvent*) {
                     dark, inputs_.metaHidden ? 0 : 1);
     if (editor_->isRendering()) paintUpdatingBadge(painter, updatingBadgeRect(QPointF(width(), 0)), spinAngle_);
     if (error) paintErrorBanner(painter, errorBannerRect(*error, QPointF(width() / 2.0, height()), width()), *error);
+}
+
+// ---- List and group marks.
+
+MarkState VisualWidgetCanvas::markState(const CanvasLayout& placed) const {
+    return {drag_, settled_, placed,
+            {inputs_.landing, inputs_.listLanding, inputs_.rowLanding, inputs_.groupLanding}, isDark()};
 }
 
 }  // namespace canvas

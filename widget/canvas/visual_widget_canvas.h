@@ -31,6 +31,8 @@ namespace canvas {
 
 class MarkTransition;
 class MarkWidget;
+class ListGroupMarks;
+struct MarkState;
 struct SelectionOverlay;
 class PointerSurface;
 class PressTracker;
@@ -184,6 +186,10 @@ private:
         bool dragging = false;
     };
     std::optional<KnobPress> knobPress_;
+
+    // ---- List and group marks.
+    ListGroupMarks* listGroupMarks_ = nullptr;
+    MarkState markState(const CanvasLayout& placed) const;
 };
 
 }  // namespace canvas

@@ -1,9 +1,8 @@
 // Pictures of the canvas to look at, under <build>/test-pictures/canvas/: a selected group with
 // its name tag, the guides and the status line; and a piece in mid-move, snapped to the middle.
 #include "platform/appearance/system_appearance.h"
+#include "tests/widget/canvas/canvas_pictures.h"
 #include "tests/widget/canvas/canvas_fixtures.h"
-
-#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -11,21 +10,6 @@ using namespace canvas_fixtures;
 using Selection = VisualEditorModel::Selection;
 
 namespace {
-
-QString picturesDir() {
-    const QString dir = QStringLiteral(WIDGET_TEST_PICTURES_DIR "/canvas");
-    QDir().mkpath(dir);
-    return dir;
-}
-
-// The canvas painted at 2 pixels a point.
-QImage paintedCanvas(QWidget& view) {
-    QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(QColor("#101014"));
-    view.render(&image, {}, {}, QWidget::DrawChildren);
-    return image;
-}
 
 // A top-level group "Weather" with two texts, and two texts beside it.
 std::unique_ptr<CanvasScene> weatherScene() {
@@ -53,8 +37,8 @@ TEST_F(CanvasPictures, SelectedGroupWithTagGuidesAndStatusLine) {
     CanvasScene& scene = *made;
     scene.editor->setShowGuides(true);
     scene.editor->select(Selection::layer("G"), true);
-    const QImage image = paintedCanvas(*scene.view);
-    ASSERT_TRUE(image.save(picturesDir() + QStringLiteral("/selected-group.png")));
+    const QImage image = canvas_pictures::paintedCanvas(*scene.view);
+    ASSERT_TRUE(image.save(canvas_pictures::picturesDir() + QStringLiteral("/selected-group.png")));
 }
 
 TEST_F(CanvasPictures, PieceInMidMoveSnappedToTheMiddle) {
@@ -65,7 +49,7 @@ TEST_F(CanvasPictures, PieceInMidMoveSnappedToTheMiddle) {
     scene.pressAndMove({147, 60}, QPointF(-95, 0));
     ASSERT_TRUE(scene.view->drag());
     EXPECT_TRUE(scene.view->drag()->snapX);
-    const QImage image = paintedCanvas(*scene.view);
-    ASSERT_TRUE(image.save(picturesDir() + QStringLiteral("/mid-move.png")));
+    const QImage image = canvas_pictures::paintedCanvas(*scene.view);
+    ASSERT_TRUE(image.save(canvas_pictures::picturesDir() + QStringLiteral("/mid-move.png")));
     scene.release({99, 60});
 }

@@ -9,6 +9,7 @@
 #include "widget/editorscreen/arrangement/editor_arrangement.h"
 #include "widget/editorscreen/arrangement/panel_column.h"
 #include "widget/editorscreen/frame/visual_widget_editor_view.h"
+#include "widget/traykit/style/spring_animation.h"
 
 #include <QDir>
 #include <QImage>
@@ -61,6 +62,7 @@ struct Appearance {
 }  // namespace
 
 TEST(ArrangementPictures, SplitAndStacked) {
+    traykit::SpringAnimation::setAnimationsEnabled(false);
     for (const bool dark : {true, false}) {
         const Appearance appearance(dark);
         const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
@@ -94,4 +96,5 @@ TEST(ArrangementPictures, SplitAndStacked) {
                 shot.save(picturePath(QStringLiteral("arrangement-stacked-") + scheme + QStringLiteral(".png"))));
         }
     }
+    traykit::SpringAnimation::setAnimationsEnabled(true);
 }

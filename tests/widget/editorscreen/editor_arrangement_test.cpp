@@ -8,14 +8,19 @@
 #include "tests/widget/editor/editor_fixtures.h"
 #include "widget/editor/model/screen_seams.h"
 #include "widget/shell/canvas_picture_drop.h"
+#include "platform/appearance/system_appearance.h"
 #include "widget/editor/visual_editor_model.h"
 #include "widget/editorscreen/arrangement/arrangement_state.h"
 #include "widget/editorscreen/arrangement/canvas_column.h"
 #include "widget/editorscreen/arrangement/fill_button.h"
+#include "widget/editorscreen/arrangement/more_panel.h"
 #include "widget/editorscreen/arrangement/panel_column.h"
+#include "widget/traykit/style/spring_animation.h"
 #include "widget/traykit/tray/editor_tray.h"
 #include "widget/traykit/tray/tray_environment.h"
 
+#include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
 
@@ -34,6 +39,7 @@ struct Stage {
     explicit Stage(QSize size, VisualWidgetDocument document = documentWith({layerOf(document::LayerKind::text, "A"),
                                                                              layerOf(document::LayerKind::text, "B")}))
         : editor(VisualEditorModel::initHeadless(document)) {
+        traykit::SpringAnimation::setAnimationsEnabled(false);
         ArrangementActions actions;
         actions.isDark = [] { return true; };
         actions.say = [this](const QString& text) { toasts << text; };
@@ -44,6 +50,8 @@ struct Stage {
         arrangement->show();
     }
 
+    ~Stage() { traykit::SpringAnimation::setAnimationsEnabled(true); }
+
     PanelColumn* column() const { return arrangement->panelColumn(); }
     QWidget* view() const { return column()->panelView(); }
 
@@ -53,6 +61,9 @@ struct Stage {
     int scales = 0;
     std::unique_ptr<EditorArrangement> arrangement;
 };
+
+// Views taken away are deleted on a later turn.
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 }  // namespace
 
@@ -77,6 +88,28 @@ TEST(EditorArrangement, ColumnsInBothArrangements) {
     EXPECT_EQ(column.top(), canvas.bottom() + 1 + 10);
 }
 
+TEST(EditorArrangement, ANewPanelMovesTheColumnsWithTheSpring) {
+    Stage stage({700, 800});
+    traykit::SpringAnimation::setAnimationsEnabled(true);
+    if (!traykit::SpringAnimation::animationsEnabled())
+        GTEST_SKIP() << "reduce motion is on";
+    const QRect before = stage.arrangement->canvasColumn()->geometry();
+    stage.editor->setPath({Route::Case::looks});
+    EXPECT_TRUE(stage.arrangement->animating());
+    EXPECT_EQ(stage.arrangement->canvasColumn()->geometry(), before);
+    QElapsedTimer limit;
+    limit.start();
+    while (stage.arrangement->animating() && limit.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_FALSE(stage.arrangement->animating());
+    EXPECT_EQ(stage.arrangement->canvasColumn()->geometry(), QRect(16, 6, 668, 800 - 22 - 10 - 512));
+    EXPECT_EQ(stage.column()->geometry().height(), 512);
+
+    // Resizing across the two arrangements is not animated.
+    stage.arrangement->resize(1280, 820);
+    EXPECT_FALSE(stage.arrangement->animating());
+}
+
 TEST(EditorArrangement, PanelViewIdentity) {
     Stage stage({1280, 820});
     EXPECT_EQ(stage.column()->panelKey(), QStringLiteral("none"));
@@ -94,15 +127,18 @@ TEST(EditorArrangement, PanelViewIdentity) {
     // A new key replaces it, and the old view is gone.
     stage.editor->setPath({Route::Case::looks, Route::data(DataTarget::text(Selection::layer("A")))});
     QPointer<QWidget> first = stage.view();
+    flushDeletes();
     EXPECT_FALSE(looks);
     EXPECT_EQ(stage.column()->panelKey(), QStringLiteral("data.text(layer(\"A\"))"));
     stage.editor->setPath({Route::Case::looks, Route::data(DataTarget::text(Selection::layer("B")))});
+    flushDeletes();
     EXPECT_FALSE(first);
     QPointer<QWidget> second = stage.view();
 
     // The coach keeps one view through its steps.
     stage.editor->setCoachStep(1);
     QPointer<QWidget> coach = stage.view();
+    flushDeletes();
     EXPECT_FALSE(second);
     stage.editor->setCoachStep(2);
     EXPECT_EQ(stage.view(), coach.data());
@@ -113,7 +149,38 @@ TEST(EditorArrangement, PanelViewIdentity) {
     QPointer<QWidget> inspectorA = stage.view();
     EXPECT_EQ(stage.column()->panelKey(), QStringLiteral("section.layer(\"A\")"));
     stage.editor->select(Selection::layer("B"), true);
+    flushDeletes();
     EXPECT_FALSE(inspectorA);
+}
+
+TEST(EditorArrangement, ThePanelsOwnButtonsCloseIt) {
+    Stage stage({1280, 820});
+    stage.editor->setPath({Route::Case::layers, Route::Case::more});
+    QPointer<QWidget> more = stage.view();
+    auto* reset = more->findChild<QAbstractButton*>(QStringLiteral("editor.resetAll"));
+    ASSERT_TRUE(reset);
+    QTest::mouseClick(reset, Qt::LeftButton);
+    EXPECT_TRUE(stage.editor->path().isEmpty());
+    EXPECT_EQ(stage.toasts, QStringList{resetAllEditsToast});
+    EXPECT_EQ(stage.column()->panelKey(), QStringLiteral("none"));
+    flushDeletes();
+    EXPECT_FALSE(more);
+}
+
+TEST(EditorArrangement, AnotherAppearanceMakesTheTraysAgain) {
+    SystemAppearance::setOverrideForTesting(QStringLiteral("light"));
+    const QSharedPointer<VisualEditorModel> editor = VisualEditorModel::initHeadless(VisualWidgetDocument::makeNew());
+    ArrangementState state;
+    EditorArrangement arrangement(editor, &state, {[] { return traykit::currentEditorTheme().dark; }, {}, {}, {}});
+    arrangement.resize(1280, 820);
+    editor->setPath({Route::Case::looks});
+    QPointer<QWidget> light = arrangement.panelColumn()->panelView();
+    SystemAppearance::setOverrideForTesting(QStringLiteral("dark"));
+    Q_EMIT SystemAppearance::shared().changed(QStringLiteral("dark"));
+    flushDeletes();
+    EXPECT_FALSE(light);
+    EXPECT_TRUE(arrangement.panelColumn()->panelView());
+    SystemAppearance::setOverrideForTesting(std::nullopt);
 }
 
 TEST(EditorArrangement, PanelChangeResetsTheFocus) {

@@ -2,6 +2,8 @@
 // edges, and the plain tag pill that it and a plain `TagPill` draw alike.
 #pragma once
 
+#include "widget/canvas/geometry/tag_place.h"
+
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -13,7 +15,6 @@ class QPainter;
 
 namespace canvas {
 
-enum class TagPlace { topLeading, topTrailing, bottomLeading, bottomTrailing, leading };
 QList<TagPlace> allTagPlaces();
 
 struct SelectionOutline {

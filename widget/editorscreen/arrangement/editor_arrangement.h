@@ -15,7 +15,12 @@
 #include <functional>
 #include <optional>
 
+class QRect;
 class VisualEditorModel;
+
+namespace traykit {
+class SpringAnimation;
+}
 
 namespace editorscreen {
 
@@ -52,12 +57,18 @@ public:
 
     // Works everything out again and places the columns (also run on every change it follows).
     void relayout();
+    // The columns are moving to their places with the panel spring.
+    bool animating() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Sets the column's place, moving it there with the spring when asked (a spring under way
+    // takes the new place as its end).
+    void place(QWidget* column, traykit::SpringAnimation* spring, const QRect& target, bool animate);
+
     QSharedPointer<VisualEditorModel> editor_;
     ArrangementState* state_;
     ArrangementActions actions_;
@@ -66,6 +77,10 @@ private:
     Panel panel_;
     std::optional<QString> panelKey_;
     std::optional<EditorLayout> layout_;
+    traykit::SpringAnimation* canvasSpring_ = nullptr;
+    traykit::SpringAnimation* columnSpring_ = nullptr;
+    std::optional<bool> pickingEmpty_;
+    std::optional<bool> layersOpened_;
     bool relayingOut_ = false;
     bool again_ = false;
 };

@@ -38,6 +38,17 @@ void setRoom(QWidget* frame, const PanelColumnLayout& layout, ArrangementState* 
     }
 }
 
+// Takes a part away: hidden at once, deleted on a later turn, since the change may come from a
+// click inside it.
+template <typename T>
+void retire(T*& widget) {
+    if (!widget)
+        return;
+    widget->hide();
+    widget->deleteLater();
+    widget = nullptr;
+}
+
 }  // namespace
 
 PanelColumn::PanelColumn(ArrangementState* state, PanelHostContext context, QWidget* parent)
@@ -83,23 +94,18 @@ void PanelColumn::setLayersFold(QWidget* layersFold) {
 }
 
 void PanelColumn::rebuildForTheme() {
-    delete layersTray_;
-    layersTray_ = nullptr;
-    delete panelView_;
-    panelView_ = nullptr;
+    retire(layersTray_);
+    retire(panelView_);
     panelKey_.clear();
-    delete layersFill_;
-    layersFill_ = nullptr;
-    delete trayFill_;
-    trayFill_ = nullptr;
+    retire(layersFill_);
+    retire(trayFill_);
 }
 
 void PanelColumn::replaceButton(FillButton*& button, bool shown, bool filled, const FillButtonTexts& texts,
                                 std::function<void()> action, QWidget* parent) {
     if (button && (!shown || button->filled() != filled || button->objectName() != texts.identifier ||
                    button->accessibleName() != texts.label)) {
-        delete button;
-        button = nullptr;
+        retire(button);
     }
     if (shown && !button) {
         button = new FillButton(filled, texts, std::move(action), context_.theme, parent);
@@ -120,10 +126,8 @@ void PanelColumn::apply(const PanelColumnLayout& layout, const Panel& panel, Edi
     context_.panel = panel;
 
     const bool trayShown = layout.showLayers && !layout.layersFolded;
-    if (!trayShown && layersTray_) {
-        delete layersTray_;
-        layersTray_ = nullptr;
-    }
+    if (!trayShown)
+        retire(layersTray_);
     if (trayShown && !layersTray_) {
         PanelHostContext home = context_;
         home.panel = Panel(Panel::Case::layers);
@@ -148,8 +152,7 @@ void PanelColumn::apply(const PanelColumnLayout& layout, const Panel& panel, Edi
 
     const QString key = editorscreen::panelKey(panel);
     if (!layout.panelShown || key != panelKey_) {
-        delete panelView_;
-        panelView_ = nullptr;
+        retire(panelView_);
         panelKey_.clear();
     }
     if (layout.panelShown && !panelView_) {
@@ -170,22 +173,33 @@ void PanelColumn::apply(const PanelColumnLayout& layout, const Panel& panel, Edi
     place();
 }
 
-int PanelColumn::contentHeight() const {
-    const int spacing = arrangement_ == EditorLayout::split ? 12 : 10;
-    const int w = width();
-    int total = 0;
-    int parts = 0;
-    const auto add = [&](int h) {
-        total += h + (parts++ > 0 ? spacing : 0);
-    };
+PanelColumn::Parts PanelColumn::parts(int w) const {
+    Parts parts;
     if (layersFrame_->isVisibleTo(this))
-        add(std::clamp(idealHeight(layersTray_, w), int(layout_.layersTray.minimum), int(layout_.layersTray.maximum)));
+        parts.layers = std::clamp(idealHeight(layersTray_, w), int(layout_.layersTray.minimum),
+                                  int(layout_.layersTray.maximum));
     if (layersBar_ && layersBar_->isVisibleTo(this))
-        add(idealHeight(layersBar_, w));
+        parts.bar = idealHeight(layersBar_, w);
     if (dockArea_ && dockArea_->isVisibleTo(this))
-        add(idealHeight(dockArea_, w));
-    if (panelFrame_->isVisibleTo(this))
-        add(layout_.panelHeight ? int(*layout_.panelHeight) : idealHeight(panelView_, w));
+        parts.dock = idealHeight(dockArea_, w);
+    if (panelFrame_->isVisibleTo(this)) {
+        if (layout_.panelHeight)
+            parts.panel = int(*layout_.panelHeight);
+        else if (!layout_.fills)
+            parts.panel = idealHeight(panelView_, w);
+    }
+    return parts;
+}
+
+int PanelColumn::contentHeight(int width) const {
+    const int spacing = arrangement_ == EditorLayout::split ? 12 : 10;
+    const Parts measured = parts(width);
+    int total = 0;
+    int count = 0;
+    for (const std::optional<int>& part : {measured.layers, measured.bar, measured.dock, measured.panel}) {
+        if (part)
+            total += *part + (count++ > 0 ? spacing : 0);
+    }
     return total;
 }
 
@@ -195,6 +209,7 @@ void PanelColumn::place() {
     placing_ = true;
     const int spacing = arrangement_ == EditorLayout::split ? 12 : 10;
     const int w = width();
+    const Parts measured = parts(w);
     int y = 0;
     bool first = true;
     const auto next = [&](int h) {
@@ -205,9 +220,8 @@ void PanelColumn::place() {
         y += h;
         return top;
     };
-    if (layersFrame_->isVisibleTo(this)) {
-        const int h = std::clamp(idealHeight(layersTray_, w), int(layout_.layersTray.minimum),
-                                 int(layout_.layersTray.maximum));
+    if (measured.layers) {
+        const int h = *measured.layers;
         layersFrame_->setGeometry(0, next(h), w, h);
         if (layersTray_)
             layersTray_->setGeometry(0, 0, w, h);
@@ -215,26 +229,16 @@ void PanelColumn::place() {
         if (fold)
             layersFold_->setGeometry(w - 16 - 36, 16, 36, 36);
         if (layersFill_)
-            layersFill_->move(w - 16 - 36 - (fold || layout_.foldButton ? 36 + 8 : 0), 16);
+            layersFill_->move(w - 16 - 36 - (layout_.foldButton ? 36 + 8 : 0), 16);
     }
-    if (layersBar_ && layersBar_->isVisibleTo(this)) {
-        const int h = idealHeight(layersBar_, w);
-        layersBar_->setGeometry(0, next(h), w, h);
-    }
-    int dockHeight = 0;
-    if (dockArea_ && dockArea_->isVisibleTo(this)) {
-        dockHeight = idealHeight(dockArea_, w);
-        dockArea_->setGeometry(0, next(dockHeight), w, dockHeight);
-    }
+    if (measured.bar)
+        layersBar_->setGeometry(0, next(*measured.bar), w, *measured.bar);
+    if (measured.dock)
+        dockArea_->setGeometry(0, next(*measured.dock), w, *measured.dock);
     std::optional<int> panelHeight;
     if (panelFrame_->isVisibleTo(this)) {
-        int h = 0;
-        if (layout_.panelHeight)
-            h = int(*layout_.panelHeight);
-        else if (layout_.fills)
-            h = std::max(0, height() - (first ? 0 : y + spacing));
-        else
-            h = idealHeight(panelView_, w);
+        // A panel that fills the screen takes what is left of the column.
+        const int h = measured.panel ? *measured.panel : std::max(0, height() - (first ? 0 : y + spacing));
         panelFrame_->setGeometry(0, next(h), w, h);
         if (panelView_)
             panelView_->setGeometry(0, 0, w, h);
@@ -244,7 +248,7 @@ void PanelColumn::place() {
     }
     placing_ = false;
     if (layout_.dockArea)
-        state_->recordPanelTopHeight(dockHeight);
+        state_->recordPanelTopHeight(measured.dock.value_or(0));
     if (panelHeight)
         state_->recordPhoneTrayHeight(*panelHeight, layout_.fills);
 }

@@ -30,8 +30,8 @@ public:
     // Shows the parts the layout asks for, with the open panel P.
     void apply(const PanelColumnLayout& layout, const Panel& panel, EditorLayout arrangement,
                traykit::EditorTheme theme);
-    // The height the column's parts take at the column's width (the stacked canvas takes the rest).
-    int contentHeight() const;
+    // The height the column's parts take at that width (the stacked canvas takes the rest).
+    int contentHeight(int width) const;
 
     // The pieces the dock and the layers bar bring (none until they come): the dock area, the
     // layers bar shown while the tray is folded, and the fold button beside the layers fill button.
@@ -56,6 +56,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The heights of the parts shown, top to bottom; a panel that fills the screen has none.
+    struct Parts {
+        std::optional<int> layers;
+        std::optional<int> bar;
+        std::optional<int> dock;
+        std::optional<int> panel;
+    };
+    Parts parts(int width) const;
     void place();
     void replaceButton(FillButton*& button, bool shown, bool filled, const FillButtonTexts& texts,
                        std::function<void()> action, QWidget* parent);

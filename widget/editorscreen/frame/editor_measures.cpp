@@ -2,7 +2,6 @@
 
 #include "platform/foundation/numbers.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace editorscreen {

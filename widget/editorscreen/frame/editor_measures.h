@@ -4,7 +4,6 @@
 
 #include "widget/editorscreen/arrangement/arrangement_values.h"
 
-#include <cstdint>
 #include <optional>
 #include <utility>
 
