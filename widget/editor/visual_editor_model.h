@@ -993,6 +993,11 @@ public:
     // look that decides the selection there; `outranked` when another one does (or none).
     SizeLookState sizeLookState(const document::SizeLook& look, const Selection& selection) const;
 
+    // ---- The screen's reaction to changed special days.
+
+    // Calendar layers are fitted again from the first pass.
+    void refitCalendars();
+
 Q_SIGNALS:
     void nameChanged();
     void documentChanged();
