@@ -43,6 +43,8 @@ EditorReactions::EditorReactions(QSharedPointer<VisualEditorModel> editor, QWidg
     connect(model, &VisualEditorModel::choosingFileChanged, this, [this] {
         if (editor_->choosingFile())
             presentFileImporter();
+        else if (fileImporter_)
+            fileImporter_->close();
     });
     connect(model, &VisualEditorModel::drawingTargetChanged, this, &EditorReactions::presentDrawingSheet);
     connect(model, &VisualEditorModel::noticeChanged, this, &EditorReactions::presentNotice);
@@ -86,11 +88,8 @@ void EditorReactions::presentPhotoPicker() {
     if (pickerOpen_ || !screen_)
         return;
     const auto& picker = chromeSeams().photoPicker;
-    if (!picker) {
-        // No photo library yet: nothing to show, so the flag goes back at once.
-        editor_->setChoosingPhoto(false);
+    if (!picker)
         return;
-    }
     pickerOpen_ = true;
     const QPointer<EditorReactions> self(this);
     picker(
@@ -160,6 +159,8 @@ QDialog* EditorReactions::sheet(const QString& id, QWidget* content, int height)
 
 void EditorReactions::presentDrawingSheet() {
     const std::optional<editor::PhotoTarget>& target = editor_->drawingTarget();
+    if (!target && drawingSheet_)
+        drawingSheet_->close();
     if (!target || drawingSheet_ || !screen_)
         return;
     const auto& view = chromeSeams().drawingView;
@@ -180,6 +181,8 @@ void EditorReactions::presentDrawingSheet() {
 
 void EditorReactions::presentNotice() {
     const std::optional<QString>& notice = editor_->notice();
+    if (!notice && refusal_)
+        refusal_->close();
     if (!notice || refusal_ || !screen_)
         return;
     using Button = traykit::TrayAlert::Button;
