@@ -125,8 +125,10 @@ bool renderJob(HTMLWidgetRenderer& renderer, JobTimes& times) {
     const auto context = HTMLWidgetRenderer::PageContext::forJob(Instant::now(), std::nullopt, std::nullopt,
                                                                  HTMLWidgetSize::medium, kWidth, kHeight, metrics,
                                                                  RenderReason::app, std::nullopt);
+    // Followed by its snapshot, as a job's draw is.
     const auto drawn = QCoro::waitFor(renderer.draw(context, QStringLiteral("{}"),
-                                                    QStringLiteral(R"({"title":"Standup","time":"10:30"})"), false, {}));
+                                                    QStringLiteral(R"({"title":"Standup","time":"10:30"})"), false, {},
+                                                    HTMLWidgetRenderer::SnapshotFrame{kWidth, kHeight, kScale}));
     if (!drawn)
         return false;
     times.draw += clock.nsecsElapsed();

@@ -5,6 +5,7 @@
 #include "tests/support/event_wait.h"
 #include "tests/widget/editor/editor_fixtures.h"
 #include "tests/widget/editorscreen/screen_fixtures.h"
+#include "widget/canvas/visual_widget_canvas.h"
 #include "widget/document/model/list_spec.h"
 #include "widget/editorscreen/frame/editor_backdrop.h"
 #include "widget/editorscreen/frame/editor_measures.h"
@@ -312,7 +313,8 @@ TEST_F(EditorScreen, OneSaveAtATimeAndAFailureLeavesTheWindowOpen) {
     QWidget* overlay = findIn<QWidget>(stage.screen, "editor.savingOverlay");
     EXPECT_TRUE(overlay->isVisible());
     EXPECT_EQ(findIn<QLabel>(overlay, "editor.savingLabel")->text(), QStringLiteral("Saving fonts\u2026"));
-    EXPECT_FALSE(findIn<QWidget>(stage.screen, "editor.canvasSlot")->isEnabled());
+    EXPECT_FALSE(findIn<QWidget>(stage.screen, "editor.canvasColumn")->isEnabled());
+    EXPECT_FALSE(stage.screen->findChild<canvas::VisualWidgetCanvas*>()->isEnabled());
     // The page route: the name as typed, the document and no page id.
     ASSERT_TRUE(host.saves[0].edited);
     EXPECT_EQ(host.saves[0].edited->typedName, QStringLiteral("  Clock "));

@@ -21,6 +21,7 @@
 
 #include <csignal>
 #include <cmath>
+#include <cstdint>
 
 namespace page_loading_test {
 
@@ -196,16 +197,109 @@ TEST_F(PageLoading, APageChangedBetweenTheDrawAndTheSnapshotIsPicturedChanged) {
     const auto context = HTMLWidgetRenderer::PageContext::forJob(Instant::now(), std::nullopt, std::nullopt,
                                                                  HTMLWidgetSize::medium, 100, 60, metrics,
                                                                  RenderReason::app, std::nullopt);
-    // At the snapshot's size and scale before the draws.
+    // At the snapshot's size and scale before the draws, which arm its first corner: the script
+    // sent after them leaves the arming unused.
     ASSERT_TRUE(runTask(renderer.snapshot(100, 60, 2)));
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_TRUE(runTask(renderer.draw(context, "{}", "{}", false, {})));
-        ASSERT_TRUE(evaluateInPage(renderer, "document.body.style.background = '#00FF00'"));
+        ASSERT_TRUE(runTask(renderer.draw(context, "{}", "{}", false, {}, HTMLWidgetRenderer::SnapshotFrame{100, 60, 2})));
+        // At once, or once the frames of the draw have been drawn.
+        ASSERT_TRUE(evaluateInPage(renderer, round % 2 ? "new Promise((resolve) => requestAnimationFrame(() =>"
+                                                         " requestAnimationFrame(() => resolve("
+                                                         "document.body.style.background = '#00FF00'))))"
+                                                       : "document.body.style.background = '#00FF00'"));
         const Result<QImage> picture = runTask(renderer.snapshot(100, 60, 2));
         ASSERT_TRUE(picture) << picture.error().message.toStdString();
         for (const QPoint corner : {QPoint(0, 0), QPoint(199, 119)})
             EXPECT_EQ(picture->pixelColor(corner), QColor(0x00, 0xFF, 0x00)) << corner.x();
+    }
+}
+
+// A page whose draw paints the look's colour over the whole view.
+const QByteArray kLooksPage = R"HTML(<!doctype html><html><head><style>
+  html, body { margin: 0; height: 100%; }</style></head><body><script>
+  window.renderWidget = (W) => { document.body.style.background = W.appearance === 'light' ? '#F4F1EA' : '#1C1C1E'; };
+</script></body></html>)HTML";
+
+HTMLWidgetRenderer::PageContext looksContext(const QString& appearance, double width, double height) {
+    DeviceMetrics metrics;
+    metrics.scale = 2;
+    return HTMLWidgetRenderer::PageContext::forJob(Instant::now(), std::nullopt, appearance, HTMLWidgetSize::medium,
+                                                   width, height, metrics, RenderReason::app, std::nullopt);
+}
+
+QColor lookColour(const QString& appearance) {
+    return appearance == "light" ? QColor(0xF4, 0xF1, 0xEA) : QColor(0x1C, 0x1C, 0x1E);
+}
+
+// A draw armed for the snapshot that follows puts the strip's first corner in the page as its
+// answer leaves it: the snapshot sends only the strip's removal (and a second placement when the
+// view skipped the first corner's frames), and pictures the draw's look.
+TEST_F(PageLoading, AnArmedDrawsSnapshotShowsTheDrawWithoutPlacingTheStripAgain) {
+    ASSERT_TRUE(runTask(renderer.load(page("looks.html", kLooksPage))));
+    ASSERT_TRUE(runTask(renderer.snapshot(100, 60, 2)));
+    int armedRounds = 0;
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        const QString appearance = round % 2 ? "light" : "dark";
+        ASSERT_TRUE(runTask(renderer.draw(looksContext(appearance, 100, 60), "{}", "{}", false, {},
+                                          HTMLWidgetRenderer::SnapshotFrame{100, 60, 2})));
+        const std::uint64_t sent = renderer.scripts().sentCount();
+        const Result<QImage> picture = runTask(renderer.snapshot(100, 60, 2));
+        ASSERT_TRUE(picture) << picture.error().message.toStdString();
+        armedRounds += renderer.scripts().sentCount() - sent == 1;
+        for (const QPoint point : {QPoint(0, 0), QPoint(20, 3), QPoint(100, 60), QPoint(180, 117), QPoint(199, 119)})
+            EXPECT_EQ(picture->pixelColor(point), lookColour(appearance)) << point.x() << "," << point.y();
+    }
+    EXPECT_GT(armedRounds, 0);
+    EXPECT_EQ(evaluateInPage(renderer, "document.documentElement.children.length"), QString("2"));
+}
+
+// A draw armed for a snapshot that is then not taken leaves the strip in the page only until it
+// is dropped; a later draw takes it out before it runs.
+TEST_F(PageLoading, AnArmedStripThatNoSnapshotUsesLeavesThePage) {
+    ASSERT_TRUE(runTask(renderer.load(page("looks.html", kLooksPage))));
+    ASSERT_TRUE(runTask(renderer.snapshot(100, 60, 2)));
+    const HTMLWidgetRenderer::SnapshotFrame frame{100, 60, 2};
+    const QString strips = "document.getElementsByTagName('ve-frame-stamp').length";
+
+    ASSERT_TRUE(runTask(renderer.draw(looksContext("dark", 100, 60), "{}", "{}", false, {}, frame)));
+    EXPECT_EQ(evaluateInPage(renderer, strips), QString("1"));
+    renderer.dropArmedSnapshot();
+    EXPECT_EQ(evaluateInPage(renderer, strips), QString("0"));
+
+    ASSERT_TRUE(runTask(renderer.draw(looksContext("dark", 100, 60), "{}", "{}", false, {}, frame)));
+    const Result<QString> seenByTheNextDraw =
+        callInPage(renderer, {}, "window.renderWidget = () => { window.seen = document.getElementsByTagName("
+                                 "'ve-frame-stamp').length; }; return true;");
+    ASSERT_TRUE(seenByTheNextDraw);
+    ASSERT_TRUE(runTask(renderer.draw(looksContext("dark", 100, 60), "{}", "{}", false, {})));
+    EXPECT_EQ(evaluateInPage(renderer, "window.seen"), QString("0"));
+    EXPECT_EQ(evaluateInPage(renderer, strips), QString("0"));
+}
+
+// The strip armed at one size or scale does not fit the view at another: the snapshot places it
+// itself, and pictures the page right.
+TEST_F(PageLoading, AnArmedStripForAnotherViewFrameIsPlacedAgainByTheSnapshot) {
+    ASSERT_TRUE(runTask(renderer.load(page("looks.html", kLooksPage))));
+    const struct {
+        HTMLWidgetRenderer::SnapshotFrame armed, taken;
+    } cases[] = {
+        {{100, 60, 2}, {12, 60, 2}},  // narrower than the strip's row: its cells go in two rows
+        {{100, 60, 2}, {200, 120, 1}},  // the same pixels at another scale
+        {{100, 60, 2}, {100, 60, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.taken.width * 10 + c.taken.scale);
+        ASSERT_TRUE(runTask(renderer.snapshot(c.armed.width, c.armed.height, c.armed.scale)));
+        ASSERT_TRUE(runTask(renderer.draw(looksContext("light", c.armed.width, c.armed.height), "{}", "{}", false, {},
+                                          c.armed)));
+        const Result<QImage> picture = runTask(renderer.snapshot(c.taken.width, c.taken.height, c.taken.scale));
+        ASSERT_TRUE(picture) << picture.error().message.toStdString();
+        EXPECT_EQ(picture->size(), QSize(int(c.taken.width * c.taken.scale), int(c.taken.height * c.taken.scale)));
+        for (const QPoint point : {QPoint(0, 0), QPoint(picture->width() - 1, picture->height() - 1)})
+            EXPECT_EQ(picture->pixelColor(point), lookColour("light")) << point.x();
+        EXPECT_EQ(evaluateInPage(renderer, "document.getElementsByTagName('ve-frame-stamp').length"), QString("0"));
     }
 }
 

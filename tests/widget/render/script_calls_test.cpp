@@ -16,6 +16,8 @@
 #include <QWebEngineView>
 
 #include <csignal>
+#include <cstdint>
+#include <optional>
 
 namespace script_calls_test {
 
@@ -107,6 +109,91 @@ TEST_F(ScriptCalls, AWaitingCallFailsWhenThePageGoesOrTimeRunsOut) {
     ::kill(renderer.webView()->page()->renderProcessPid(), SIGKILL);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended.has_value(); }, kEventWaitMs));
     EXPECT_EQ(ended->error().code, "contentProcessTerminated");
+}
+
+// A follow-up that copies what the call's body left in the page into a DOM attribute, from the
+// isolated world; a script the host sends on hearing the answer reads it back.
+struct FollowedCall {
+    std::optional<Result<QString>> answer;
+    std::optional<bool> ran;
+    std::uint64_t number = 0;
+    std::uint64_t sentAfterCall = 0;
+    std::optional<Result<QString>> seenOnAnswer;
+};
+
+FollowedCall callWithFollowUp(HTMLWidgetRenderer& renderer, const QString& body, int timeoutMs = 30000) {
+    FollowedCall made;
+    PageScriptCalls& scripts = renderer.scripts();
+    PageScriptCalls::FollowUp followUp{
+        {"name"},
+        "window.__followed = true;"
+        " document.documentElement.setAttribute(name, document.documentElement.getAttribute('data-body') || 'none');",
+        QJsonArray{"data-follow"},
+        [&](bool ran, std::uint64_t number) {
+            made.ran = ran;
+            made.number = number;
+        }};
+    scripts.call(
+        {}, body, {},
+        [&](Result<QString> result) {
+            made.answer = std::move(result);
+            scripts.call({}, "return document.documentElement.getAttribute('data-follow');", {},
+                         [&](Result<QString> seen) { made.seenOnAnswer = std::move(seen); });
+        },
+        timeoutMs, PageScriptCalls::World::page, std::move(followUp));
+    made.sentAfterCall = scripts.sentCount();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return made.seenOnAnswer.has_value(); }, kEventWaitMs));
+    return made;
+}
+
+// The body's last change is in the page before the follow-up runs (it waits a timer first), and
+// the follow-up's change before the host hears the answer.
+TEST_F(ScriptCalls, AFollowUpRunsAfterAnOkAnswerBeforeTheHostHearsIt) {
+    loadPage("<!doctype html><body></body>");
+    const FollowedCall followed = callWithFollowUp(
+        renderer, "await new Promise((resolve) => setTimeout(resolve, 0));"
+                  " document.documentElement.setAttribute('data-body', 'drawn'); return 7;");
+    ASSERT_TRUE(followed.answer && *followed.answer);
+    EXPECT_EQ(**followed.answer, "7");
+    EXPECT_EQ(followed.ran, true);
+    EXPECT_EQ(followed.number, followed.sentAfterCall);
+    EXPECT_EQ(followed.seenOnAnswer, Result<QString>(QString("\"drawn\"")));
+    // It ran in the isolated world, whose globals the page does not share, and left no listener.
+    EXPECT_EQ(evaluateInPage(renderer, "window.__followed === undefined"), QString("true"));
+    EXPECT_EQ(runTask(renderer.scripts().run({}, "return [window.__followed, window.__veFollowUps.size];", {},
+                                             PageScriptCalls::World::isolated)),
+              Result<QString>(QString("[true,0]")));
+}
+
+TEST_F(ScriptCalls, AFailedCallRunsNoFollowUpAndLeavesNoneWaiting) {
+    loadPage("<!doctype html><body></body>");
+    for (const QString body : {QString("throw new Error('no');"), QString("return { toJSON() { throw 1; } };")}) {
+        SCOPED_TRACE(body.toStdString());
+        const FollowedCall followed = callWithFollowUp(renderer, body);
+        ASSERT_TRUE(followed.answer);
+        EXPECT_FALSE(*followed.answer);
+        EXPECT_EQ(followed.ran, false);
+        EXPECT_EQ(followed.seenOnAnswer, Result<QString>(QString("null")));
+    }
+    EXPECT_EQ(runTask(renderer.scripts().run({}, "return window.__veFollowUps.size;", {},
+                                             PageScriptCalls::World::isolated)),
+              Result<QString>(QString("0")));
+}
+
+// A call the host gave up on may still answer: its follow-up must not run then.
+TEST_F(ScriptCalls, ATimedOutCallsFollowUpNeverRuns) {
+    loadPage("<!doctype html><body></body>");
+    const FollowedCall followed =
+        callWithFollowUp(renderer, "await new Promise((resolve) => { window.release = resolve; }); return 1;", 200);
+    ASSERT_TRUE(followed.answer);
+    ASSERT_FALSE(*followed.answer);
+    EXPECT_EQ(followed.answer->error().code, "timedOut");
+    EXPECT_EQ(followed.ran, false);
+    ASSERT_TRUE(evaluateInPage(renderer, "(window.release(), true)"));
+    // The released call's answer has been handled in the page once a later call comes back.
+    EXPECT_EQ(evaluateInPage(renderer, "new Promise((resolve) => setTimeout(() => resolve("
+                                       "document.documentElement.getAttribute('data-follow')), 0))"),
+              Result<QString>(QString("null")));
 }
 
 }  // namespace script_calls_test

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -73,12 +74,17 @@ TEST(SnapshotStress, EveryPictureHasItsOwnLooksColourWhileEveryCoreIsBusy) {
     const BusyCores busy;
     int wrong = 0;
     int failed = 0;
-    for (int draw = 0; draw < 200; ++draw) {
+    // 200 draws whose snapshot places the strip itself and 200 that arm its first corner, in
+    // turns of two looks.
+    for (int draw = 0; draw < 400; ++draw) {
         const bool dark = draw % 2 == 1;
+        const bool armed = draw / 2 % 2 == 1;
         const auto context = HTMLWidgetRenderer::PageContext::forJob(
             Instant::now(), std::nullopt, dark ? QStringLiteral("dark") : QStringLiteral("light"),
             HTMLWidgetSize::medium, 344, 164, metrics, RenderReason::app, std::nullopt);
-        const auto drawn = runTask(renderer.draw(context, QStringLiteral("{}"), QStringLiteral("{}"), false, {}));
+        const auto drawn =
+            runTask(renderer.draw(context, QStringLiteral("{}"), QStringLiteral("{}"), false, {},
+                                  armed ? std::optional(HTMLWidgetRenderer::SnapshotFrame{344, 164, 2}) : std::nullopt));
         ASSERT_TRUE(drawn) << drawn.error().message.toStdString();
         const Result<QImage> picture = runTask(renderer.snapshot(344, 164, 2));
         if (!picture) {

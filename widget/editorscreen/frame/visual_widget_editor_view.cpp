@@ -63,9 +63,9 @@ VisualWidgetEditorView::VisualWidgetEditorView(Inputs inputs, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    // The canvas column; the canvas fills it.
+    // The arrangement of the canvas column (which holds the canvas) and the panel column.
     content_ = new QWidget;
-    content_->setObjectName(QStringLiteral("editor.canvasSlot"));
+    content_->setObjectName(QStringLiteral("editor.content"));
     layout->addWidget(content_, 1);
     placeArrangement();
 

@@ -129,7 +129,7 @@ QString inputsFontConfiguration(const HTMLWidgetRenderer::EditorInputs& inputs) 
 
 QCoro::Task<Result<HTMLWidgetRenderer::InPlaceDraw>> HTMLWidgetRenderer::drawInPlace(
     QPointer<HTMLWidgetRenderer> self, QString doc, QString symbols, std::optional<QString> fontConfig,
-    PageContext context, QString data) {
+    PageContext context, QString data, std::optional<SnapshotFrame> pictured) {
     if (!self)
         co_return failure(cancellationError());
     QCoro::Task<Result<DrawCall>> preparing =
@@ -144,8 +144,10 @@ QCoro::Task<Result<HTMLWidgetRenderer::InPlaceDraw>> HTMLWidgetRenderer::drawInP
     QJsonArray arguments = update.arguments;
     for (const QJsonValue& argument : call->arguments)
         arguments.append(argument);
-    QCoro::Task<Result<QString>> running = self->scripts_->run(
-        update.names + call->names, inPlaceBody(update.body, call->body), arguments, PageScriptCalls::World::page);
+    std::optional<PageScriptCalls::FollowUp> armed = self->armSnapshot(pictured);
+    QCoro::Task<Result<QString>> running =
+        self->scripts_->run(update.names + call->names, inPlaceBody(update.body, call->body), arguments,
+                            PageScriptCalls::World::page, PageScriptCalls::defaultTimeoutMs, std::move(armed));
     const Result<QString> answer = co_await running;
     if (!self)
         co_return failure(cancellationError());
@@ -157,8 +159,10 @@ QCoro::Task<Result<HTMLWidgetRenderer::InPlaceDraw>> HTMLWidgetRenderer::drawInP
     const QJsonValue drawnText = parts.value(QStringLiteral("drawn"));
     Result<PageResult> drawn =
         self->readDrawAnswer(*call, drawnText.isString() ? drawnText.toString() : QStringLiteral("{}"));
-    if (!drawn)
+    if (!drawn) {
+        self->dropArmedSnapshot();
         co_return failure(drawn.error());
+    }
     InPlaceDraw result;
     result.drawn = std::move(*drawn);
     result.found = Found::fromAnswer(parts.value(QStringLiteral("found")));
@@ -212,6 +216,7 @@ QCoro::Task<Result<HTMLWidgetRenderer::EditorDraw>> HTMLWidgetRenderer::drawEdit
 
     const DeviceMetrics metrics = DeviceMetrics::current();
     const QSizeF points = displaySize(inputs.size);
+    const double scale = inputs.deviceScaleOnly ? metrics.scale : std::max(metrics.scale, inputs.scale);
     bool reloaded = false;
     std::optional<PageResult> drawn;
     std::optional<Found> found;
@@ -219,7 +224,8 @@ QCoro::Task<Result<HTMLWidgetRenderer::EditorDraw>> HTMLWidgetRenderer::drawEdit
         !self->webView_->url().isEmpty()) {
         QCoro::Task<Result<InPlaceDraw>> updating =
             drawInPlace(self, inputs.doc, inputs.symbols, inputsFontConfiguration(inputs),
-                        editorPageContext(inputs.appearance, inputs.size, points, metrics), inputs.data);
+                        editorPageContext(inputs.appearance, inputs.size, points, metrics), inputs.data,
+                        SnapshotFrame{points.width(), points.height(), scale});
         Result<InPlaceDraw> updated = co_await updating;
         if (!self)
             co_return failure(cancellationError());
@@ -271,7 +277,6 @@ QCoro::Task<Result<HTMLWidgetRenderer::EditorDraw>> HTMLWidgetRenderer::drawEdit
         found = std::move(*foundAfterLoad);
     }
 
-    const double scale = inputs.deviceScaleOnly ? metrics.scale : std::max(metrics.scale, inputs.scale);
     QCoro::Task<Result<QImage>> snapshotting =
         composedSnapshot(self, points, scale, drawn->seeThrough, inputs.appearance, inputs.size);
     Result<QImage> picture = co_await snapshotting;

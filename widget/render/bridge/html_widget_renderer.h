@@ -11,6 +11,7 @@
 #include "platform/foundation/result.h"
 #include "platform/foundation/shared_result.h"
 #include "widget/document/model/html_widget_size.h"
+#include "widget/render/bridge/page_script_calls.h"
 #include "widget/renderstore/render_job.h"
 
 #include <QCoroTask>
@@ -21,6 +22,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -38,7 +40,6 @@ class AppGroupFiles;
 class FileReadGuard;
 class PendingLoad;
 class GoogleFontReadLease;
-class PageScriptCalls;
 class StampedGrabs;
 class QTimer;
 class QWebEnginePage;
@@ -123,11 +124,24 @@ public:
     // round(width × scale) × round(height × scale) pixels, proven to be of the page as it is now
     // by the frame stamp (frame_stamp.h); without a proven grab it fails.
     QCoro::Task<Result<QImage>> snapshot(double width, double height, double scale);
+    // The points and scale of a snapshot.
+    struct SnapshotFrame {
+        double width = 0;
+        double height = 0;
+        double scale = 1;
+    };
 
     // Runs the loaded page's renderWidget once with the context, state and data, and reads back
     // its answer. `parts`: for each source read by parts, its named fields (tracking only).
+    // `pictured`: the snapshot that follows the draw with no other script between; when the
+    // view is already at that snapshot's size and zoom, the stamp's first corner goes into the
+    // frame of the draw's changes (StampedGrabs::arm). A caller that then takes no snapshot
+    // calls dropArmedSnapshot. Any draw first takes out a strip armed before.
     QCoro::Task<Result<PageResult>> draw(PageContext context, QString state, QString data, bool track,
-                                         QMap<QString, QStringList> parts);
+                                         QMap<QString, QStringList> parts,
+                                         std::optional<SnapshotFrame> pictured = std::nullopt);
+    // Takes the strip of an armed first corner that no snapshot used out of the page.
+    void dropArmedSnapshot();
     // The two halves of draw: its script call under a font read lease, and the reading of the
     // render script's answer, the JSON text it returned ("{}" for any other value).
     QCoro::Task<Result<DrawCall>> prepareDraw(PageContext context, QString state, QString data, bool track,
@@ -312,6 +326,16 @@ private:
     static QCoro::Task<Result<void>> awaitLoad(std::shared_ptr<PendingLoad> wait);
     // The view's frame at the points rounded up to whole points, at the page's zoom.
     void setViewFrame(double width, double height);
+    // The zoom, view size and scale in use of a snapshot of width × height points at the scale.
+    struct SnapshotView {
+        double zoom = 1;
+        QSize size;
+        double usedScale = 1;
+    };
+    SnapshotView snapshotView(double width, double height, double scale) const;
+    // The follow-up of a draw's call that arms the stamp for the snapshot pictured, when the
+    // view is already at its size and zoom; takes out an older armed strip in any case.
+    std::optional<PageScriptCalls::FollowUp> armSnapshot(const std::optional<SnapshotFrame>& pictured);
     static QCoro::Task<Result<bool>> drawPreviewsWork(QPointer<HTMLWidgetRenderer> self, CancellationToken token,
                                                       WidgetPage page, std::optional<QString> variant,
                                                       PreviewStateFor stateFor, QString label,
@@ -331,7 +355,8 @@ private:
     // the page's own.
     static QCoro::Task<Result<InPlaceDraw>> drawInPlace(QPointer<HTMLWidgetRenderer> self, QString doc,
                                                         QString symbols, std::optional<QString> fontConfig,
-                                                        PageContext context, QString data);
+                                                        PageContext context, QString data,
+                                                        std::optional<SnapshotFrame> pictured = std::nullopt);
     static QCoro::Task<Result<std::optional<EditorFrames>>> readEditorFramesWork(
         QPointer<HTMLWidgetRenderer> self, CancellationToken token, QString doc, QString symbols, QString appearance,
         QString data, HTMLWidgetSize size, double scale);

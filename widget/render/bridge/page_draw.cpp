@@ -174,7 +174,8 @@ Result<HTMLWidgetRenderer::PageResult> HTMLWidgetRenderer::readDrawAnswer(const 
 
 QCoro::Task<Result<HTMLWidgetRenderer::PageResult>> HTMLWidgetRenderer::draw(PageContext context, QString state,
                                                                             QString data, bool track,
-                                                                            QMap<QString, QStringList> parts) {
+                                                                            QMap<QString, QStringList> parts,
+                                                                            std::optional<SnapshotFrame> pictured) {
     const QPointer<HTMLWidgetRenderer> self(this);
     Result<DrawCall> call = co_await prepareDraw(std::move(context), std::move(state), std::move(data), track,
                                                  std::move(parts));
@@ -182,11 +183,21 @@ QCoro::Task<Result<HTMLWidgetRenderer::PageResult>> HTMLWidgetRenderer::draw(Pag
         co_return failure(cancellationError());
     if (!call)
         co_return failure(call.error());
-    const Result<QString> answer = co_await scripts_->run(call->names, call->body, call->arguments);
+    // Armed right before the call is sent: the strip of an older draw must not be in the page
+    // the render script compares.
+    std::optional<PageScriptCalls::FollowUp> armed = armSnapshot(pictured);
+    QCoro::Task<Result<QString>> running = scripts_->run(call->names, call->body, call->arguments,
+                                                         PageScriptCalls::World::page,
+                                                         PageScriptCalls::defaultTimeoutMs, std::move(armed));
+    const Result<QString> answer = co_await running;
     if (!self)
         co_return failure(cancellationError());
     if (!answer)
         co_return failure(answer.error());
     const std::optional<QJsonValue> value = PageScriptCalls::answerValue(*answer);
-    co_return readDrawAnswer(*call, value && value->isString() ? value->toString() : QStringLiteral("{}"));
+    Result<PageResult> result =
+        readDrawAnswer(*call, value && value->isString() ? value->toString() : QStringLiteral("{}"));
+    if (!result)
+        dropArmedSnapshot();
+    co_return result;
 }

@@ -124,19 +124,38 @@ QCoro::Task<Result<void>> HTMLWidgetRenderer::load(QUrl pageURL) {
     co_return outcome;
 }
 
+HTMLWidgetRenderer::SnapshotView HTMLWidgetRenderer::snapshotView(double width, double height, double scale) const {
+    // Qt ignores zoom factors outside 0.25–5: above the cap the picture is redrawn.
+    const double dpr = webView_->devicePixelRatioF();
+    const double usedScale = std::clamp(scale, minimumZoom * dpr, maximumZoom * dpr);
+    const double zoom = usedScale / dpr;
+    // The view is the point size times the zoom, so the page's innerWidth is the point width.
+    return {zoom, QSize(int(std::lround(std::ceil(width) * zoom)), int(std::lround(std::ceil(height) * zoom))),
+            usedScale};
+}
+
+std::optional<PageScriptCalls::FollowUp> HTMLWidgetRenderer::armSnapshot(const std::optional<SnapshotFrame>& pictured) {
+    if (pictured) {
+        const SnapshotView view = snapshotView(pictured->width, pictured->height, pictured->scale);
+        if (page_->zoomFactor() == view.zoom && webView_->size() == view.size)
+            return stampedGrabs_->arm();
+    }
+    stampedGrabs_->disarm();
+    return std::nullopt;
+}
+
+void HTMLWidgetRenderer::dropArmedSnapshot() { stampedGrabs_->disarm(); }
+
 QCoro::Task<Result<QImage>> HTMLWidgetRenderer::snapshot(double width, double height, double scale) {
     const QPointer<HTMLWidgetRenderer> self(this);
     const AwakeHold awake = keepAwake();
     QElapsedTimer clock;
     clock.start();
 
-    // Qt ignores zoom factors outside 0.25–5: above the cap the picture is redrawn.
-    const double dpr = webView_->devicePixelRatioF();
-    const double usedScale = std::clamp(scale, minimumZoom * dpr, maximumZoom * dpr);
-    const double zoom = usedScale / dpr;
-    page_->setZoomFactor(zoom);
-    // The view is the point size times the zoom, so the page's innerWidth is the point width.
-    webView_->resize(int(std::lround(std::ceil(width) * zoom)), int(std::lround(std::ceil(height) * zoom)));
+    const SnapshotView view = snapshotView(width, height, scale);
+    const double usedScale = view.usedScale;
+    page_->setZoomFactor(view.zoom);
+    webView_->resize(view.size);
 
     // A grab gives the frame the view last presented, which can lag behind the page's by several
     // frames: the frame stamp proves it (stamped_grabs.h).

@@ -21,7 +21,10 @@ constexpr quint32 kCallWorld = QWebEngineScript::ApplicationWorld;
 constexpr quint32 kIsolatedWorld = QWebEngineScript::UserWorld;
 
 // The isolated world's half: a capture listener that takes the call results off the window
-// before any page listener, and passes them to the channel once it is ready.
+// before any page listener, and passes them to the channel once it is ready. Before it passes
+// one on it dispatches the call's follow-up event ("ve-follow-up-<nonce>", or
+// "ve-follow-up-failed-<nonce>" for a failure): dispatch is synchronous and reaches the
+// listeners of every world, so a follow-up registered for the call runs right here.
 constexpr char kListener[] = R"JS(
 (function () {
   let calls = null;
@@ -35,6 +38,7 @@ constexpr char kListener[] = R"JS(
     if (event.source !== window || !m || typeof m.__pageScriptCall !== 'string') return;
     event.stopImmediatePropagation();
     const result = { nonce: m.__pageScriptCall, ok: m.ok === true, text: String(m.text) };
+    window.dispatchEvent(new Event((result.ok ? 've-follow-up-' : 've-follow-up-failed-') + result.nonce));
     if (calls) calls.settle(result.nonce, result.ok, result.text);
     else waiting.push(result);
   }, true);
@@ -67,6 +71,32 @@ quint32 worldId(PageScriptCalls::World world) {
 
 QString scriptLiteral(const QJsonValue& value) {
     return QString::fromUtf8(JsonWriter::scriptJSON(value).value_or(QByteArrayLiteral("null")));
+}
+
+// Registers, in the isolated world, the follow-up of the call with that nonce: it runs once on
+// the call's ok event; either event unregisters it, so nothing lingers. The nonce's listeners are
+// kept by nonce, so that a call the host gave up on can be unregistered.
+QString followUpRegistration(const QString& nonce, const QString& followUp) {
+    return QStringLiteral(
+               "(function () {\n"
+               "  const nonce = %1;\n"
+               "  const ran = 've-follow-up-' + nonce, failed = 've-follow-up-failed-' + nonce;\n"
+               "  const waiting = window.__veFollowUps || (window.__veFollowUps = new Map());\n"
+               "  const end = () => {\n"
+               "    window.removeEventListener(ran, run); window.removeEventListener(failed, end); waiting.delete(nonce);\n"
+               "  };\n"
+               "  const run = () => { end(); %2.catch(() => {}); };\n"
+               "  window.addEventListener(ran, run);\n"
+               "  window.addEventListener(failed, end);\n"
+               "  waiting.set(nonce, end);\n"
+               "})();")
+        .arg(scriptLiteral(nonce), followUp);
+}
+
+QString followUpRemoval(const QString& nonce) {
+    return QStringLiteral("(function () { const end = window.__veFollowUps && window.__veFollowUps.get(%1);"
+                          " if (end) end(); })();")
+        .arg(scriptLiteral(nonce));
 }
 
 }  // namespace
@@ -130,22 +160,36 @@ void PageScriptCalls::evaluate(const QString& expression, Done done, int timeout
 }
 
 QCoro::Task<Result<QString>> PageScriptCalls::run(QStringList names, QString body, QJsonArray arguments, World world,
-                                                  int timeoutMs) {
+                                                  int timeoutMs, std::optional<FollowUp> followUp) {
     SharedResult<Result<QString>> answer;
     call(names, body, arguments, [answer](Result<QString> result) { answer.fulfil(std::move(result)); }, timeoutMs,
-         world);
+         world, std::move(followUp));
     co_return co_await answer.value();
 }
 
+void PageScriptCalls::runScript(const QString& script, quint32 world) {
+    ++sent_;
+    page_->runJavaScript(script, world);
+}
+
 void PageScriptCalls::call(const QStringList& names, const QString& body, const QJsonArray& arguments, Done done,
-                           int timeoutMs, World world) {
+                           int timeoutMs, World world, std::optional<FollowUp> followUp) {
     const QString nonce = QUuid::createUuid().toString(QUuid::WithoutBraces);
     auto* timer = new QTimer(this);
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this, [this, nonce] {
+        // A page that answers after all must not run the follow-up: scripts run in the order
+        // sent, so this one comes before an answer of a call still awaiting.
+        if (const auto it = pending_.constFind(nonce); it != pending_.cend() && it->followUp)
+            runScript(followUpRemoval(nonce), kIsolatedWorld);
         finish(nonce, failure(Error(QStringLiteral("timedOut"), QStringLiteral("The script did not answer in time."))));
     });
-    pending_.insert(nonce, Pending{std::move(done), timer, keepAwake_ ? keepAwake_() : nullptr});
+    // Sent first: scripts run in the order sent, so the follow-up waits before the call can answer.
+    if (followUp)
+        runScript(followUpRegistration(nonce, callText(followUp->names, followUp->body, followUp->arguments)),
+                  kIsolatedWorld);
+    pending_.insert(nonce, Pending{std::move(done), timer, keepAwake_ ? keepAwake_() : nullptr, std::move(followUp),
+                                   sent_ + 1});
     timer->start(timeoutMs);
 
     // The body's function is written at the top of the script, so it sees the page's globals and
@@ -167,13 +211,12 @@ void PageScriptCalls::call(const QStringList& names, const QString& body, const 
         "                  post: (message, origin) => window.postMessage(message, origin) },\n"
         "   function (JSON, Promise) { return %2; });")
         .arg(scriptLiteral(nonce), callText(names, body, arguments), QLatin1String(kHostName));
-    page_->runJavaScript(script, worldId(world));
+    runScript(script, worldId(world));
 }
 
 void PageScriptCalls::send(const QStringList& names, const QString& body, const QJsonArray& arguments, World world) {
     // A rejection is caught, so that it leaves no uncaught error in the page's console.
-    page_->runJavaScript(callText(names, body, arguments) + QStringLiteral(".catch(() => {});"),
-                         worldId(world));
+    runScript(callText(names, body, arguments) + QStringLiteral(".catch(() => {});"), worldId(world));
 }
 
 void PageScriptCalls::settle(const QString& nonce, bool ok, const QString& text) {
@@ -190,6 +233,9 @@ void PageScriptCalls::finish(const QString& nonce, Result<QString> result) {
     Pending call = std::move(it.value());
     pending_.erase(it);
     call.timer->deleteLater();
+    // Only an ok answer from the page ran the follow-up; every failure did not.
+    if (call.followUp && call.followUp->settled)
+        call.followUp->settled(result.has_value(), call.number);
     call.done(std::move(result));
 }
 

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,16 +40,31 @@ public:
     // document.
     enum class World { page, isolated };
 
+    // A script run in the isolated world in the page task in which the page hands on the call's
+    // answer, only when the call answered ok, before that answer travels on: what it does is done
+    // before the host hears of the answer, and no other script of the host runs in between.
+    struct FollowUp {
+        QStringList names;
+        QString body;
+        QJsonArray arguments;
+        // Told, before the call's own `done`, whether the follow-up ran, and the call's number
+        // among the scripts sent (sentCount() right after the call was sent).
+        std::function<void(bool ran, std::uint64_t number)> settled;
+    };
+
     // Runs `(async function(<names>){<body>})(<arguments>)`, each argument a script-safe JSON
     // literal, and hands over the JSON text of what the body returns (undefined gives "null").
     // A throw or rejection fails with the code "javaScriptException" and String(value); a call
     // also fails when the page navigates, when its process ends, or when no answer comes within
     // the time limit.
+    // With a follow-up, that script runs as the answer leaves the page when the call answered ok.
     void call(const QStringList& names, const QString& body, const QJsonArray& arguments, Done done,
-              int timeoutMs = defaultTimeoutMs, World world = World::page);
+              int timeoutMs = defaultTimeoutMs, World world = World::page,
+              std::optional<FollowUp> followUp = std::nullopt);
     // The same, awaited.
     QCoro::Task<Result<QString>> run(QStringList names, QString body, QJsonArray arguments,
-                                     World world = World::page, int timeoutMs = defaultTimeoutMs);
+                                     World world = World::page, int timeoutMs = defaultTimeoutMs,
+                                     std::optional<FollowUp> followUp = std::nullopt);
     // The same without an answer: nothing comes back, a failure included, so nothing waits.
     void send(const QStringList& names, const QString& body, const QJsonArray& arguments, World world = World::page);
     // The same for one expression: its value (a promise awaited).
@@ -58,6 +74,8 @@ public:
     void cancelAll();
     // No call is waiting for its answer.
     bool idle() const { return pending_.isEmpty(); }
+    // How many scripts have been sent to the page so far (a follow-up's counts apart).
+    std::uint64_t sentCount() const { return sent_; }
 
     // Each waiting call holds what this gives until it is settled (the renderer's page stays
     // awake for it).
@@ -82,13 +100,17 @@ private:
         Done done;
         QTimer* timer = nullptr;
         std::shared_ptr<void> awake;
+        std::optional<FollowUp> followUp;
+        std::uint64_t number = 0;
     };
+    void runScript(const QString& script, quint32 world);
     void finish(const QString& nonce, Result<QString> result);
     void failAll(const Error& error);
 
     QWebEnginePage* page_;
     QHash<QString, Pending> pending_;
     std::function<std::shared_ptr<void>()> keepAwake_;
+    std::uint64_t sent_ = 0;
 };
 
 // The sentence the screens show for a failed page script: "The page's script failed: " and the

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 using frame_stamp::Corner;
 
@@ -75,27 +76,122 @@ QSize StampedGrabs::viewPixels() const {
 
 double StampedGrabs::viewScale() const { return view_->page()->zoomFactor() * view_->devicePixelRatioF(); }
 
+std::optional<PageScriptCalls::FollowUp> StampedGrabs::arm() {
+    disarm();
+    const QSize pixels = viewPixels();
+    const double scale = viewScale();
+    const std::optional<frame_stamp::Layout> layout = frame_stamp::layoutFor(pixels);
+    if (!layout)
+        return std::nullopt;
+    // A new page never got the armed strip.
+    if (QWebEnginePage* page = view_->page(); page != navigationWatched_) {
+        navigationWatched_ = page;
+        const auto forget = [this] { armed_.reset(); };
+        connect(page, &QWebEnginePage::loadStarted, this, forget);
+        connect(page, &QWebEnginePage::renderProcessTerminated, this, forget);
+    }
+    Armed armed;
+    armed.pixels = pixels;
+    armed.scale = scale;
+    armed.layout = *layout;
+    armed.topLeftCode = code_ = frame_stamp::nextCode(code_);
+    armed.bottomRightCode = code_ = frame_stamp::nextCode(code_);
+    armed.renders = watchRenders();
+    armed.window = watched_;
+    armed.generation = ++armings_;
+    armed_ = armed;
+    const QPointer<StampedGrabs> self(this);
+    return PageScriptCalls::FollowUp{
+        frame_stamp::placeNames(), frame_stamp::placeBody(),
+        frame_stamp::placeArguments(
+            *layout, {{Corner::topLeft, armed.topLeftCode}, {Corner::bottomRight, armed.bottomRightCode}}, scale),
+        [self, generation = armed.generation](bool ran, std::uint64_t number) {
+            if (self)
+                self->armedCallSettled(generation, ran, number);
+        }};
+}
+
+void StampedGrabs::armedCallSettled(std::uint64_t generation, bool ran, std::uint64_t number) {
+    if (armed_ && armed_->generation == generation) {
+        if (ran)
+            armed_->placedBy = number;
+        else
+            armed_.reset();
+        return;
+    }
+    // Dropped while its call was on its way: the strip it placed leaves the page, unless a grab
+    // is on, whose own placement has replaced it and whose removal takes it out.
+    if (ran && !grabbing_)
+        sendRemoval();
+}
+
+void StampedGrabs::disarm() {
+    if (!armed_)
+        return;
+    const bool placed = armed_->placedBy.has_value();
+    armed_.reset();
+    if (placed)
+        sendRemoval();
+}
+
+void StampedGrabs::sendRemoval() {
+    scripts_->send({}, frame_stamp::removeBody(), {}, PageScriptCalls::World::isolated);
+}
+
 QCoro::Task<Result<QImage>> StampedGrabs::grab(int& grabs) {
     const QPointer<StampedGrabs> self(this);
     const QSize pixels = viewPixels();
     const double scale = viewScale();
     const std::optional<frame_stamp::Layout> layout = frame_stamp::layoutFor(pixels);
-    if (!layout)
+    // An armed placement serves when its call placed the strip and was the last script sent, at
+    // these pixels and scale; any other leaves to the placement below, which replaces its strip.
+    const std::optional<Armed> armed = std::exchange(armed_, std::nullopt);
+    const bool useArmed = layout && armed && armed->placedBy && *armed->placedBy == scripts_->sentCount() &&
+                          armed->pixels == pixels && armed->scale == scale;
+    if (!layout) {
+        if (armed && armed->placedBy)
+            sendRemoval();
         co_return failure(failed());
+    }
+    grabbing_ = true;
+    struct Grabbing {
+        QPointer<StampedGrabs> grabs;
+        ~Grabbing() {
+            if (grabs)
+                grabs->grabbing_ = false;
+        }
+    } const grabbing{self};
 
     // The strip goes to the top left corner, and two animation frames later to the bottom right
     // one with the next code, so that the two proven frames follow each other.
     auto placing = std::make_shared<Placing>();
-    std::uint32_t topLeftCode = code_ = frame_stamp::nextCode(code_);
-    const std::uint32_t bottomRightCode = code_ = frame_stamp::nextCode(code_);
-    place(frame_stamp::placeArguments(*layout, {{Corner::topLeft, topLeftCode}, {Corner::bottomRight, bottomRightCode}},
-                                      scale),
-          placing);
+    std::uint32_t topLeftCode = 0;
+    std::uint32_t bottomRightCode = 0;
+    if (useArmed) {
+        topLeftCode = armed->topLeftCode;
+        bottomRightCode = armed->bottomRightCode;
+    } else {
+        topLeftCode = code_ = frame_stamp::nextCode(code_);
+        bottomRightCode = code_ = frame_stamp::nextCode(code_);
+        place(frame_stamp::placeArguments(*layout,
+                                          {{Corner::topLeft, topLeftCode}, {Corner::bottomRight, bottomRightCode}},
+                                          scale),
+              placing);
+    }
 
     // The view is read only when its scene drew a frame it has not been read at; then first
-    // only at the corners, and in whole once the bottom right one proves the frame.
+    // only at the corners, and in whole once the bottom right one proves the frame. With an
+    // armed placement the frames count from the arm on, and one drawn since is read at once: the
+    // first corner may have reached the view while the call's answer travelled.
     std::uint64_t rendersRead = watchRenders();
     const bool counted = watched_;
+    bool lookNow = false;
+    if (useArmed) {
+        const bool sameScene = counted && armed->window == watched_;
+        if (sameScene)
+            rendersRead = armed->renders;
+        lookNow = !sameScene || renders_ != rendersRead;
+    }
     const QRect whole(QPoint(0, 0), pixels);
     std::optional<QImage> bottomRight;
     // The bottom right patch of the frame proven by the top left strip: clean there.
@@ -104,22 +200,25 @@ QCoro::Task<Result<QImage>> StampedGrabs::grab(int& grabs) {
     bool answering = true;
     Result<QImage> picture = failure(failed());
     for (int frame = 0; frame < maximumFrames; ++frame) {
-        QCoro::Task<Result<void>> waiting = nextFrame();
-        Result<void> waited = co_await waiting;
-        if (!self)
-            co_return failure(cancellationError());
-        if (placing->failed) {
-            picture = failure(*placing->failed);
-            break;
+        if (!std::exchange(lookNow, false)) {
+            QCoro::Task<Result<void>> waiting = nextFrame();
+            Result<void> waited = co_await waiting;
+            if (!self)
+                co_return failure(cancellationError());
+            if (placing->failed) {
+                picture = failure(*placing->failed);
+                break;
+            }
+            if (!waited) {
+                picture = failure(waited.error());
+                answering = false;
+                break;
+            }
+            // A look needs no answer of the placement: only a frame drawn after it can carry its
+            // code.
+            if (counted && renders_ == rendersRead)
+                continue;
         }
-        if (!waited) {
-            picture = failure(waited.error());
-            answering = false;
-            break;
-        }
-        // A look needs no answer of the placement: only a frame drawn after it can carry its code.
-        if (counted && renders_ == rendersRead)
-            continue;
         rendersRead = renders_;
         ++grabs;
         const QImage bottomRightPatch = shownPixels(*view_, layout->patch(pixels, Corner::bottomRight));
@@ -147,7 +246,7 @@ QCoro::Task<Result<QImage>> StampedGrabs::grab(int& grabs) {
     // (one round trip, only when the view has no scene to count): an answer still on its way when
     // the page changes would reach the next page's channel, which never asked for it. A page that
     // stopped answering is not waited for.
-    scripts_->send({}, frame_stamp::removeBody(), {}, PageScriptCalls::World::isolated);
+    sendRemoval();
     if (answering && waiting_ > 0) {
         co_await qCoro(this, &StampedGrabs::answered);
         if (!self)

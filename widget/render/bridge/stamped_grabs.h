@@ -3,6 +3,8 @@
 #pragma once
 
 #include "platform/foundation/result.h"
+#include "widget/render/bridge/frame_stamp.h"
+#include "widget/render/bridge/page_script_calls.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -16,10 +18,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
-class PageScriptCalls;
 class QJsonArray;
 class QQuickWindow;
+class QWebEnginePage;
 class QWebEngineView;
 
 class StampedGrabs : public QObject {
@@ -41,6 +44,17 @@ public:
     // grab ends once every script of the strip has answered. Counts the grabs in `grabs`.
     QCoro::Task<Result<QImage>> grab(int& grabs);
 
+    // The strip's placement for the view's current pixels and scale, with fresh codes, as the
+    // follow-up of the script call whose changes the next grab is to show: its first corner then
+    // goes into the frame of those changes, with no round trip between. The next grab uses it
+    // when that call answered ok, no other script was sent since and the view's pixels and scale
+    // are still these; otherwise it places the strip itself. None for a picture too small for
+    // the strip. An older armed placement is taken out first.
+    std::optional<PageScriptCalls::FollowUp> arm();
+    // Drops the armed placement: a strip it placed leaves the page (its call answered ok but no
+    // grab follows). Nothing when none is armed.
+    void disarm();
+
     // "The page's picture couldn't be taken." ("snapshotFailed").
     static Error failed();
 
@@ -50,6 +64,24 @@ Q_SIGNALS:
 
 private:
     struct Placing;
+    // An armed placement (arm()).
+    struct Armed {
+        QSize pixels;
+        double scale = 0;
+        frame_stamp::Layout layout;
+        std::uint32_t topLeftCode = 0;
+        std::uint32_t bottomRightCode = 0;
+        // The scene's frames counted from the arm on.
+        QPointer<QQuickWindow> window;
+        std::uint64_t renders = 0;
+        std::uint64_t generation = 0;
+        // The number of the call whose ok answer placed the strip; none while it has not answered.
+        std::optional<std::uint64_t> placedBy;
+    };
+    // The follow-up of an armed call has answered.
+    void armedCallSettled(std::uint64_t generation, bool ran, std::uint64_t number);
+    // Takes the strip out of the page (no answer).
+    void sendRemoval();
     // Runs a script of the strip in the isolated world, counted in `waiting_` until it answers.
     void send(const QStringList& names, const QString& body, const QJsonArray& arguments,
               std::function<void(Result<QString>)> done);
@@ -71,4 +103,8 @@ private:
     QPointer<QQuickWindow> watched_;
     QMetaObject::Connection rendered_;
     std::atomic<std::uint64_t> renders_ = 0;
+    std::optional<Armed> armed_;
+    std::uint64_t armings_ = 0;
+    bool grabbing_ = false;
+    QPointer<QWebEnginePage> navigationWatched_;
 };

@@ -242,6 +242,21 @@ EntryFiles nameEntryFiles(JobValues& job, const QString& runID, int index, const
     return files;
 }
 
+// The look's picture that a draw of the job is followed by (HTMLWidgetRenderer::draw's
+// `pictured`).
+HTMLWidgetRenderer::SnapshotFrame lookFrame(const CallValues& call, const JobValues& job) {
+    return {job.points.width(), job.points.height(), call.metrics.scale};
+}
+
+// Takes out, when the job ends, the strip of a draw armed for a picture that was not taken.
+struct ArmedStripDrop {
+    QPointer<HTMLWidgetRenderer> renderer;
+    ~ArmedStripDrop() {
+        if (renderer)
+            renderer->dropArmedSnapshot();
+    }
+};
+
 HTMLWidgetRenderer::PageContext contextFor(const CallValues& call, const TargetValues& target, const JobValues& job,
                                            Instant date, const std::optional<QString>& action,
                                            const std::optional<QString>& appearance) {
@@ -287,7 +302,7 @@ QCoro::Task<Result<void>> finishMoment(HTMLWidgetRenderer& renderer, const CallV
         const HTMLWidgetRenderer::PageContext context =
             contextFor(call, target, job, date, std::nullopt, job.otherAppearance);
         QCoro::Task<Result<PageResult>> drawing =
-            renderer.draw(context, job.job.loadState(), target.data, true, target.parts);
+            renderer.draw(context, job.job.loadState(), target.data, true, target.parts, lookFrame(call, job));
         Result<PageResult> drawn = co_await drawing;
         if (!drawn)
             co_return failure(drawn.error());
@@ -297,6 +312,7 @@ QCoro::Task<Result<void>> finishMoment(HTMLWidgetRenderer& renderer, const CallV
         if (!other)
             co_return failure(other.error());
         if (other->sameAsOther.value_or(true)) {
+            renderer.dropArmedSnapshot();
             same = true;
         } else {
             QCoro::Task<Result<LookPictures>> takingOther = takeLookPictures(renderer, job.points, scale);
@@ -383,6 +399,7 @@ QStringList sortedReads(const QSet<QString>& reads) {
 // One job: the page in the web view, every moment, the manifest; its summary.
 QCoro::Task<Result<Output>> drawJob(HTMLWidgetRenderer& renderer, const CallValues& call, TargetValues& target,
                                     RenderJob renderJob) {
+    const ArmedStripDrop armedStripDrop{&renderer};
     JobValues job;
     job.job = renderJob;
     job.tap = call.tap;
@@ -441,7 +458,7 @@ QCoro::Task<Result<Output>> drawJob(HTMLWidgetRenderer& renderer, const CallValu
         const HTMLWidgetRenderer::PageContext context =
             contextFor(call, target, job, date, call.action, std::nullopt);
         QCoro::Task<Result<PageResult>> drawing =
-            renderer.draw(context, renderJob.loadState(), target.data, true, target.parts);
+            renderer.draw(context, renderJob.loadState(), target.data, true, target.parts, lookFrame(call, job));
         Result<PageResult> drawn = co_await drawing;
         if (!drawn)
             co_return failure(drawn.error());
@@ -462,8 +479,8 @@ QCoro::Task<Result<Output>> drawJob(HTMLWidgetRenderer& renderer, const CallValu
                 continue;
             const HTMLWidgetRenderer::PageContext againContext =
                 contextFor(call, target, job, date, std::nullopt, std::nullopt);
-            QCoro::Task<Result<PageResult>> drawingAgain =
-                renderer.draw(againContext, renderJob.loadState(), target.data, true, target.parts);
+            QCoro::Task<Result<PageResult>> drawingAgain = renderer.draw(
+                againContext, renderJob.loadState(), target.data, true, target.parts, lookFrame(call, job));
             Result<PageResult> again = co_await drawingAgain;
             if (!again)
                 co_return failure(again.error());

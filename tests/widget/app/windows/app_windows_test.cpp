@@ -211,7 +211,9 @@ TEST_F(Windows, EveryWindowShowsTheSameMenuActions) {
             for (QAction* a : menu->actions())
                 if (a->objectName() == QLatin1String(item.name)) found = a;
             ASSERT_NE(found, nullptr);
-            if (action) EXPECT_EQ(found, action);
+            if (action) {
+                EXPECT_EQ(found, action);
+            }
             action = found;
         }
         EXPECT_EQ(action->text(), item.text);

@@ -72,9 +72,13 @@ protected:
 };
 
 TEST_F(EditorWindows, ANewWidgetIsShownNamedAndSavedOnceIntoThePages) {
+    // This window draws, for its picture.
+    VisualEditorModel::setRenderLoop({});
     const QPointer<MacEditorWindow> window = openNewWidget();
     Screen* screen = screenOf(window);
     ASSERT_NE(screen, nullptr);
+    const QWeakPointer<VisualEditorModel> model = screen->editor();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->editor()->preview().has_value(); }, 60000));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("My widget[*]"));
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("editor.subtitle"))->text(), QStringLiteral("No changes yet"));
     EXPECT_EQ(screen->editor(), qSharedPointerObjectCast<VisualEditorModel>(window->editorModel()));
@@ -94,6 +98,8 @@ TEST_F(EditorWindows, ANewWidgetIsShownNamedAndSavedOnceIntoThePages) {
     EXPECT_EQ(pages[0].name, QStringLiteral("My widget"));
     EXPECT_TRUE(pagesIndex().contains(pages[0].id.toUtf8()));
     EXPECT_EQ(state.selectedWidget(), LibraryItem::page(pages[0].id));
+    // The last draw lets the model go before the container does.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.isNull(); }, 60000));
 }
 
 TEST_F(EditorWindows, AFailingFontHostAndAPageThatDoesNotReadBackLeaveTheWindowOpen) {
@@ -124,7 +130,9 @@ TEST_F(EditorWindows, AFailingFontHostAndAPageThatDoesNotReadBackLeaveTheWindowO
         ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->isSaving(); }, 60000));
         ASSERT_TRUE(model.error());
         EXPECT_TRUE(model.error()->startsWith(Screen::saveFailurePrefix));
-        if (c.sentence) EXPECT_EQ(*model.error(), Screen::saveFailurePrefix + *c.sentence);
+        if (c.sentence) {
+            EXPECT_EQ(*model.error(), Screen::saveFailurePrefix + *c.sentence);
+        }
         ASSERT_TRUE(waitForQueuedWork());
         EXPECT_FALSE(window.isNull());
         EXPECT_TRUE(state.model().pages().isEmpty());
