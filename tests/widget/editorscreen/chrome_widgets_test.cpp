@@ -283,3 +283,61 @@ TEST_F(ChromeScreen, TheAddingPhotoNoteAndTheLayersBar) {
     EXPECT_TRUE(screen->layersOpened());
     EXPECT_EQ(bar.accessibleDescription(), QString("Shows the list of layers"));
 }
+
+TEST_F(ChromeScreen, TheFloatingToastNeedsRoomAndNoBanner) {
+    screen->say(QStringLiteral("Undone"));
+    settle();
+    auto* toast = qobject_cast<GlassLabel*>(shown(QStringLiteral("editor.toast")));
+    ASSERT_TRUE(toast);
+    EXPECT_EQ(toast->text(), QString("Undone"));
+    EXPECT_TRUE(screen->canvasStack()->canvas()->inputs().metaHidden);
+    screen->resize(700, 500);  // a short editor area: no toast drawn, the meta line stays
+    settle();
+    EXPECT_FALSE(shown(QStringLiteral("editor.toast")));
+    EXPECT_FALSE(screen->canvasStack()->canvas()->inputs().metaHidden);
+}
+
+TEST_F(ChromeScreen, AClickOutsideTheWidgetClearsTheSelection) {
+    editor->select(Selection::layer("A"), true);
+    settle();
+    QWidget* canvas = screen->canvasStack()->canvas();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(4, canvas->height() - 4));
+    settle();
+    EXPECT_FALSE(editor->selection());
+    EXPECT_TRUE(editor->path().isEmpty());
+}
+
+TEST(ChromeSplit, TheDockIsAGridInATallColumnAndARowInAShortOne) {
+    traykit::SpringAnimation::setAnimationsEnabled(false);
+    const QSharedPointer<VisualEditorModel> editor =
+        VisualEditorModel::initHeadless(documentWith({layerOf(LayerKind::text, "A")}));
+    editor->setPreview(preview_fixtures::drawnAt({338, 158}));
+    VisualWidgetEditorView screen({nullptr, std::nullopt, std::nullopt, {}, editor, {}});
+    const auto dockBar = [&] {
+        for (auto* bar : screen.findChildren<DockBar*>())
+            if (bar->isVisibleTo(&screen))
+                return bar;
+        return static_cast<DockBar*>(nullptr);
+    };
+    const auto hintShown = [&] {
+        for (QWidget* hint : screen.findChildren<QWidget*>(QStringLiteral("editor.hint")))
+            if (hint->isVisibleTo(&screen))
+                return true;
+        return false;
+    };
+    screen.resize(1280, 820);
+    screen.show();
+    for (int turn = 0; turn < 4; ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(screen.arrangement()->layout(), EditorLayout::split);
+    ASSERT_TRUE(dockBar());
+    EXPECT_TRUE(dockBar()->isGrid());
+    EXPECT_FALSE(hintShown());  // never "Tap anything" in the split arrangement
+    EXPECT_TRUE(dockBar()->findChild<QWidget*>(QStringLiteral("editor.background")));
+    screen.resize(1280, 700);
+    for (int turn = 0; turn < 4; ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(dockBar());
+    EXPECT_FALSE(dockBar()->isGrid());
+    traykit::SpringAnimation::setAnimationsEnabled(true);
+}

@@ -2,6 +2,7 @@
 // importer, the photo picker and its imports, the drawing and special days sheets, changed
 // special days, new messages, a new selection and a redraw that lost the selected element.
 #include "platform/foundation/notification_bus.h"
+#include "platform/foundation/shared_result.h"
 #include "tests/widget/editor/editor_fixtures.h"
 #include "tests/widget/editor/preview_fixtures.h"
 #include "widget/editor/photo_routes.h"
@@ -252,4 +253,35 @@ TEST_F(Reactions, ARedrawWithoutTheSelectedElementClearsTheSelection) {
     EXPECT_FALSE(editor->selection());
     EXPECT_TRUE(editor->path().isEmpty());
     EXPECT_EQ(selections.count(), 1);
+}
+
+TEST_F(Reactions, AnImportStartedAfterAPickOutlivesTheScreen) {
+    const SharedResult<bool> gate;
+    bool finished = false;
+    editor::installImportFile([&](VisualEditorModel& model, QString) -> QCoro::Task<void> {
+        co_await gate.value();
+        model.setFileTarget(std::nullopt);  // the import's own work on the model
+        finished = true;
+    });
+    editor->setFileTarget(editor::PhotoTarget{});
+    editor->setChoosingFile(true);
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("dog.png"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QFileDialog* dialog = reactions().fileImporter();
+    ASSERT_TRUE(dialog);
+    dialog->setDirectory(folder.path());
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept();
+    settle();
+    const QWeakPointer<VisualEditorModel> model = editor.toWeakRef();
+    screen.reset();
+    editor.reset();
+    ASSERT_TRUE(model.toStrongRef());  // the import holds it
+    gate.fulfil(true);
+    settle();
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(model.toStrongRef());
 }
