@@ -3,6 +3,7 @@
 // controls' limits, the toast, and the four pictures of the chrome.
 #include "tests/widget/canvas/canvas_fixtures.h"
 #include "tests/widget/editor/editor_fixtures.h"
+#include "tests/widget/editor/named_needs.h"
 #include "widget/canvas/visual_widget_canvas.h"
 #include "widget/editor/visual_editor_model.h"
 #include "widget/editorscreen/arrangement/arrangement_state.h"
@@ -16,6 +17,7 @@
 #include "widget/editorscreen/frame/visual_widget_editor_view.h"
 #include "widget/traykit/chrome/dock_tool.h"
 #include "widget/traykit/style/spring_animation.h"
+#include "widget/weatherattribution/weather_attribution_view.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -132,7 +134,7 @@ TEST_F(ChromeScreen, NothingSelectedShowsTheWidgetToolsAndTheTapHint) {
         EXPECT_TRUE(tool->fields().tight);
     }
     EXPECT_TRUE(shown(QStringLiteral("editor.viewControls")));
-    EXPECT_FALSE(shown(QStringLiteral("editor.weatherMark")));
+    EXPECT_FALSE(shown(QStringLiteral("weather.attribution")));
     save(QStringLiteral("chrome-nothing-selected.png"));
 
     // The Add panel leaves the dock bar alone: no hint.
@@ -340,4 +342,36 @@ TEST(ChromeSplit, TheDockIsAGridInATallColumnAndARowInAShortOne) {
     ASSERT_TRUE(dockBar());
     EXPECT_FALSE(dockBar()->isGrid());
     traykit::SpringAnimation::setAnimationsEnabled(true);
+}
+
+namespace {
+
+// Weather for a list named "weather".
+class WeatherList final : public NamedNeeds {
+public:
+    VisualDataNeeds listNeeds(const document::Layer& layer) const override {
+        VisualDataNeeds needs;
+        if (layer.name == QStringLiteral("weather"))
+            needs.sources.insert(QStringLiteral("weather"));
+        return needs;
+    }
+};
+
+}  // namespace
+
+TEST_F(ChromeScreen, TheWeatherMarkShowsWhileTheWidgetNeedsWeather) {
+    setDraftPageParts(std::make_shared<WeatherList>());
+    document::Layer list = layerOf(LayerKind::list, "W");
+    list.name = QStringLiteral("weather");
+    VisualWidgetDocument document = editor->document();
+    document.layers << list;
+    editor->setDocument(document);
+    settle();
+    QWidget* mark = shown(QStringLiteral("weather.attribution"));
+    ASSERT_TRUE(mark);
+    EXPECT_TRUE(static_cast<WeatherAttributionView*>(mark)->compact());
+    editor->setSampleData(true);
+    settle();
+    EXPECT_FALSE(shown(QStringLiteral("weather.attribution")));
+    setDraftPageParts(nullptr);
 }

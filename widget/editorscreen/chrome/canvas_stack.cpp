@@ -106,7 +106,6 @@ CanvasStack::CanvasStack(QSharedPointer<VisualEditorModel> editor, ChromeContext
     canvas_ = new canvas::VisualWidgetCanvas(editor_, {}, this);
     column_->addWidget(canvas_, 1);
     weatherView_ = new WeatherAttributionView(true, this);
-    weatherView_->setObjectName(QStringLiteral("editor.weatherMark"));
     auto* markRow = new QVBoxLayout;
     markRow->setContentsMargins(0, 0, 0, 8);
     markRow->addWidget(weatherView_, 0, Qt::AlignHCenter);
@@ -115,7 +114,8 @@ CanvasStack::CanvasStack(QSharedPointer<VisualEditorModel> editor, ChromeContext
     outline_ = new Outline(this);
     banner_ = new EditingBannerView(editor_, context_, this);
     toast_ = new GlassLabel(QStringLiteral("editor.toast"), QStringLiteral("sparkles"), QString(),
-                            {traykit::textStyleFont(TextStyle::caption, QFont::DemiBold), 12, 3, 22}, dark_, this);
+                            {traykit::textStyleFont(TextStyle::caption, QFont::DemiBold), 12, 3, 22, -1, false, false, 1, 0.75},
+                            dark_, this);
     photoNote_ = new GlassLabel(QStringLiteral("editor.addingPhoto"), QString(), QStringLiteral("Adding your photo…"),
                                 {traykit::textStyleFont(TextStyle::footnote, QFont::DemiBold), 14, 0, 36, -1, false, true},
                                 dark_, this);

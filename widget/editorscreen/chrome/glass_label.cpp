@@ -73,10 +73,16 @@ void GlassLabel::paintEvent(QPaintEvent*) {
         x += side + kSymbolGap;
     }
     painter.setPen(theme.ink());
-    painter.setFont(look_.font);
     const QRectF textRect(x, look_.padY, bounds.width() - x - look_.padX, bounds.height() - 2 * look_.padY);
-    const int flags = Qt::AlignVCenter | Qt::AlignLeft | (look_.lines > 1 ? Qt::TextWordWrap : 0);
-    painter.drawText(textRect, flags, look_.lines > 1 ? text_ : metrics.elidedText(text_, Qt::ElideRight, textRect.width()));
+    if (look_.lines > 1) {
+        painter.setFont(look_.font);
+        painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, text_);
+        return;
+    }
+    const QFont font = traykit::fittedFont(look_.font, text_, textRect.width(), look_.minimumScale);
+    painter.setFont(font);
+    painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                     QFontMetricsF(font).elidedText(text_, Qt::ElideRight, textRect.width()));
 }
 
 }  // namespace editorscreen

@@ -23,6 +23,8 @@ public:
         bool spinner = false;
         // Lines the text may take.
         int lines = 1;
+        // How far one line shrinks before it is cut.
+        double minimumScale = 1;
     };
 
     GlassLabel(const QString& id, QString symbol, QString text, Look look, bool dark, QWidget* parent = nullptr);
