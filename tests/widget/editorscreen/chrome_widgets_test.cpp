@@ -284,6 +284,12 @@ TEST_F(ChromeScreen, TheAddingPhotoNoteAndTheLayersBar) {
     QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.rect().center());
     EXPECT_TRUE(screen->layersOpened());
     EXPECT_EQ(bar.accessibleDescription(), QString("Shows the list of layers"));
+    LayersFold fold(ChromeContext{[] { return false; }, {}, {}, {}, {}, {}, {},
+                                  [this](bool opened) { screen->arrangementState().setLayersOpened(opened); }});
+    fold.show();
+    QTest::mouseClick(&fold, Qt::LeftButton, {}, fold.rect().center());
+    EXPECT_FALSE(screen->layersOpened());
+    EXPECT_EQ(fold.accessibleName(), QString("Hide layers"));
 }
 
 TEST_F(ChromeScreen, TheFloatingToastNeedsRoomAndNoBanner) {

@@ -285,3 +285,22 @@ TEST_F(Reactions, AnImportStartedAfterAPickOutlivesTheScreen) {
     EXPECT_TRUE(finished);
     EXPECT_FALSE(model.toStrongRef());
 }
+
+TEST(ReactionsAtStart, TheFirstValuesAreNoChangesButStandingRequestsShow) {
+    traykit::SpringAnimation::setAnimationsEnabled(false);
+    const QSharedPointer<VisualEditorModel> editor =
+        VisualEditorModel::initHeadless(documentWith({layerOf(LayerKind::text, "A")}));
+    editor->showMessage(QStringLiteral("Old news"));
+    editor->setInspectorTab(InspectorTab::more);
+    editor->setNotice(QStringLiteral("Still refused"));
+    VisualWidgetEditorView screen({nullptr, std::nullopt, std::nullopt, {}, editor, {}});
+    screen.resize(1000, 800);
+    screen.show();
+    for (int turn = 0; turn < 4; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(screen.toast());
+    EXPECT_EQ(editor->inspectorTab(), InspectorTab::more);
+    ASSERT_TRUE(screen.reactions()->refusalAlert());
+    EXPECT_EQ(screen.reactions()->refusalAlert()->windowTitle(), QString("Can't add that"));
+    traykit::SpringAnimation::setAnimationsEnabled(true);
+}

@@ -55,6 +55,19 @@ EditorReactions::EditorReactions(QSharedPointer<VisualEditorModel> editor, QWidg
     connect(model, &VisualEditorModel::previewRevisionChanged, this, &EditorReactions::previewChanged);
     NotificationBus::instance().observe(QStringLiteral("SpecialDaysChanged"), this,
                                         [this](const QVariantMap&) { specialDaysChanged(); });
+    // What the model asks to show already is presented once the screen is set up.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (editor_->choosingPhoto())
+                presentPhotoPicker();
+            if (editor_->choosingFile())
+                presentFileImporter();
+            presentDrawingSheet();
+            presentNotice();
+            presentSpecialDaysSheet();
+        },
+        Qt::QueuedConnection);
 }
 
 EditorReactions::~EditorReactions() {
