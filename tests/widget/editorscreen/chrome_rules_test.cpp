@@ -56,6 +56,8 @@ public:
     }
 };
 
+}  // namespace
+
 class ChromeRules : public ::testing::Test {
 protected:
     ChromeRules() { setDraftPageParts(std::make_shared<WeatherNeeds>()); }
@@ -69,7 +71,6 @@ protected:
     }
 };
 
-}  // namespace
 
 TEST_F(ChromeRules, ChromeGateKeepsTheTopChromeInSplitOrUnderAChromePanel) {
     const struct {

@@ -44,6 +44,8 @@ QString picturePath(const QString& name) {
 }
 
 // A medium widget (338 × 158) with texts A and B drawn as blocks, on a stacked 700 × 800 screen.
+}  // namespace
+
 class ChromeScreen : public ::testing::Test {
 protected:
     ChromeScreen() {
@@ -120,7 +122,6 @@ protected:
     ManualClock time;
 };
 
-}  // namespace
 
 TEST_F(ChromeScreen, NothingSelectedShowsTheWidgetToolsAndTheTapHint) {
     ASSERT_EQ(screen->arrangement()->layout(), EditorLayout::stacked);

@@ -32,8 +32,6 @@ using document::LayerKind;
 using editor::Route;
 using editor::Selection;
 
-namespace {
-
 class Reactions : public ::testing::Test {
 protected:
     Reactions() {
@@ -61,7 +59,6 @@ protected:
     std::unique_ptr<VisualWidgetEditorView> screen;
 };
 
-}  // namespace
 
 TEST_F(Reactions, TheRefusalNoticeClearsOnOKAndShowsAgain) {
     QSignalSpy notices(editor.data(), &VisualEditorModel::noticeChanged);

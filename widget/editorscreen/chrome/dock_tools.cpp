@@ -45,18 +45,18 @@ QList<Tool> widgetTools(const QSharedPointer<VisualEditorModel>& editor, const P
     if (split) {
         tools.append({"editor.background", "Background", "square.fill.on.square", Style::plain, {}, {}, {},
                       [weak = editor.toWeakRef()] {
-                          const QSharedPointer<VisualEditorModel> model = weak.toStrongRef();
-                          if (!model)
+                          const QSharedPointer<VisualEditorModel> target = weak.toStrongRef();
+                          if (!target)
                               return;
-                          if (model->inspectorTab() != InspectorTab::background)
-                              model->setInspectorTab(InspectorTab::background);
-                          model->select(Selection::background(), true);
+                          if (target->inspectorTab() != InspectorTab::background)
+                              target->setInspectorTab(InspectorTab::background);
+                          target->select(Selection::background(), true);
                       }});
     } else {
         tools.append({"editor.layers", "Layers", "square.3.layers.3d", onWhen(panel.kind == Panel::Case::layers), {},
                       {}, {}, [weak = editor.toWeakRef()] {
-                          if (const QSharedPointer<VisualEditorModel> model = weak.toStrongRef())
-                              model->setPath({Route::Case::layers});
+                          if (const QSharedPointer<VisualEditorModel> target = weak.toStrongRef())
+                              target->setPath({Route::Case::layers});
                       }});
     }
     tools.append({"editor.taps", "Taps", "hand.tap", onWhen(panel.kind == Panel::Case::taps),
@@ -144,12 +144,12 @@ QList<Tool> tabTools(const QSharedPointer<VisualEditorModel>& editor, const Pane
             tool.mark = QStringLiteral("checkmark");
         }
         tool.action = [weak = editor.toWeakRef(), tab] {
-            const QSharedPointer<VisualEditorModel> model = weak.toStrongRef();
-            if (!model)
+            const QSharedPointer<VisualEditorModel> target = weak.toStrongRef();
+            if (!target)
                 return;
-            if (model->inspectorTab() != tab)
-                model->setInspectorTab(tab);
-            model->setPath({Route::Case::inspector});
+            if (target->inspectorTab() != tab)
+                target->setInspectorTab(tab);
+            target->setPath({Route::Case::inspector});
         };
         tools.append(std::move(tool));
     }
