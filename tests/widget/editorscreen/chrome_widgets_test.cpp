@@ -225,6 +225,8 @@ TEST_F(ChromeScreen, ALookBannerWithItsOutlineAndDone) {
     screen->say(QStringLiteral("Moved on Medium only."));
     settle();
     EXPECT_FALSE(shown(QStringLiteral("editor.toast")));
+    EXPECT_EQ(banner->shownToast(), QString("Moved on Medium only."));
+    EXPECT_TRUE(shown(QStringLiteral("sizeLook.done")));
     click(QStringLiteral("sizeLook.done"));
     EXPECT_FALSE(editor->editingLook());
     EXPECT_EQ(screen->toast(), QString("Back to Normal"));
@@ -381,4 +383,48 @@ TEST_F(ChromeScreen, TheWeatherMarkShowsWhileTheWidgetNeedsWeather) {
     settle();
     EXPECT_FALSE(shown(QStringLiteral("weather.attribution")));
     setDraftPageParts(nullptr);
+}
+
+TEST(ChromeSeamsShown, TheModeSwitchAndPageStripFromTheirOwners) {
+    traykit::SpringAnimation::setAnimationsEnabled(false);
+    chromeSeams().modeSwitch = [](QSharedPointer<VisualEditorModel>, QWidget* parent) {
+        auto* label = new QLabel(QStringLiteral("Edit | Try"), parent);
+        label->setObjectName(QStringLiteral("test.modeSwitch"));
+        return label;
+    };
+    chromeSeams().pageStrip = [](QSharedPointer<VisualEditorModel>, QWidget* parent) {
+        auto* label = new QLabel(QStringLiteral("Pages"), parent);
+        label->setObjectName(QStringLiteral("test.pageStrip"));
+        return label;
+    };
+    const QSharedPointer<VisualEditorModel> editor = VisualEditorModel::initHeadless(
+        documentWith({holding(LayerKind::container, "K", {layerOf(LayerKind::page, "P1"), layerOf(LayerKind::page, "P2")})}));
+    editor->setPreview(preview_fixtures::drawnAt({338, 158}));
+    {
+        VisualWidgetEditorView screen({nullptr, std::nullopt, std::nullopt, {}, editor, {}});
+        screen.resize(700, 800);
+        screen.show();
+        const auto shownNamed = [&](const char* name) {
+            for (QWidget* widget : screen.findChildren<QWidget*>(QString::fromLatin1(name)))
+                if (widget->isVisibleTo(&screen))
+                    return true;
+            return false;
+        };
+        for (int turn = 0; turn < 4; ++turn)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(shownNamed("test.modeSwitch"));
+        EXPECT_TRUE(shownNamed("test.pageStrip"));
+        editor->setPath({Route::Case::addLayer});
+        for (int turn = 0; turn < 4; ++turn)
+            QCoreApplication::processEvents();
+        EXPECT_FALSE(shownNamed("test.pageStrip"));  // only with no panel open
+        EXPECT_TRUE(shownNamed("test.modeSwitch"));
+        editor->setPath({});
+        editor->setCoachStep(1);
+        for (int turn = 0; turn < 4; ++turn)
+            QCoreApplication::processEvents();
+        EXPECT_FALSE(shownNamed("test.modeSwitch"));  // not while the coach runs
+    }
+    chromeSeams() = ChromeSeams{};
+    traykit::SpringAnimation::setAnimationsEnabled(true);
 }

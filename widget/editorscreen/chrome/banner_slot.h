@@ -19,6 +19,8 @@ public:
 
     // The banner shown, if any.
     const std::optional<EditingBanner>& banner() const { return banner_; }
+    // The toast shown in place of the dot and words.
+    const std::optional<QString>& shownToast() const { return toast_; }
     // Works the banner out again (also on every change it follows).
     void refresh();
 
