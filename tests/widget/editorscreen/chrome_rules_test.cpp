@@ -2,8 +2,8 @@
 // outside the widget, the weather mark, the dock's two lists and their actions, the dock area's
 // gates, hints and pick texts, and the banners' choice and words.
 #include "tests/widget/editor/editor_fixtures.h"
-#include "tests/widget/editor/named_needs.h"
 #include "tests/widget/editor/preview_fixtures.h"
+#include "tests/widget/editorscreen/weather_needs.h"
 #include "widget/editor/sizes/size_look_words.h"
 #include "widget/editor/visual_editor_model.h"
 #include "widget/editorscreen/chrome/banner_rules.h"
@@ -44,17 +44,6 @@ document::Layer withName(document::Layer layer, const QString& name) {
     layer.name = name;
     return layer;
 }
-
-// Weather for a list named "weather", so that the document needs it.
-class WeatherNeeds final : public NamedNeeds {
-public:
-    VisualDataNeeds listNeeds(const document::Layer& layer) const override {
-        VisualDataNeeds needs;
-        if (layer.name == QStringLiteral("weather"))
-            needs.sources.insert(QStringLiteral("weather"));
-        return needs;
-    }
-};
 
 }  // namespace
 

@@ -3,7 +3,7 @@
 // controls' limits, the toast, and the four pictures of the chrome.
 #include "tests/widget/canvas/canvas_fixtures.h"
 #include "tests/widget/editor/editor_fixtures.h"
-#include "tests/widget/editor/named_needs.h"
+#include "tests/widget/editorscreen/weather_needs.h"
 #include "widget/canvas/visual_widget_canvas.h"
 #include "widget/editor/visual_editor_model.h"
 #include "widget/editorscreen/arrangement/arrangement_state.h"
@@ -353,23 +353,8 @@ TEST(ChromeSplit, TheDockIsAGridInATallColumnAndARowInAShortOne) {
     traykit::SpringAnimation::setAnimationsEnabled(true);
 }
 
-namespace {
-
-// Weather for a list named "weather".
-class WeatherList final : public NamedNeeds {
-public:
-    VisualDataNeeds listNeeds(const document::Layer& layer) const override {
-        VisualDataNeeds needs;
-        if (layer.name == QStringLiteral("weather"))
-            needs.sources.insert(QStringLiteral("weather"));
-        return needs;
-    }
-};
-
-}  // namespace
-
 TEST_F(ChromeScreen, TheWeatherMarkShowsWhileTheWidgetNeedsWeather) {
-    setDraftPageParts(std::make_shared<WeatherList>());
+    setDraftPageParts(std::make_shared<WeatherNeeds>());
     document::Layer list = layerOf(LayerKind::list, "W");
     list.name = QStringLiteral("weather");
     VisualWidgetDocument document = editor->document();
