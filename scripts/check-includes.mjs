@@ -53,8 +53,9 @@ const ROOMS = {
   // controls, layouts on style).
   'widget/traykit': ['style', 'layouts', 'scrolling', 'controls', 'chrome', 'tray', 'ruler', 'library'],
   // '.' is the top folder: the class header and its values, which every room implements.
-  // The screen sits in frame/, above the chrome and the arrangement it holds.
-  'widget/editorscreen': ['commands', 'chrome', 'arrangement', 'frame'],
+  // The screen sits in frame/, above the chrome and the arrangement it holds; the chrome reads
+  // the arrangement's panels and layouts.
+  'widget/editorscreen': ['commands', 'arrangement', 'chrome', 'frame'],
   // The canvas view sits in the top folder, above its rooms.
   'widget/canvas': ['geometry', 'marks', 'gestures', '.'],
   'widget/editor': ['.', 'model', 'edits', 'preview', 'pages', 'selection', 'sizes', 'placement', 'tabs', 'layers',

@@ -986,6 +986,18 @@ public:
     // siblings a step passes every sibling up to the first that visibly overlaps the layer.
     void arrange(const QString& id, bool forward, bool toEnd);
 
+    // ---- A size look's state on the size being edited (the editing banners and the looks trays).
+
+    enum class SizeLookState { on, outranked, off };
+    // `off` when the size look does not list the size being edited; `on` when it is the size
+    // look that decides the selection there; `outranked` when another one does (or none).
+    SizeLookState sizeLookState(const document::SizeLook& look, const Selection& selection) const;
+
+    // ---- The screen's reaction to changed special days.
+
+    // Calendar layers are fitted again from the first pass.
+    void refitCalendars();
+
 Q_SIGNALS:
     void nameChanged();
     void documentChanged();

@@ -33,6 +33,7 @@ void VisualWidgetEditorView::placeArrangement() {
     auto* layout = new QVBoxLayout(content_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(arrangement_);
+    placeChrome();
 }
 
 }  // namespace editorscreen

@@ -42,6 +42,9 @@ class EditorToolbar;
 class SavingOverlay;
 class TextEditingTracker;
 class VisualEditorCommandsBridge;
+class CanvasStack;
+class DockArea;
+class EditorReactions;
 
 class VisualWidgetEditorView final : public QWidget {
     Q_OBJECT
@@ -126,6 +129,12 @@ public:
     ArrangementState& arrangementState() const { return *arrangementState_; }
     EditorArrangement* arrangement() const { return arrangement_; }
 
+    // ---- The canvas chrome: the canvas stack, the dock area, the layers bar and fold button, and
+    // the pickers, sheets and reactions the model's flags drive.
+    CanvasStack* canvasStack() const { return canvasStack_; }
+    DockArea* dockArea() const { return dockArea_; }
+    EditorReactions* reactions() const { return reactions_; }
+
 Q_SIGNALS:
     void toastChanged();
     void savingChanged();
@@ -148,6 +157,9 @@ private:
     void updateWindowMarks();
     // Makes the arrangement in the canvas slot.
     void placeArrangement();
+    // Puts the chrome into the arrangement's columns and hangs the reactions on the model.
+    void placeChrome();
+    void refreshChrome();
 
     EditorHost* host_;
     std::optional<WidgetPage> page_;
@@ -174,6 +186,9 @@ private:
     TextEditingTracker* tracker_ = nullptr;
     QPointer<traykit::TrayAlert> renamePrompt_;
     QPointer<traykit::TrayAlert> discardQuestion_;
+    CanvasStack* canvasStack_ = nullptr;
+    DockArea* dockArea_ = nullptr;
+    EditorReactions* reactions_ = nullptr;
 };
 
 }  // namespace editorscreen
