@@ -14,7 +14,9 @@
 #include "widget/traykit/style/text_styles.h"
 #include "widget/weatherattribution/weather_attribution_view.h"
 
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QRadialGradient>
 #include <QVBoxLayout>
 
@@ -40,13 +42,30 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     void setDark(bool dark) {
+        if (dark == dark_)
+            return;
         dark_ = dark;
+        picture_ = QPixmap();
         update();
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    // The backdrop is drawn once per size, scale and appearance and then only copied: the marks
+    // above it repaint at display rate, and the dots would cost every frame a whole-window fill.
+    void paintEvent(QPaintEvent* event) override {
+        const qreal ratio = devicePixelRatioF();
+        if (picture_.isNull() || picture_.size() != size() * ratio || picture_.devicePixelRatio() != ratio)
+            picture_ = drawn(ratio);
         QPainter painter(this);
+        painter.drawPixmap(event->rect(), picture_, QRectF(QPointF(event->rect().topLeft()) * ratio,
+                                                           QSizeF(event->rect().size()) * ratio));
+    }
+
+private:
+    QPixmap drawn(qreal ratio) const {
+        QPixmap picture(size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillRect(rect(), dark_ ? QColor(0x12, 0x12, 0x18) : QColor(0xE6, 0xE5, 0xEC));
         traykit::DotPattern::paint(painter, size(), dotColor(dark_));
@@ -58,10 +77,11 @@ protected:
         vignette.setColorAt(120.0 / 420.0, clear);
         vignette.setColorAt(1, edge);
         painter.fillRect(rect(), vignette);
+        return picture;
     }
 
-private:
     bool dark_;
+    QPixmap picture_;
 };
 
 // The 3-point accent border inside the card with its pink glow; it takes no clicks.
