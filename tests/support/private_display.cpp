@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +34,16 @@ QByteArray startServer(pid_t& pid, Clock::time_point deadline) {
         return {};
     pid = fork();
     if (pid == 0) {
+        // The server ends with the test that started it, even when the test crashes, and holds
+        // none of the test's output: a test runner waits for its output to close.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() == 1)
+            _exit(127);
+        if (const int quiet = open("/dev/null", O_RDWR); quiet >= 0) {
+            dup2(quiet, STDIN_FILENO);
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+        }
         // The write end must survive exec: Xvfb writes the display number there.
         const int writeEnd = dup(fds[1]);
         const std::string fd = std::to_string(writeEnd);
