@@ -167,7 +167,7 @@ TEST_F(ScriptCalls, AFollowUpRunsAfterAnOkAnswerBeforeTheHostHearsIt) {
 
 TEST_F(ScriptCalls, AFailedCallRunsNoFollowUpAndLeavesNoneWaiting) {
     loadPage("<!doctype html><body></body>");
-    for (const QString body : {QString("throw new Error('no');"), QString("return { toJSON() { throw 1; } };")}) {
+    for (const QString& body : {QString("throw new Error('no');"), QString("return { toJSON() { throw 1; } };")}) {
         SCOPED_TRACE(body.toStdString());
         const FollowedCall followed = callWithFollowUp(renderer, body);
         ASSERT_TRUE(followed.answer);
