@@ -380,3 +380,12 @@ TEST(EditorArrangement, PictureDropOverTheModel) {
     EXPECT_FALSE(orphan->trying());
     orphan->setNotice(QStringLiteral("gone"));
 }
+
+TEST(EditorArrangement, AnEmptyDockAreaTakesNoSpacing) {
+    Stage stage({700, 800});
+    stage.column()->setDockArea(new QWidget);  // shows nothing: no height
+    stage.editor->setPath({Route::Case::looks});
+    EXPECT_EQ(stage.column()->panelFrame()->geometry().top(), 0);
+    EXPECT_EQ(stage.column()->geometry().top(), stage.arrangement->canvasColumn()->geometry().bottom() + 1 + 10);
+    EXPECT_EQ(stage.state.panelTopHeight(), 0);
+}

@@ -178,9 +178,10 @@ PanelColumn::Parts PanelColumn::parts(int w) const {
     if (layersFrame_->isVisibleTo(this))
         parts.layers = std::clamp(idealHeight(layersTray_, w), int(layout_.layersTray.minimum),
                                   int(layout_.layersTray.maximum));
-    if (layersBar_ && layersBar_->isVisibleTo(this))
+    // A bar or dock area that shows nothing takes no room and no spacing.
+    if (layersBar_ && layersBar_->isVisibleTo(this) && idealHeight(layersBar_, w) > 0)
         parts.bar = idealHeight(layersBar_, w);
-    if (dockArea_ && dockArea_->isVisibleTo(this))
+    if (dockArea_ && dockArea_->isVisibleTo(this) && idealHeight(dockArea_, w) > 0)
         parts.dock = idealHeight(dockArea_, w);
     if (panelFrame_->isVisibleTo(this)) {
         if (layout_.panelHeight)
