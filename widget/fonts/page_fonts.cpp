@@ -83,6 +83,17 @@ QJsonArray fontUses(const QJsonObject& document, const QList<GoogleFontFamily>& 
     return entries;
 }
 
+QString fontConfigurationText(const QJsonObject& document) { return jsonText(fontUses(document)); }
+
+QString fontConfigurationText(QStringView documentData) {
+    const std::optional<QByteArray> bytes = strictBase64Decode(documentData);
+    if (!bytes) return QStringLiteral("[]");
+    QJsonParseError error;
+    const QJsonDocument parsed = QJsonDocument::fromJson(*bytes, &error);
+    if (error.error != QJsonParseError::NoError || !parsed.isObject()) return QStringLiteral("[]");
+    return fontConfigurationText(parsed.object());
+}
+
 std::optional<QJsonObject> editorData(const QString& pageHTML) {
     const std::optional<Block> block = findBlock(pageHTML, QLatin1String(editorDataOpening));
     if (!block) return std::nullopt;

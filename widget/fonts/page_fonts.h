@@ -27,6 +27,12 @@ QJsonArray fontUses(const QJsonObject& document,
                     const QList<GoogleFontFamily>& families = GoogleFontCatalog::main().families,
                     const GoogleFontsService& service = GoogleFontsService::standard());
 
+// The page constant `__veFontConfiguration` of a document, as JSON text.
+QString fontConfigurationText(const QJsonObject& document);
+// The same of the document in `documentData` (strict Base64 of its JSON); "[]" when that is not
+// a JSON object.
+QString fontConfigurationText(QStringView documentData);
+
 // One configuration entry: "key", "family", "request", "alias", "italic", "selectedItalic",
 // "axes" and "weights"; none when the catalog does not list the family.
 std::optional<QJsonObject> fontUseEntry(const Use& use,

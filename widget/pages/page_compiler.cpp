@@ -89,18 +89,6 @@ QString escapedTitle(QString title) {
     return title;
 }
 
-// The font configuration from the data block's Base64: "[]" when it does not give an object.
-QString fontConfiguration(const QString& documentData) {
-    const std::optional<QByteArray> bytes = strictBase64Decode(documentData);
-    if (!bytes)
-        return QStringLiteral("[]");
-    QJsonParseError error;
-    const QJsonDocument parsed = QJsonDocument::fromJson(*bytes, &error);
-    if (error.error != QJsonParseError::NoError || !parsed.isObject())
-        return QStringLiteral("[]");
-    return jsonText(GoogleFontHTML::fontUses(parsed.object()));
-}
-
 QString runtimeScript(const PageLayers& layers, const QString& documentData, const PageContributors& contributors) {
     QStringList fieldIDs;
     for (const document::DataBinding& binding : layers.bindings)
@@ -130,7 +118,7 @@ QString runtimeScript(const PageLayers& layers, const QString& documentData, con
             noteAbsentContributor("the chart prelude");
     }
     script += QStringLiteral("\nconst VE = ") + editorPageConstants();
-    script += QStringLiteral(";\nconst __veFontConfiguration = ") + fontConfiguration(documentData);
+    script += QStringLiteral(";\nconst __veFontConfiguration = ") + GoogleFontHTML::fontConfigurationText(documentData);
     if (contributors.editorRuntime.isEmpty())
         noteAbsentContributor("the editor runtime");
     script += QStringLiteral(";\n") + contributors.editorRuntime;

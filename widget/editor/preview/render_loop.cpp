@@ -9,6 +9,7 @@
 #include "widget/catalog/script_quoting.h"
 #include "widget/document/coding/document_writer.h"
 #include "widget/editor/preview/preview_seams.h"
+#include "widget/fonts/page_fonts.h"
 #include "widget/pages/page_compiler.h"
 #include "widget/render/bridge/editor_draw.h"
 #include "widget/render/bridge/html_widget_renderer.h"
@@ -72,7 +73,7 @@ QCoro::Task<void> VisualEditorModel::renderOnce() {
     const Result<QByteArray> documentText = JsonWriter::write(encoded, JsonWriter::Options());
     inputs.doc = documentText ? QString::fromLatin1(documentText->toBase64()) : QString();
     if (documentText)
-        inputs.fontConfig = EditorLivePage::fontConfiguration(encoded);
+        inputs.fontConfig = GoogleFontHTML::fontConfigurationText(encoded);
     QJsonObject symbols;
     const QMap<QString, QString> table = pages::symbolTable(preview, contributors);
     for (auto it = table.cbegin(); it != table.cend(); ++it)

@@ -104,25 +104,10 @@ struct StepClock {
 
 }  // namespace
 
-QString EditorLivePage::fontConfiguration(const QString& doc) {
-    const std::optional<QByteArray> bytes = strictBase64Decode(doc);
-    if (!bytes)
-        return QStringLiteral("[]");
-    QJsonParseError parseError{};
-    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject())
-        return QStringLiteral("[]");
-    return fontConfiguration(document.object());
-}
-
-QString EditorLivePage::fontConfiguration(const QJsonObject& document) {
-    return jsonText(GoogleFontHTML::fontUses(document));
-}
-
 namespace {
 
 QString inputsFontConfiguration(const HTMLWidgetRenderer::EditorInputs& inputs) {
-    return inputs.fontConfig ? *inputs.fontConfig : EditorLivePage::fontConfiguration(inputs.doc);
+    return inputs.fontConfig ? *inputs.fontConfig : GoogleFontHTML::fontConfigurationText(inputs.doc);
 }
 
 }  // namespace

@@ -8,8 +8,6 @@
 
 #include <QString>
 
-class QJsonObject;
-
 #include <functional>
 #include <optional>
 
@@ -42,9 +40,4 @@ inline constexpr char setFonts[] =
     "if (window.__veSetFontConfiguration) window.__veSetFontConfiguration(JSON.parse(fontConfig)); ";
 inline constexpr char update[] = "if (window.__veUpdate) window.__veUpdate(doc, symbols); ";
 
-// The font configuration of the document in `doc`, as JSON text; "[]" when doc is not Base64 of
-// a JSON object.
-QString fontConfiguration(const QString& doc);
-// The font configuration of a document's JSON object, as JSON text.
-QString fontConfiguration(const QJsonObject& document);
 }  // namespace EditorLivePage
