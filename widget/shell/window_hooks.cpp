@@ -36,7 +36,12 @@ bool MacWindowHooks::Coordinator::eventFilter(QObject* watched, QEvent* event) {
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Close:
-        if (hooks_->edited && !(hooks_->gate && hooks_->gate->isOpen)) {
+        if (hooks_->gate && hooks_->gate->isOpen) break;
+        if (hooks_->busy) {
+            event->ignore();
+            return true;
+        }
+        if (hooks_->edited) {
             event->ignore();
             // Asked on the next turn, once the refusal is delivered, so that the answer may
             // close the window again.

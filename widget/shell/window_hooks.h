@@ -1,5 +1,6 @@
 // What an editor window does around closing and focus: every close (button, command, program)
-// is refused while the window is edited and its gate is shut, and `askToClose` runs instead; the
+// is refused while the window is edited and its gate is shut, and `askToClose` runs instead;
+// while `busy` it is refused with nothing asked (the gate open lets both through); the
 // edited mark follows `edited`; `keyChanged` reports the window becoming and stopping being the
 // active window. The coordinator sits in front of the window's own close handling as an event
 // filter, so every other event still reaches the window unchanged.
@@ -21,6 +22,7 @@ struct MacWindowHooks {
     std::shared_ptr<MacCloseGate> gate;
     std::function<void()> askToClose;
     std::function<void(bool key)> keyChanged;
+    bool busy = false;
 
     class Coordinator;
     class HookView;

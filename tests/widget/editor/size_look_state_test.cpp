@@ -54,14 +54,15 @@ TEST_F(SizeLookStates, OnOutrankedOrOffOnTheEditedSize) {
 }
 
 TEST(SizeLookWords, EverySizeOrTheSizesNames) {
-    EXPECT_EQ(allWidgetSizeKeys(), QStringList({"small", "medium", "large", "extraLarge", "extraLargePortrait"}));
+    EXPECT_EQ(allWidgetSizeKeys(), QStringList({"small", "medium", "large", "extraLarge"}));
     const struct {
         QStringList sizes;
         const char* text;
     } cases[] = {
-        {{"small", "medium", "large", "extraLarge", "extraLargePortrait"}, "On every size"},
+        {{"small", "medium", "large", "extraLarge"}, "On every size"},
         {{"extraLargePortrait", "huge", "small", "large", "medium", "extraLarge"}, "On every size"},
-        {{"small", "medium", "large", "extraLarge"}, "On Small, Medium, Large and Extra Large wide"},
+        {{"small", "medium", "large"}, "On Small, Medium and Large"},
+        {{"large", "extraLarge"}, "On Large and Extra Large"},
         {{"medium", "small"}, "On Small and Medium"},
         {{"large"}, "On Large"},
         {{}, "On no size"},

@@ -339,6 +339,36 @@ TEST_F(EditorScreen, OneSaveAtATimeAndAFailureLeavesTheWindowOpen) {
     EXPECT_EQ(stage.saved[0].id, page.id);
 }
 
+TEST_F(EditorScreen, NoCloseWhileSaving) {
+    HeldHost host;
+    EditorStage stage(quietModel(documentWith({placedText("a")})), &host);
+    ASSERT_TRUE(stage.show());
+    ASSERT_FALSE(stage.editor->hasChanges());
+    QTest::mouseClick(findIn<QPushButton>(stage.window, "editor.save"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.saves.size() == 1; }, kEventWaitMs));
+    // Neither the window's close nor the screen's close request ends an unedited window while
+    // its save runs, and nothing is asked.
+    stage.window->close();
+    stage.screen->requestClose();
+    ASSERT_TRUE(waitForQueuedWork());
+    EXPECT_FALSE(stage.window.isNull());
+    EXPECT_FALSE(stage.screen->confirmDiscard());
+
+    // After a failed save the next save runs, refusing closes as well, and closes it once saved.
+    host.saves[0].answer.fulfil(std::unexpected(Error(QStringLiteral("No room."))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stage.screen->isSaving(); }, kEventWaitMs));
+    QTest::mouseClick(findIn<QPushButton>(stage.window, "editor.save"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.saves.size() == 2; }, kEventWaitMs));
+    stage.window->close();
+    ASSERT_TRUE(waitForQueuedWork());
+    EXPECT_FALSE(stage.window.isNull());
+    WidgetPage page;
+    page.id = QStringLiteral("p-12345678");
+    host.saves[1].answer.fulfil(page);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stage.window.isNull(); }, kEventWaitMs));
+    EXPECT_EQ(stage.saved.size(), 1);
+}
+
 TEST_F(EditorScreen, AWidgetWithItsOwnDaysAndNoBaseGoesAsItsRecord) {
     HeldHost host;
     EditorStage stage(quietModel(VisualWidgetDocument::makeNew()), &host, QList<SpecialDay>{});

@@ -9,8 +9,8 @@
 
 QStringList allWidgetSizeKeys() {
     QStringList keys;
-    for (const std::string_view raw : rawTable(HTMLWidgetSize{}))
-        keys.append(QString::fromLatin1(raw.data(), qsizetype(raw.size())));
+    for (const HTMLWidgetSize size : desktopSizes())
+        keys.append(rawValue(size));
     return keys;
 }
 

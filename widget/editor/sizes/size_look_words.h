@@ -9,7 +9,7 @@ namespace document {
 struct SizeLook;
 }
 
-// The keys of every widget size, in size order.
+// The keys of the sizes a desktop offers, in size order.
 QStringList allWidgetSizeKeys();
 
 // "On every size" when the size look lists every widget size (other keys do not matter), else

@@ -166,6 +166,7 @@ void VisualWidgetEditorView::placeToolbar() {
 void VisualWidgetEditorView::updateWindowMarks() {
     MacWindowHooks hooks;
     hooks.edited = editor_->hasChanges();
+    hooks.busy = isSaving_;
     hooks.gate = closeGate_;
     const QPointer<VisualWidgetEditorView> self = this;
     hooks.askToClose = [self] {
@@ -196,6 +197,8 @@ void VisualWidgetEditorView::say(const QString& text) {
 }
 
 void VisualWidgetEditorView::requestClose() {
+    // A running save ends by closing the window itself, or leaves it open on a failure.
+    if (isSaving_) return;
     if (!editor_->hasChanges()) {
         dismiss();
         return;

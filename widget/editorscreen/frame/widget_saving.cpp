@@ -20,6 +20,7 @@ void VisualWidgetEditorView::setSaving(bool saving) {
     if (toolbar_) toolbar_->setBusy(saving);
     overlay_->cover();
     overlay_->setVisible(saving);
+    updateWindowMarks();
     Q_EMIT savingChanged();
 }
 
