@@ -34,6 +34,13 @@ bool isProgress(LayerKind kind) {
     return kind == LayerKind::ring || kind == LayerKind::progressBar || kind == LayerKind::gauge;
 }
 
+std::optional<WebRequest> findWebRequest(const VisualWidgetDocument& document, const QString& id) {
+    for (const WebRequest& request : document.webRequests)
+        if (request.id == id)
+            return request;
+    return std::nullopt;
+}
+
 QSet<QString> usedPhotoKeys(const VisualWidgetDocument& document) {
     QSet<QString> keys;
     for (const Layer& layer : allLayers(document)) {

@@ -10,11 +10,14 @@
 #include "widget/document/model/layer.h"
 #include "widget/document/model/list_spec.h"
 #include "widget/document/model/look.h"
+#include "widget/document/model/web_request.h"
 
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 struct VisualWidgetDocument;
 
@@ -33,6 +36,9 @@ bool isProgress(LayerKind kind);
 // The picture keys layers and look changes refer to (`photoLink`s and element edits are not
 // looked at).
 QSet<QString> usedPhotoKeys(const VisualWidgetDocument& document);
+
+// The document's first web request with that id; none when there is none.
+std::optional<WebRequest> findWebRequest(const VisualWidgetDocument& document, const QString& id);
 
 // The item fields a list-row part reads: its binding's field when scoped to the item, then
 // `colorFrom`, then `symbolFrom`.

@@ -6,6 +6,7 @@
 #include "widget/catalog/field_title_source.h"
 #include "widget/document/looks/look_aware_change.h"
 #include "widget/document/looks/look_recording.h"
+#include "widget/document/queries/document_queries.h"
 #include "widget/document/tree/editor_layer_changes.h"
 #include "widget/document/tree/layer_update.h"
 #include "widget/editor/model/change_rules.h"
@@ -173,12 +174,9 @@ void VisualEditorModel::applyDataPick(const std::optional<document::DataBinding>
 
 std::optional<QString> VisualEditorModel::pickTitle(const document::DataBinding& binding) const {
     if (binding.web) {
-        const QList<document::WebRequest>& requests = document_.get().webRequests;
-        const auto request = std::find_if(requests.cbegin(), requests.cend(), [&binding](const document::WebRequest& each) {
-            return each.id == binding.web->request;
-        });
+        const std::optional<document::WebRequest> request = document::findWebRequest(document_.get(), binding.web->request);
         const editor::WebFieldDescriber& describe = editor::webFieldDescriber();
-        if (request == requests.cend() || !describe)
+        if (!request || !describe)
             return std::nullopt;
         return describe(*request, *binding.web);
     }

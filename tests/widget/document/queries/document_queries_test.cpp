@@ -189,6 +189,21 @@ TEST(DocumentQueries, CalendarAndCountdownKinds) {
     }
 }
 
+TEST(DocumentQueries, FindWebRequestGivesTheFirstWithTheID) {
+    VisualWidgetDocument document;
+    for (const char* name : {"first", "second"}) {
+        document::WebRequest request;
+        request.id = QStringLiteral("rates");
+        request.name = QString::fromLatin1(name);
+        document.webRequests.append(request);
+    }
+    const std::optional<document::WebRequest> found = document::findWebRequest(document, QStringLiteral("rates"));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->name, QStringLiteral("first"));
+    EXPECT_FALSE(document::findWebRequest(document, QStringLiteral("gone")));
+    EXPECT_FALSE(document::findWebRequest(document, QString()));
+}
+
 }  // namespace
 
 }  // namespace document_queries_test
