@@ -1,8 +1,10 @@
 // The registered editor screen in editor windows offscreen: a new widget's window with its name,
 // wording and picture; both save routes through the application model against a loopback font
 // host (the page lands in "Pages/index.json" and the window closes; a failing font host and a
-// page that does not read back leave it open; Save pressed twice stores one page); and the
+// page that does not read back leave it open; Save pressed twice stores one page; a widget
+// with its own days goes as its record, days and all); and the
 // command center following the active one of two windows.
+#include "tests/WidgetDataKit/special_day_fixture.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/temporary_container.h"
 #include "tests/widget/render/font_service_support.h"
@@ -23,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
 
@@ -144,6 +147,36 @@ TEST_F(EditorWindows, AFailingFontHostAndAPageThatDoesNotReadBackLeaveTheWindowO
     screen->startSave();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 60000));
     EXPECT_EQ(state.model().pages().size(), 1);
+}
+
+TEST_F(EditorWindows, AWidgetWithItsOwnDaysIsStoredAsItsRecordWithTheDays) {
+    // As a widget taken in from a file: its days come with it and it is built on no page.
+    const QPointer<QMainWindow> window = new QMainWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QList<WidgetPage> saved;
+    VisualWidgetDocument document = VisualWidgetDocument::makeNew();
+    // A calendar that names no days shows them all, so the record carries every day.
+    document::Layer calendar = document.layers.first();
+    calendar.id = QStringLiteral("days");
+    calendar.kind = document::LayerKind::calendar;
+    calendar.calendar = document::CalendarSpec{};
+    document.layers.append(calendar);
+    const QSharedPointer<VisualEditorModel> model = VisualEditorModel::initHeadless(document);
+    model->setName(QStringLiteral(" Birthdays "));
+    auto* screen = new Screen({&state.model(), std::nullopt, QList<SpecialDay>{fixtureDay(QStringLiteral("d-1"), QStringLiteral("Ada"))},
+                               [&saved](const WidgetPage& page) { saved.append(page); }, model, {}});
+    window->setCentralWidget(screen);
+    window->show();
+    screen->startSave();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 60000));
+    ASSERT_EQ(saved.size(), 1);
+    const QList<WidgetPage> pages = state.model().pages();
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages[0].id, saved[0].id);
+    EXPECT_EQ(pages[0].name, QStringLiteral("Birthdays"));
+    EXPECT_TRUE(pagesIndex().contains(pages[0].id.toUtf8()));
+    ASSERT_EQ(specialDays.days().size(), 1);
+    EXPECT_EQ(specialDays.days()[0].id, QStringLiteral("d-1"));
 }
 
 TEST_F(EditorWindows, TheActiveWindowsScreenIsRegistered) {
