@@ -111,6 +111,40 @@ TEST_F(ScriptCalls, AWaitingCallFailsWhenThePageGoesOrTimeRunsOut) {
     EXPECT_EQ(ended->error().code, "contentProcessTerminated");
 }
 
+// Long bodies are kept by the page after their first call, so that later calls send only their
+// arguments: each call still gets its own arguments and answer, in each world, after the page
+// replaced the built-ins the keeping uses, after a new document, and when the page lost them.
+TEST_F(ScriptCalls, LongBodiesAnswerEachCallAfterTheyAreKept) {
+    const QString body = QStringLiteral("/* %1 */ return [a * 2, typeof nonce, typeof bodies, typeof made];")
+                             .arg(QString(2048, QChar(u'-')));
+    // Each call sends one script, and one more when the page had lost the body.
+    std::uint64_t scriptsSent = 0;
+    const auto call = [&](int a, PageScriptCalls::World world) {
+        const std::uint64_t before = renderer.scripts().sentCount();
+        Result<QString> answer = runTask(renderer.scripts().run({"a"}, body, QJsonArray{a}, world));
+        scriptsSent = renderer.scripts().sentCount() - before;
+        return answer;
+    };
+    const QByteArray page = "<!doctype html><script>"
+                            "Map.prototype.get = () => undefined; Map.prototype.set = () => {};"
+                            " Reflect.apply = () => undefined;</script>";
+    for (const PageScriptCalls::World world : {PageScriptCalls::World::page, PageScriptCalls::World::isolated}) {
+        loadPage(page);
+        for (int a = 1; a <= 3; ++a) {
+            EXPECT_EQ(call(a, world), Result<QString>(QString("[%1,\"undefined\",\"undefined\",\"undefined\"]").arg(a * 2)));
+            EXPECT_EQ(scriptsSent, 1u);
+        }
+    }
+    // The isolated world's kept bodies gone: the call is sent again with its body.
+    renderer.scripts().send({}, "delete window.__veBodies;", {}, PageScriptCalls::World::isolated);
+    EXPECT_EQ(call(5, PageScriptCalls::World::isolated),
+              Result<QString>(QString("[10,\"undefined\",\"undefined\",\"undefined\"]")));
+    EXPECT_EQ(scriptsSent, 2u);
+    EXPECT_EQ(call(6, PageScriptCalls::World::isolated),
+              Result<QString>(QString("[12,\"undefined\",\"undefined\",\"undefined\"]")));
+    EXPECT_EQ(scriptsSent, 1u);
+}
+
 // A follow-up that copies what the call's body left in the page into a DOM attribute, from the
 // isolated world; a script the host sends on hearing the answer reads it back.
 struct FollowedCall {
@@ -163,6 +197,24 @@ TEST_F(ScriptCalls, AFollowUpRunsAfterAnOkAnswerBeforeTheHostHearsIt) {
     EXPECT_EQ(runTask(renderer.scripts().run({}, "return [window.__followed, window.__veFollowUps.size];", {},
                                              PageScriptCalls::World::isolated)),
               Result<QString>(QString("[true,0]")));
+}
+
+TEST_F(ScriptCalls, AKeptLongBodysFollowUpRunsOnEachCall) {
+    loadPage("<!doctype html><body></body>");
+    const QString body = QStringLiteral("/* %1 */ document.documentElement.setAttribute('data-body', 'drawn'); return 7;")
+                             .arg(QString(2048, QChar(u'-')));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(runTask(renderer.scripts().run({}, "document.documentElement.removeAttribute('data-body');"
+                                                       " document.documentElement.removeAttribute('data-follow');",
+                                                   {})));
+        const FollowedCall followed = callWithFollowUp(renderer, body);
+        ASSERT_TRUE(followed.answer && *followed.answer);
+        EXPECT_EQ(**followed.answer, "7");
+        EXPECT_EQ(followed.ran, true);
+        EXPECT_EQ(followed.number, followed.sentAfterCall);
+        EXPECT_EQ(followed.seenOnAnswer, Result<QString>(QString("\"drawn\"")));
+    }
 }
 
 TEST_F(ScriptCalls, AFailedCallRunsNoFollowUpAndLeavesNoneWaiting) {

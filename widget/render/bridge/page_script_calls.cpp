@@ -49,14 +49,29 @@ constexpr char kListener[] = R"JS(
 // where the page can neither replace nor remove it, so that a page that replaces these globals
 // cannot change how answers travel.
 constexpr char kHostName[] = "__vePageScriptHost";
+// The bodies the host keeps in a page, by number: a registry reached only through this object.
+#define VE_BODY_REGISTRY \
+    "(() => { const kept = new Map(), apply = Reflect.apply, get = Map.prototype.get, set = Map.prototype.set;" \
+    " return Object.freeze({ get: (n) => apply(get, kept, [n]), set: (n, f) => { apply(set, kept, [n, f]); } }); })()"
 constexpr char kCapture[] = R"JS(
 Object.defineProperty(window, '%1', { value: Object.freeze({
   JSON: Object.freeze({ parse: JSON.parse, stringify: JSON.stringify }),
   Promise: Promise,
   String: String,
   post: window.postMessage.bind(window),
+  bodies: )JS" VE_BODY_REGISTRY R"JS(,
 }) });
 )JS";
+constexpr char kBodyRegistry[] = VE_BODY_REGISTRY;
+#undef VE_BODY_REGISTRY
+
+// Bodies at least this long are kept by the page after their first call; at most this many
+// distinct ones are numbered before the numbering starts again.
+constexpr qsizetype kKeptBodyLength = 1024;
+constexpr qsizetype kNumberedBodies = 64;
+// What a call answers when the page no longer keeps its body (a new document the host did not
+// see start): the host then sends it again with the body.
+constexpr char kMissingBody[] = "ve-missing-body";
 
 QString webChannelScript() {
     QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
@@ -122,8 +137,14 @@ PageScriptCalls::PageScriptCalls(QWebEnginePage* page) : QObject(page), page_(pa
     channel->registerObject(QStringLiteral("pageScriptCalls"), this);
     page->setWebChannel(channel, kCallWorld);
 
-    connect(page, &QWebEnginePage::loadStarted, this, [this] { failAll(navigatedError()); });
-    connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] { failAll(processEndedError()); });
+    connect(page, &QWebEnginePage::loadStarted, this, [this] {
+        keptBodies_.clear();
+        failAll(navigatedError());
+    });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        keptBodies_.clear();
+        failAll(processEndedError());
+    });
 }
 
 Error PageScriptCalls::navigatedError() {
@@ -192,25 +213,59 @@ void PageScriptCalls::call(const QStringList& names, const QString& body, const 
                                    sent_ + 1});
     timer->start(timeoutMs);
 
-    // The body's function is written at the top of the script, so it sees the page's globals and
-    // none of the call's own names; in the page's world its JSON and Promise are the captured ones.
-    // A world without the capture (the isolated one) has globals no page reaches. The async
-    // functions turn a throw into a rejection, and awaiting needs no global.
+    QStringList parts;
+    for (const QJsonValue& argument : arguments)
+        parts.append(scriptLiteral(argument));
+    const QString argumentsText = parts.join(QLatin1Char(','));
+    const QString definition = QStringLiteral("async function(%1){%2}").arg(names.join(QLatin1Char(',')), body);
+    if (body.size() < kKeptBodyLength) {
+        sendCall(nonce, 0, definition, argumentsText, world);
+        return;
+    }
+    const QString key = QString::number(int(world)) + QLatin1Char('|') + definition;
+    auto number = bodyNumbers_.constFind(key);
+    if (number == bodyNumbers_.cend()) {
+        if (bodyNumbers_.size() >= kNumberedBodies)
+            bodyNumbers_.clear();
+        number = bodyNumbers_.insert(key, ++lastBody_);
+    }
+    const std::uint64_t bodyNumber = *number;
+    pending_[nonce].resend = Resend{bodyNumber, definition, argumentsText, world};
+    sendCall(nonce, bodyNumber, keptBodies_.contains(bodyNumber) ? QString() : definition, argumentsText, world);
+    keptBodies_.insert(bodyNumber);
+}
+
+void PageScriptCalls::sendCall(const QString& nonce, std::uint64_t body, const QString& definition,
+                               const QString& argumentsText, World world) {
+    // The body's function is written among the script's arguments, so it sees the page's globals
+    // and none of the call's own names; in the page's world its JSON and Promise are the captured
+    // ones. A world without the capture (the isolated one) has globals no page reaches. The async
+    // functions turn a throw into a rejection, and awaiting needs no global. Body 0 is sent each
+    // time and kept nowhere.
+    const QString given = definition.isEmpty()
+                              ? QStringLiteral("undefined")
+                              : QStringLiteral("function (JSON, Promise) { return %1; }").arg(definition);
     const QString script = QStringLiteral(
-        "(function (host, call) {\n"
+        "(function (host, bodies, given) {\n"
         "  const nonce = %1;\n"
         "  const post = (ok, text) => host.post({ __pageScriptCall: nonce, ok: ok, text: text }, '*');\n"
+        "  const number = %2;\n"
+        "  if (number !== 0 && given !== undefined) bodies.set(number, given);\n"
+        "  const made = number === 0 ? given : bodies.get(number);\n"
+        "  if (made === undefined) { post(false, %3); return; }\n"
         "  (async () => {\n"
         "    let value;\n"
-        "    try { value = await call(host.JSON, host.Promise); } catch (e) { post(false, host.String(e)); return; }\n"
+        "    try { value = await made(host.JSON, host.Promise)(%4); } catch (e) { post(false, host.String(e)); return; }\n"
         "    let text;\n"
         "    try { text = host.JSON.stringify(value === undefined ? null : value); } catch (e) { post(false, host.String(e)); return; }\n"
         "    post(true, text === undefined ? 'null' : text);\n"
         "  })();\n"
-        "})(window.%3 || { JSON: JSON, Promise: Promise, String: String,\n"
+        "})(window.%5 || { JSON: JSON, Promise: Promise, String: String,\n"
         "                  post: (message, origin) => window.postMessage(message, origin) },\n"
-        "   function (JSON, Promise) { return %2; });")
-        .arg(scriptLiteral(nonce), callText(names, body, arguments), QLatin1String(kHostName));
+        "   window.%5 ? window.%5.bodies : (window.__veBodies || (window.__veBodies = %6)),\n"
+        "   %7);")
+        .arg(scriptLiteral(nonce), QString::number(body), scriptLiteral(QString::fromLatin1(kMissingBody)),
+             argumentsText, QLatin1String(kHostName), QLatin1String(kBodyRegistry), given);
     runScript(script, worldId(world));
 }
 
@@ -220,6 +275,21 @@ void PageScriptCalls::send(const QStringList& names, const QString& body, const 
 }
 
 void PageScriptCalls::settle(const QString& nonce, bool ok, const QString& text) {
+    if (!ok && text == QLatin1String(kMissingBody)) {
+        const auto it = pending_.find(nonce);
+        if (it != pending_.end() && it->resend) {
+            // Once, with the body: the follow-up the refusal unregistered is registered again.
+            const Resend resend = *std::exchange(it->resend, std::nullopt);
+            if (it->followUp)
+                runScript(followUpRegistration(nonce, callText(it->followUp->names, it->followUp->body,
+                                                               it->followUp->arguments)),
+                          kIsolatedWorld);
+            it->number = sent_ + 1;
+            sendCall(nonce, resend.body, resend.definition, resend.argumentsText, resend.world);
+            keptBodies_.insert(resend.body);
+            return;
+        }
+    }
     if (ok)
         finish(nonce, text);
     else

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonValue>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -96,19 +97,35 @@ public Q_SLOTS:
     void settle(const QString& nonce, bool ok, const QString& text);
 
 private:
+    // What a call sends again in full when the page had lost its kept body.
+    struct Resend {
+        std::uint64_t body = 0;
+        QString definition;
+        QString argumentsText;
+        World world = World::page;
+    };
     struct Pending {
         Done done;
         QTimer* timer = nullptr;
         std::shared_ptr<void> awake;
         std::optional<FollowUp> followUp;
         std::uint64_t number = 0;
+        std::optional<Resend> resend;
     };
     void runScript(const QString& script, quint32 world);
+    // Sends the call's script; with a definition, the page keeps the body under its number first.
+    void sendCall(const QString& nonce, std::uint64_t body, const QString& definition, const QString& argumentsText,
+                  World world);
     void finish(const QString& nonce, Result<QString> result);
     void failAll(const Error& error);
 
     QWebEnginePage* page_;
     QHash<QString, Pending> pending_;
+    // Large bodies are kept by the page under a number, so that a call sends only its arguments
+    // and the page compiles the body once per document.
+    QHash<QString, std::uint64_t> bodyNumbers_;
+    QSet<std::uint64_t> keptBodies_;
+    std::uint64_t lastBody_ = 0;
     std::function<std::shared_ptr<void>()> keepAwake_;
     std::uint64_t sent_ = 0;
 };
