@@ -600,7 +600,7 @@ public:
     // on a 4-percent grid, else a cascade by the number of top-level layers. On an edited page
     // with a drawn preview: the wanted size, at most 90 % of the page, centred on it.
     document::Placement freeSpot(const document::Placement& wanted) const;
-    // Where a new layer of the kind lands on the canvas; none without a preview.
+    // Where a new layer of the kind lands on the canvas, in widget points; none without a preview.
     std::optional<QRectF> landingRect(document::LayerKind kind) const;
 
     // ---- Inspector tabs.
@@ -933,7 +933,7 @@ public:
     // The chosen symbol onto an icon layer, a layer's or element's leading symbol, or the icon
     // layer the open picker made (a new one while there is none).
     void applySymbol(const document::Symbol& symbol, const SymbolTarget& target);
-    // Where a new list would land on the canvas, in points; none before the first draw or
+    // Where a new list would land on the canvas, in widget points; none before the first draw or
     // without room.
     std::optional<QRectF> listLandingRect() const;
 

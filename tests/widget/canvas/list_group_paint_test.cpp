@@ -1,10 +1,16 @@
 // How the list and group marks are painted: dashes in screen points, the row badge's grey and
-// the list landing card's ring for each appearance, the violet "Preview" badge.
+// the list landing card's ring for each appearance, the violet "Preview" badge, and badge numbers
+// whose digits share one width.
 #include "widget/canvas/marks/dashed_stroke.h"
 #include "widget/canvas/marks/landing_marks.h"
 #include "widget/canvas/marks/list_preview_marks.h"
+#include "widget/canvas/marks/picked_marks.h"
+#include "widget/traykit/style/text_styles.h"
 
 #include <QBrush>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -81,4 +87,22 @@ TEST(ListGroupPaint, RowBadgeGreyPerAppearanceAndVioletPreviewBadge) {
     EXPECT_NEAR(violet.alphaF(), 0.9, 0.03);
     EXPECT_EQ(violet.red(), 0x7A);
     EXPECT_EQ(violet.blue(), 0xFF);
+}
+
+TEST(ListGroupPaint, BadgeDigitsShareOneWidthUnderAnUnevenFont) {
+    const QFont before = QGuiApplication::font();
+    // Quicksand, the installed rounded family, draws its digits at different widths.
+    QGuiApplication::setFont(QFont(QStringLiteral("Quicksand")));
+    const auto oneWidth = [](const QFont& font) {
+        const QFontMetricsF metrics(font);
+        for (const QChar digit : QStringLiteral("123456789"))
+            if (metrics.horizontalAdvance(digit) != metrics.horizontalAdvance(QLatin1Char('0')))
+                return false;
+        return true;
+    };
+    EXPECT_FALSE(oneWidth(traykit::systemFont(10, QFont::ExtraBold)));
+    EXPECT_TRUE(oneWidth(pickedBadgeFont()));
+    for (const double diameter : {9.0, 15.0})
+        EXPECT_TRUE(oneWidth(rowBadgeFont(diameter))) << diameter;
+    QGuiApplication::setFont(before);
 }

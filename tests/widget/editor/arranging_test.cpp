@@ -34,9 +34,14 @@ Layer withoutArrangement(Layer layer) {
     return layer;
 }
 
+Layer orderDrawing(Layer group) {
+    group.drawingScene = document::DrawingScene{};
+    return group;
+}
+
 // S: stacked group of three; H: side-by-side group; O: overlapping group; E: empty group;
 // L: list without settings; B: side-by-side list of reminders; P: empty list; Q: a page in a
-// container; X: a top-level text.
+// container; X: a top-level text; D: a top-level drawing; G: a group holding the drawing GD.
 QList<Layer> arrangingTree() {
     using namespace tree_builders;
     return {orderArranged(group("S", {text("S1"), text("S2"), text("S3")}), Arrange::stacked),
@@ -47,7 +52,9 @@ QList<Layer> arrangingTree() {
             orderLaidOut(list("B", {text("B1")}), document::ListLayout::sideBySide, VisualListSource::reminders),
             list("P"),
             container("K", {page("Q", {text("Q1")})}),
-            text("X")};
+            text("X"),
+            orderDrawing(group("D", {text("D1")})),
+            group("G", {orderDrawing(group("GD", {text("GD1")}))})};
 }
 
 class Arranging : public EditingModel {
@@ -163,6 +170,9 @@ TEST_F(Arranging, TabTitlesPerSelection) {
         {InspectorTab::addToRow, Selection::layer("L1"), "Add to row"},
         {InspectorTab::addToRow, Selection::layer("B1"), "Add to column"},
         {InspectorTab::addToRow, Selection::layer("X"), title(InspectorTab::addToRow)},
+        {InspectorTab::addToRow, Selection::layer("D1"), "Add"},
+        {InspectorTab::addToRow, Selection::layer("D"), "Add"},
+        {InspectorTab::addToRow, Selection::layer("GD1"), "Add to group"},
         {InspectorTab::arrangement, Selection::layer("S"), "Arrange"},
         {InspectorTab::arrangement, Selection::layer("B"), "Arrange"},
         {InspectorTab::arrangement, Selection::layer("X"), title(InspectorTab::arrangement)},

@@ -41,6 +41,14 @@ QList<Layer> addingTree() {
             addedColumns(list("C")), list("W", {addedNamed(group("RG"), "Row group")})};
 }
 
+// The adding tree and a side-by-side list whose rows hold the group CG "Column group".
+QList<Layer> withColumnGroup() {
+    using namespace tree_builders;
+    QList<Layer> layers = addingTree();
+    layers.append(addedColumns(list("CL", {addedNamed(group("CG"), "Column group")})));
+    return layers;
+}
+
 Layer addedLayer(const VisualEditorModel& model, const QString& id) {
     return *document::layerWithID(id, model.document().layers);
 }
@@ -131,9 +139,10 @@ TEST_F(ReadyLayers, SentencesSelectionAndTab) {
         {"G", QStringLiteral("T"), "Added to “Card”, after “Title”", true},
         {"G", QStringLiteral("nowhere"), "Added to “Card”, after “it”", true},
         {"RG", std::nullopt, "Added to “Row group”: all 1 rows have it", false},
+        {"CG", std::nullopt, "Added to “Column group”: all 1 columns have it", false},
     };
     for (const Case& c : cases) {
-        const QSharedPointer<VisualEditorModel> adding = opened(addingTree());
+        const QSharedPointer<VisualEditorModel> adding = opened(withColumnGroup());
         adding->setInspectorTab(InspectorTab::more);
         const std::optional<QString> id = adding->addLayer(LayerKind::icon, c.into, c.after, {});
         ASSERT_TRUE(id);

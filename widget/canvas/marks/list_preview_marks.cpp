@@ -35,6 +35,10 @@ void paintPreviewBadge(QPainter& painter, const QRectF& rect) {
     paintTextPill(painter, rect, kPreviewBadgeText, smallPillFont(), QBrush(violet));
 }
 
+QFont rowBadgeFont(double diameter) {
+    return traykit::withTabularDigits(traykit::systemFont(0.57 * diameter, QFont::ExtraBold));
+}
+
 void paintRowBadge(QPainter& painter, const RowBadge& badge, int number, bool dark) {
     const QRectF rect = badge.rect();
     painter.save();
@@ -46,7 +50,7 @@ void paintRowBadge(QPainter& painter, const RowBadge& badge, int number, bool da
     circle.addEllipse(rect);
     painter.fillPath(circle, back);
     painter.setPen(Qt::white);
-    painter.setFont(traykit::systemFont(0.57 * badge.diameter, QFont::ExtraBold));
+    painter.setFont(rowBadgeFont(badge.diameter));
     painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, QString::number(number));
     painter.restore();
 }

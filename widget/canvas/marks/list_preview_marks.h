@@ -5,6 +5,7 @@
 
 #include "widget/canvas/geometry/row_badges.h"
 
+#include <QFont>
 #include <QRectF>
 #include <QString>
 
@@ -20,6 +21,8 @@ void paintDraftFrame(QPainter& painter, const QRectF& listFrame, double scale);
 QRectF previewBadgeRect(const QRectF& listFrame, double scale);
 void paintPreviewBadge(QPainter& painter, const QRectF& rect);
 
+// A badge's number: 0.57 of its diameter, heavy, every digit one width.
+QFont rowBadgeFont(double diameter);
 // The 1-based number on its grey circle.
 void paintRowBadge(QPainter& painter, const RowBadge& badge, int number, bool dark);
 

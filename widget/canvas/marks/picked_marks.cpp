@@ -16,6 +16,8 @@ namespace canvas {
 
 using traykit::EditorTheme;
 
+QFont pickedBadgeFont() { return traykit::withTabularDigits(traykit::systemFont(10, QFont::ExtraBold)); }
+
 void paintPickedMark(QPainter& painter, const QRectF& frame, int index) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -27,7 +29,7 @@ void paintPickedMark(QPainter& painter, const QRectF& frame, int index) {
     painter.fillPath(circle, QBrush(EditorTheme::accentGradient()));
     traykit::strokeInside(painter, badge, -1, 1.5, QBrush(Qt::white));
     painter.setPen(Qt::white);
-    painter.setFont(traykit::systemFont(10, QFont::ExtraBold));
+    painter.setFont(pickedBadgeFont());
     painter.drawText(badge, Qt::AlignCenter | Qt::TextSingleLine, QString::number(index + 1));
     painter.restore();
 }
