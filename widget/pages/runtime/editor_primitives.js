@@ -22,7 +22,9 @@ function read(id) {
 }
 function decode(b64) {
   const binary = atob(String(b64 || '').trim());
-  const bytes = Uint8Array.from(binary, ch => ch.charCodeAt(0));
+  // A plain loop: a mapping function per character costs several times as much.
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
   return JSON.parse(new TextDecoder().decode(bytes));
 }
 function parsedObject(text) {
