@@ -1,6 +1,14 @@
 // GoogleTest main inside a widgets application on a private X server with the xcb platform, with
-// test-mode standard paths, so that the host's windows and settings never touch the user's.
+// test-mode standard paths, so that the host's windows and settings never touch the user's. Built
+// with WIDGET_TEST_WEB_ENGINE for tests whose application starts the web engine: what the engine
+// reads at its start is set before the application object and any thread, as the application's
+// own main does.
 #include "tests/support/private_display.h"
+#ifdef WIDGET_TEST_WEB_ENGINE
+#include "widget/render/bridge/html_widget_renderer.h"
+
+#include <unistd.h>
+#endif
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -33,6 +41,11 @@ int main(int argc, char** argv) {
     }
     qputenv("DISPLAY", display.name());
     qputenv("QT_QPA_PLATFORM", "xcb");
+#ifdef WIDGET_TEST_WEB_ENGINE
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    prepareWebEngine();
+#endif
     QStandardPaths::setTestModeEnabled(true);
     int status = 0;
     {

@@ -64,6 +64,11 @@ void appendChromiumFlags(const QStringList& flags) {
 void prepareWebEngine() {
     appendChromiumFlags({QStringLiteral("--disable-renderer-backgrounding"),
                          QStringLiteral("--disable-background-timer-throttling")});
+    // The engine sets this for the GL driver when its first page is made, which may be while
+    // other threads read the environment: a variable added then grows the environment under
+    // them (a crash); one already there is only given its value again.
+    if (!qEnvironmentVariableIsSet("force_s3tc_enable"))
+        qputenv("force_s3tc_enable", "true");
     AppGroupFiles::registerScheme();
 }
 

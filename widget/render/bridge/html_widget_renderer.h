@@ -51,8 +51,9 @@ struct WidgetDataSnapshot;
 struct WidgetPage;
 enum class RenderReason : std::uint8_t;
 
-// Sets what the web engine reads once, before the application object: the container file
-// scheme and no background throttling of off-screen pages.
+// Sets what the web engine reads once, before the application object and any thread: the
+// container file scheme, no background throttling of off-screen pages, and the environment the
+// engine would otherwise change at its start.
 void prepareWebEngine();
 
 class HTMLWidgetRenderer : public QObject {

@@ -11,13 +11,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 using Phase = ApplicationService::Phase;
 
 TEST(ScenePhaseOnX11, FocusMovingBetweenOwnWindowsChangesNothing) {
-    // The start renders the installed widgets; the engine refuses to run as root with its sandbox.
-    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     TemporaryContainer container;
     ApplicationService::Options options;
     options.idleLimit = std::chrono::hours(1);
