@@ -217,6 +217,20 @@ TEST_F(ScriptCalls, AKeptLongBodysFollowUpRunsOnEachCall) {
     }
 }
 
+// The follow-up runs in the task in which the body ends: a message the body posted is handled
+// only after it, so no frame can come between the body's last change and the follow-up's.
+TEST_F(ScriptCalls, AFollowUpRunsInTheTaskInWhichTheBodyEnds) {
+    loadPage("<!doctype html><body><script>window.addEventListener('message', (e) => {"
+             " if (e.data === 'posted') document.documentElement.setAttribute('data-body', 'heard'); });"
+             "</script></body>");
+    const FollowedCall followed = callWithFollowUp(renderer, "window.postMessage('posted', '*'); return 1;");
+    ASSERT_TRUE(followed.answer && *followed.answer);
+    EXPECT_EQ(followed.ran, true);
+    EXPECT_EQ(followed.seenOnAnswer, Result<QString>(QString("\"none\"")));
+    EXPECT_EQ(evaluateInPage(renderer, "document.documentElement.getAttribute('data-body')"),
+              Result<QString>(QString("\"heard\"")));
+}
+
 TEST_F(ScriptCalls, AFailedCallRunsNoFollowUpAndLeavesNoneWaiting) {
     loadPage("<!doctype html><body></body>");
     for (const QString& body : {QString("throw new Error('no');"), QString("return { toJSON() { throw 1; } };")}) {

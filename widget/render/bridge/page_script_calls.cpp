@@ -21,10 +21,9 @@ constexpr quint32 kCallWorld = QWebEngineScript::ApplicationWorld;
 constexpr quint32 kIsolatedWorld = QWebEngineScript::UserWorld;
 
 // The isolated world's half: a capture listener that takes the call results off the window
-// before any page listener, and passes them to the channel once it is ready. Before it passes
-// one on it dispatches the call's follow-up event ("ve-follow-up-<nonce>", or
-// "ve-follow-up-failed-<nonce>" for a failure): dispatch is synchronous and reaches the
-// listeners of every world, so a follow-up registered for the call runs right here.
+// before any page listener, and passes them to the channel once it is ready. Before it passes a
+// failure on it dispatches "ve-follow-up-failed-<nonce>", which unregisters the call's follow-up;
+// an ok call ran its follow-up itself (the call's script below).
 constexpr char kListener[] = R"JS(
 (function () {
   let calls = null;
@@ -38,7 +37,7 @@ constexpr char kListener[] = R"JS(
     if (event.source !== window || !m || typeof m.__pageScriptCall !== 'string') return;
     event.stopImmediatePropagation();
     const result = { nonce: m.__pageScriptCall, ok: m.ok === true, text: String(m.text) };
-    window.dispatchEvent(new Event((result.ok ? 've-follow-up-' : 've-follow-up-failed-') + result.nonce));
+    if (!result.ok) window.dispatchEvent(new Event('ve-follow-up-failed-' + result.nonce));
     if (calls) calls.settle(result.nonce, result.ok, result.text);
     else waiting.push(result);
   }, true);
@@ -60,6 +59,8 @@ Object.defineProperty(window, '%1', { value: Object.freeze({
   String: String,
   post: window.postMessage.bind(window),
   bodies: )JS" VE_BODY_REGISTRY R"JS(,
+  dispatch: ((apply, dispatchEvent, Made, target) => (type) => { apply(dispatchEvent, target, [new Made(type)]); })(
+    Reflect.apply, EventTarget.prototype.dispatchEvent, Event, window),
 }) });
 )JS";
 constexpr char kBodyRegistry[] = VE_BODY_REGISTRY;
@@ -258,10 +259,12 @@ void PageScriptCalls::sendCall(const QString& nonce, std::uint64_t body, const Q
         "    try { value = await made(host.JSON, host.Promise)(%4); } catch (e) { post(false, host.String(e)); return; }\n"
         "    let text;\n"
         "    try { text = host.JSON.stringify(value === undefined ? null : value); } catch (e) { post(false, host.String(e)); return; }\n"
+        "    host.dispatch('ve-follow-up-' + nonce);\n"
         "    post(true, text === undefined ? 'null' : text);\n"
         "  })();\n"
         "})(window.%5 || { JSON: JSON, Promise: Promise, String: String,\n"
-        "                  post: (message, origin) => window.postMessage(message, origin) },\n"
+        "                  post: (message, origin) => window.postMessage(message, origin),\n"
+        "                  dispatch: (type) => { window.dispatchEvent(new Event(type)); } },\n"
         "   window.%5 ? window.%5.bodies : (window.__veBodies || (window.__veBodies = %6)),\n"
         "   %7);")
         .arg(scriptLiteral(nonce), QString::number(body), scriptLiteral(QString::fromLatin1(kMissingBody)),

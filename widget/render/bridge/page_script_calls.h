@@ -41,9 +41,10 @@ public:
     // document.
     enum class World { page, isolated };
 
-    // A script run in the isolated world in the page task in which the page hands on the call's
-    // answer, only when the call answered ok, before that answer travels on: what it does is done
-    // before the host hears of the answer, and no other script of the host runs in between.
+    // A script run in the isolated world in the page task in which the call's body ends, only
+    // when it ends ok, right before its answer is posted: what it does goes into the same frame as
+    // the body's last changes, is done before the host hears of the answer, and no other script of
+    // the host runs in between.
     struct FollowUp {
         QStringList names;
         QString body;
@@ -58,7 +59,7 @@ public:
     // A throw or rejection fails with the code "javaScriptException" and String(value); a call
     // also fails when the page navigates, when its process ends, or when no answer comes within
     // the time limit.
-    // With a follow-up, that script runs as the answer leaves the page when the call answered ok.
+    // With a follow-up, that script runs as the body ends ok, before the answer is posted.
     void call(const QStringList& names, const QString& body, const QJsonArray& arguments, Done done,
               int timeoutMs = defaultTimeoutMs, World world = World::page,
               std::optional<FollowUp> followUp = std::nullopt);
