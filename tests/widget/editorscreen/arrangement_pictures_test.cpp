@@ -3,6 +3,7 @@
 // 700 × 800 directly (an editor window is never that narrow).
 #include "tests/widget/editor/editor_fixtures.h"
 #include "tests/widget/editor/preview_fixtures.h"
+#include "tests/widget/editorscreen/screen_pictures.h"
 #include "platform/appearance/system_appearance.h"
 #include "widget/editor/visual_editor_model.h"
 #include "widget/editorscreen/arrangement/arrangement_state.h"
@@ -11,7 +12,6 @@
 #include "widget/editorscreen/frame/visual_widget_editor_view.h"
 #include "widget/traykit/style/spring_animation.h"
 
-#include <QDir>
 #include <QImage>
 #include <QMainWindow>
 #include <QPainter>
@@ -25,12 +25,6 @@ using namespace editorscreen;
 using editor::Route;
 
 namespace {
-
-QString picturePath(const QString& name) {
-    const QString folder = QStringLiteral(WIDGET_TEST_PICTURES_DIR "/editor");
-    QDir().mkpath(folder);
-    return folder + QLatin1Char('/') + name;
-}
 
 // A headless model of a starter widget with a drawn preview of the medium size.
 QSharedPointer<VisualEditorModel> drawnModel() {
@@ -80,7 +74,7 @@ TEST(ArrangementPictures, SplitAndStacked) {
             EXPECT_TRUE(screen->arrangement()->panelColumn()->layersTray());
             const QImage shot = window->grab().toImage();
             EXPECT_EQ(shot.size(), QSize(1280, 820));
-            EXPECT_TRUE(shot.save(picturePath(QStringLiteral("arrangement-split-") + scheme + QStringLiteral(".png"))));
+            EXPECT_TRUE(shot.save(screenPicturePath(QStringLiteral("arrangement-split-") + scheme + QStringLiteral(".png"))));
         }
         {
             const QSharedPointer<VisualEditorModel> editor = drawnModel();
@@ -93,7 +87,7 @@ TEST(ArrangementPictures, SplitAndStacked) {
             EXPECT_EQ(screen->arrangement()->layout(), EditorLayout::stacked);
             const QImage shot = screen->grab().toImage();
             EXPECT_TRUE(
-                shot.save(picturePath(QStringLiteral("arrangement-stacked-") + scheme + QStringLiteral(".png"))));
+                shot.save(screenPicturePath(QStringLiteral("arrangement-stacked-") + scheme + QStringLiteral(".png"))));
         }
     }
     traykit::SpringAnimation::setAnimationsEnabled(true);

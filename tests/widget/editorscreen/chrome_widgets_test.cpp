@@ -3,6 +3,7 @@
 // controls' limits, the toast, and the four pictures of the chrome.
 #include "tests/widget/canvas/canvas_fixtures.h"
 #include "tests/widget/editor/editor_fixtures.h"
+#include "tests/widget/editorscreen/screen_pictures.h"
 #include "tests/widget/editorscreen/weather_needs.h"
 #include "widget/canvas/visual_widget_canvas.h"
 #include "widget/editor/visual_editor_model.h"
@@ -20,7 +21,6 @@
 #include "widget/weatherattribution/weather_attribution_view.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -36,12 +36,6 @@ using editor::Route;
 using editor::Selection;
 
 namespace {
-
-QString picturePath(const QString& name) {
-    const QString folder = QStringLiteral(WIDGET_TEST_PICTURES_DIR "/editor");
-    QDir().mkpath(folder);
-    return folder + QLatin1Char('/') + name;
-}
 
 // A medium widget (338 × 158) with texts A and B drawn as blocks, on a stacked 700 × 800 screen.
 }  // namespace
@@ -113,7 +107,7 @@ protected:
     }
     void save(const QString& name) {
         settle();
-        EXPECT_TRUE(screen->grab().toImage().save(picturePath(name)));
+        EXPECT_TRUE(screen->grab().toImage().save(screenPicturePath(name)));
     }
 
     QSharedPointer<VisualEditorModel> editor;
