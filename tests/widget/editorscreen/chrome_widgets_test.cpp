@@ -275,14 +275,17 @@ TEST_F(ChromeScreen, TheAddingPhotoNoteAndTheLayersBar) {
     EXPECT_EQ(note->text(), QString("Adding your photo…"));
     EXPECT_TRUE(note->testAttribute(Qt::WA_TransparentForMouseEvents));
 
-    LayersBar bar(ChromeContext{[] { return true; }, {}, {}, {}, {}, {}, {},
-                                [this](bool opened) { screen->arrangementState().setLayersOpened(opened); }});
+    // A context whose layers tray reads as `opened` and whose fold and unfold reach the screen.
+    const auto layersContext = [this](bool opened) {
+        return ChromeContext{[opened] { return opened; }, {}, {}, {}, {}, {}, {},
+                             [this](bool open) { screen->arrangementState().setLayersOpened(open); }};
+    };
+    LayersBar bar(layersContext(true));
     bar.show();
     QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.rect().center());
     EXPECT_TRUE(screen->layersOpened());
     EXPECT_EQ(bar.accessibleDescription(), QString("Shows the list of layers"));
-    LayersFold fold(ChromeContext{[] { return false; }, {}, {}, {}, {}, {}, {},
-                                  [this](bool opened) { screen->arrangementState().setLayersOpened(opened); }});
+    LayersFold fold(layersContext(false));
     fold.show();
     QTest::mouseClick(&fold, Qt::LeftButton, {}, fold.rect().center());
     EXPECT_FALSE(screen->layersOpened());

@@ -89,6 +89,19 @@ QString scriptLiteral(const QJsonValue& value) {
     return QString::fromUtf8(JsonWriter::scriptJSON(value).value_or(QByteArrayLiteral("null")));
 }
 
+// The arguments as script literals, comma-separated.
+QString argumentsText(const QJsonArray& arguments) {
+    QStringList parts;
+    for (const QJsonValue& argument : arguments)
+        parts.append(scriptLiteral(argument));
+    return parts.join(QLatin1Char(','));
+}
+
+// `async function(<names>){<body>}`.
+QString functionText(const QStringList& names, const QString& body) {
+    return QStringLiteral("async function(%1){%2}").arg(names.join(QLatin1Char(',')), body);
+}
+
 // Registers, in the isolated world, the follow-up of the call with that nonce: it runs once on
 // the call's ok event; either event unregisters it, so nothing lingers. The nonce's listeners are
 // kept by nonce, so that a call the host gave up on can be unregistered.
@@ -161,11 +174,7 @@ PageScriptCalls::~PageScriptCalls() { cancelAll(); }
 void PageScriptCalls::cancelAll() { failAll(cancellationError()); }
 
 QString PageScriptCalls::callText(const QStringList& names, const QString& body, const QJsonArray& arguments) {
-    QStringList parts;
-    for (const QJsonValue& argument : arguments)
-        parts.append(scriptLiteral(argument));
-    return QStringLiteral("(async function(%1){%2})(%3)")
-        .arg(names.join(QLatin1Char(',')), body, parts.join(QLatin1Char(',')));
+    return QStringLiteral("(%1)(%2)").arg(functionText(names, body), argumentsText(arguments));
 }
 
 std::optional<QJsonValue> PageScriptCalls::answerValue(const QString& text) {
@@ -207,20 +216,15 @@ void PageScriptCalls::call(const QStringList& names, const QString& body, const 
         finish(nonce, failure(Error(QStringLiteral("timedOut"), QStringLiteral("The script did not answer in time."))));
     });
     // Sent first: scripts run in the order sent, so the follow-up waits before the call can answer.
-    if (followUp)
-        runScript(followUpRegistration(nonce, callText(followUp->names, followUp->body, followUp->arguments)),
-                  kIsolatedWorld);
+    registerFollowUp(nonce, followUp);
     pending_.insert(nonce, Pending{std::move(done), timer, keepAwake_ ? keepAwake_() : nullptr, std::move(followUp),
                                    sent_ + 1});
     timer->start(timeoutMs);
 
-    QStringList parts;
-    for (const QJsonValue& argument : arguments)
-        parts.append(scriptLiteral(argument));
-    const QString argumentsText = parts.join(QLatin1Char(','));
-    const QString definition = QStringLiteral("async function(%1){%2}").arg(names.join(QLatin1Char(',')), body);
+    const QString literals = argumentsText(arguments);
+    const QString definition = functionText(names, body);
     if (body.size() < kKeptBodyLength) {
-        sendCall(nonce, 0, definition, argumentsText, world);
+        sendCall(nonce, 0, definition, literals, world);
         return;
     }
     const QString key = QString::number(int(world)) + QLatin1Char('|') + definition;
@@ -231,9 +235,15 @@ void PageScriptCalls::call(const QStringList& names, const QString& body, const 
         number = bodyNumbers_.insert(key, ++lastBody_);
     }
     const std::uint64_t bodyNumber = *number;
-    pending_[nonce].resend = Resend{bodyNumber, definition, argumentsText, world};
-    sendCall(nonce, bodyNumber, keptBodies_.contains(bodyNumber) ? QString() : definition, argumentsText, world);
+    pending_[nonce].resend = Resend{bodyNumber, definition, literals, world};
+    sendCall(nonce, bodyNumber, keptBodies_.contains(bodyNumber) ? QString() : definition, literals, world);
     keptBodies_.insert(bodyNumber);
+}
+
+void PageScriptCalls::registerFollowUp(const QString& nonce, const std::optional<FollowUp>& followUp) {
+    if (followUp)
+        runScript(followUpRegistration(nonce, callText(followUp->names, followUp->body, followUp->arguments)),
+                  kIsolatedWorld);
 }
 
 void PageScriptCalls::sendCall(const QString& nonce, std::uint64_t body, const QString& definition,
@@ -283,10 +293,7 @@ void PageScriptCalls::settle(const QString& nonce, bool ok, const QString& text)
         if (it != pending_.end() && it->resend) {
             // Once, with the body: the follow-up the refusal unregistered is registered again.
             const Resend resend = *std::exchange(it->resend, std::nullopt);
-            if (it->followUp)
-                runScript(followUpRegistration(nonce, callText(it->followUp->names, it->followUp->body,
-                                                               it->followUp->arguments)),
-                          kIsolatedWorld);
+            registerFollowUp(nonce, it->followUp);
             it->number = sent_ + 1;
             sendCall(nonce, resend.body, resend.definition, resend.argumentsText, resend.world);
             keptBodies_.insert(resend.body);

@@ -114,6 +114,8 @@ private:
         std::optional<Resend> resend;
     };
     void runScript(const QString& script, quint32 world);
+    // Registers the call's follow-up, if any, in the page ahead of the call.
+    void registerFollowUp(const QString& nonce, const std::optional<FollowUp>& followUp);
     // Sends the call's script; with a definition, the page keeps the body under its number first.
     void sendCall(const QString& nonce, std::uint64_t body, const QString& definition, const QString& argumentsText,
                   World world);
