@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/foundation/result.h"
+#include "widget/document/coding/document_text_cache.h"
 #include "widget/document/model/html_widget_size.h"
 #include "widget/document/model/visual_widget_document.h"
 #include "widget/document/tree/layer_update.h"
@@ -1218,4 +1219,6 @@ private:
     Observed<qint64> dataGeneration_{0};
     Observed<std::optional<Instant>> changedAt_;
     qint64 renderFailures_ = 0;
+    // The preview document's layers as last encoded for a draw.
+    document::DocumentTextCache previewTexts_;
 };

@@ -4,10 +4,9 @@
 #include "widget/editor/visual_editor_model.h"
 
 #include "platform/foundation/cancellation.h"
-#include "platform/foundation/json_writer.h"
 #include "platform/foundation/logging.h"
 #include "widget/catalog/script_quoting.h"
-#include "widget/document/coding/document_writer.h"
+#include "widget/document/coding/document_text_cache.h"
 #include "widget/editor/preview/preview_seams.h"
 #include "widget/fonts/page_fonts.h"
 #include "widget/pages/page_compiler.h"
@@ -69,11 +68,10 @@ QCoro::Task<void> VisualEditorModel::renderOnce() {
     inputs.key = key;
     // The document's JSON object serves its text and its font configuration, so that the draw
     // never reads the text back.
-    const QJsonObject encoded = document::encodeDocument(preview);
-    const Result<QByteArray> documentText = JsonWriter::write(encoded, JsonWriter::Options());
-    inputs.doc = documentText ? QString::fromLatin1(documentText->toBase64()) : QString();
-    if (documentText)
-        inputs.fontConfig = GoogleFontHTML::fontConfigurationText(encoded);
+    const document::EncodedDocument encoded = previewTexts_.encode(preview);
+    inputs.doc = encoded.text ? QString::fromLatin1(encoded.text->toBase64()) : QString();
+    if (encoded.text)
+        inputs.fontConfig = GoogleFontHTML::fontConfigurationText(encoded.object);
     QJsonObject symbols;
     const QMap<QString, QString> table = pages::symbolTable(preview, contributors);
     for (auto it = table.cbegin(); it != table.cend(); ++it)
