@@ -1,6 +1,7 @@
 // The page inspection on pages built in the real engine: selectors, kinds and labels of a
 // foreign page's elements, what is skipped or hidden, the 250 limit, layer frames with their
 // masks by picture type, list frames and readings.
+#include "tests/support/event_wait.h"
 #include "tests/support/run_task.h"
 #include "tests/support/temporary_container.h"
 #include "tests/widget/render/bridge_support.h"
@@ -9,6 +10,7 @@
 #include <QBuffer>
 #include <QJsonDocument>
 #include <QPainter>
+#include <QTest>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
@@ -37,7 +39,18 @@ class PageInspection : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(runTask(renderer.loadBlank()));
-        renderer.webView()->resize(344, 164);
+        resizeView(344, 164);
+    }
+    // Resizes the view and waits until the page's layout viewport has the new size: the page
+    // hears of it a while later, later still on a busy machine.
+    void resizeView(int width, int height) {
+        renderer.webView()->resize(width, height);
+        const QString sized = QStringLiteral("document.documentElement.clientWidth === %1 &&"
+                                             " document.documentElement.clientHeight === %2")
+                                  .arg(width)
+                                  .arg(height);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return evaluateInPage(renderer, sized) == Result<QString>(QStringLiteral("true")); },
+                                    kEventWaitMs));
     }
     // Replaces the body and waits until its pictures have decoded.
     void showBody(const QString& html) {
@@ -67,7 +80,7 @@ protected:
 };
 
 TEST_F(PageInspection, SelectorsKindsAndLabels) {
-    renderer.webView()->resize(344, 800);
+    resizeView(344, 800);
     showBody(QStringLiteral(
         R"(<div id="title">Hello   <b>bold</b>  world</div>
            <div><p>Some <b>bold</b> text</p><div>Inner text<div>child</div></div></div>
