@@ -13,7 +13,9 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -63,7 +65,9 @@ void StampedGrabs::place(const QJsonArray& arguments, const std::shared_ptr<Plac
 }
 
 StampedGrabs::StampedGrabs(QWebEngineView* view, PageScriptCalls* scripts, QObject* parent)
-    : QObject(parent), view_(view), scripts_(scripts) {}
+    : QObject(parent), view_(view), scripts_(scripts) {
+    issued_.fill(std::numeric_limits<std::uint32_t>::max());
+}
 
 Error StampedGrabs::failed() {
     return Error(QStringLiteral("snapshotFailed"), QStringLiteral("The page's picture couldn't be taken."));
@@ -94,8 +98,8 @@ std::optional<PageScriptCalls::FollowUp> StampedGrabs::arm() {
     armed.pixels = pixels;
     armed.scale = scale;
     armed.layout = *layout;
-    armed.topLeftCode = code_ = frame_stamp::nextCode(code_);
-    armed.bottomRightCode = code_ = frame_stamp::nextCode(code_);
+    armed.topLeftCode = freshCode();
+    armed.bottomRightCode = freshCode();
     armed.renders = watchRenders();
     armed.window = watched_;
     armed.generation = ++armings_;
@@ -138,6 +142,18 @@ void StampedGrabs::sendRemoval() {
     scripts_->send({}, frame_stamp::removeBody(), {}, PageScriptCalls::World::isolated);
 }
 
+std::uint32_t StampedGrabs::freshCode() {
+    code_ = frame_stamp::nextCode(code_);
+    issued_[issuedNext_] = code_;
+    issuedNext_ = (issuedNext_ + 1) % issued_.size();
+    return code_;
+}
+
+bool StampedGrabs::showsIssuedCode(const QImage& patch, const frame_stamp::Layout& layout, Corner corner) const {
+    const std::optional<std::uint32_t> code = frame_stamp::readCode(patch, layout, corner);
+    return code && std::find(issued_.cbegin(), issued_.cend(), *code) != issued_.cend();
+}
+
 QCoro::Task<Result<QImage>> StampedGrabs::grab(int& grabs) {
     const QPointer<StampedGrabs> self(this);
     const QSize pixels = viewPixels();
@@ -171,8 +187,8 @@ QCoro::Task<Result<QImage>> StampedGrabs::grab(int& grabs) {
         topLeftCode = armed->topLeftCode;
         bottomRightCode = armed->bottomRightCode;
     } else {
-        topLeftCode = code_ = frame_stamp::nextCode(code_);
-        bottomRightCode = code_ = frame_stamp::nextCode(code_);
+        topLeftCode = freshCode();
+        bottomRightCode = freshCode();
         place(frame_stamp::placeArguments(*layout,
                                           {{Corner::topLeft, topLeftCode}, {Corner::bottomRight, bottomRightCode}},
                                           scale),
@@ -221,13 +237,16 @@ QCoro::Task<Result<QImage>> StampedGrabs::grab(int& grabs) {
         }
         rendersRead = renders_;
         ++grabs;
+        // Each proven frame must show the strip in its own corner only: a view can keep the pixels
+        // of a strip where a see-through page turned clear again, and such a frame proves nothing.
         const QImage bottomRightPatch = shownPixels(*view_, layout->patch(pixels, Corner::bottomRight));
+        const QImage topLeftPatch = shownPixels(*view_, layout->patch(pixels, Corner::topLeft));
         if (!bottomRight && frame_stamp::readCode(bottomRightPatch, *layout, Corner::bottomRight) == bottomRightCode) {
-            bottomRight = shownPixels(*view_, whole);
-        } else if (!cleanCorner) {
-            const QImage topLeftPatch = shownPixels(*view_, layout->patch(pixels, Corner::topLeft));
-            if (frame_stamp::readCode(topLeftPatch, *layout, Corner::topLeft) == topLeftCode)
-                cleanCorner = bottomRightPatch;
+            if (!showsIssuedCode(topLeftPatch, *layout, Corner::topLeft))
+                bottomRight = shownPixels(*view_, whole);
+        } else if (!cleanCorner && frame_stamp::readCode(topLeftPatch, *layout, Corner::topLeft) == topLeftCode &&
+                   !showsIssuedCode(bottomRightPatch, *layout, Corner::bottomRight)) {
+            cleanCorner = bottomRightPatch;
         }
         if (cleanCorner && bottomRight) {
             picture = frame_stamp::composite(std::move(*bottomRight), *cleanCorner, *layout, Corner::bottomRight);
@@ -237,7 +256,7 @@ QCoro::Task<Result<QImage>> StampedGrabs::grab(int& grabs) {
             // The view went from before the strip straight to its second corner: the strip goes
             // back to the first corner, with a fresh code.
             placedAgain = true;
-            topLeftCode = code_ = frame_stamp::nextCode(code_);
+            topLeftCode = freshCode();
             place(frame_stamp::placeArguments(*layout, {{Corner::topLeft, topLeftCode}}, scale), placing);
         }
     }

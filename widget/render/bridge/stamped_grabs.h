@@ -14,7 +14,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -96,9 +98,17 @@ private:
     // the page navigates or its content process ends.
     QCoro::Task<Result<void>> nextFrame();
 
+    // The next code, kept among the codes issued last.
+    std::uint32_t freshCode();
+    // Whether the strip area of `corner` in the patch reads as one of the codes issued last.
+    bool showsIssuedCode(const QImage& patch, const frame_stamp::Layout& layout, frame_stamp::Corner corner) const;
+
     QWebEngineView* view_;
     PageScriptCalls* scripts_;
     std::uint32_t code_ = 0;
+    // No code reads as the initial value.
+    std::array<std::uint32_t, 8> issued_;
+    std::size_t issuedNext_ = 0;
     int waiting_ = 0;
     QPointer<QQuickWindow> watched_;
     QMetaObject::Connection rendered_;
