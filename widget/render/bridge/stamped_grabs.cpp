@@ -5,11 +5,16 @@
 #include "widget/render/bridge/page_script_calls.h"
 #include "widget/render/bridge/pending_load.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QCoroSignal>
+#include <QEvent>
 #include <QPointer>
+#include <QQuickItem>
 #include <QQuickWidget>
 #include <QQuickWindow>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -34,6 +39,60 @@ QImage shownPixels(QWebEngineView& view, const QRect& area) {
     scene->render(&pixels, QPoint(), QRegion(area), QWidget::RenderFlags());
     return pixels;
 }
+
+// The view's scene batches updates: a page frame that reaches it is drawn only when the scene's
+// 5 ms update timer runs out, and the engine draws its next frame only once the scene has taken
+// this one. A proof waits for two frames, so the scene is drawn as soon as a frame arrives: the
+// engine hands a frame over as a queued call to the scene's items, and right after that call the
+// update timer's own event is sent, which is all its timeout does. A scene without such a timer
+// is left to its own pace.
+class PromptSceneDraw final : public QObject {
+public:
+    static constexpr int sceneUpdateDelayMs = 5;
+
+    explicit PromptSceneDraw(QQuickWidget* scene) : QObject(scene), scene_(scene) {}
+
+    // Watches the items the scene has now; again after the page's view replaced its item.
+    void watchItems(QQuickItem* root) {
+        if (!root)
+            return;
+        root->installEventFilter(this);
+        for (QQuickItem* child : root->childItems())
+            watchItems(child);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MetaCall && !queued_) {
+            queued_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    queued_ = false;
+                    drawNow();
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void drawNow() {
+        const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(scene_->thread());
+        if (!dispatcher)
+            return;
+        for (const QAbstractEventDispatcher::TimerInfo& timer : dispatcher->registeredTimers(scene_)) {
+            if (timer.interval == sceneUpdateDelayMs && timer.timerType == Qt::PreciseTimer) {
+                QTimerEvent due(timer.timerId);
+                QCoreApplication::sendEvent(scene_, &due);
+                return;
+            }
+        }
+    }
+
+    QQuickWidget* scene_;
+    bool queued_ = false;
+};
 
 }  // namespace
 
@@ -283,6 +342,11 @@ std::uint64_t StampedGrabs::watchRenders() {
         if (window)
             rendered_ = connect(window, &QQuickWindow::afterRendering, this, [this] { ++renders_; },
                                 Qt::DirectConnection);
+    }
+    if (scene && window) {
+        if (!promptDraw_ || promptDraw_->parent() != scene)
+            promptDraw_ = new PromptSceneDraw(scene);
+        static_cast<PromptSceneDraw*>(promptDraw_.data())->watchItems(window->contentItem());
     }
     return renders_;
 }

@@ -112,6 +112,8 @@ private:
     int waiting_ = 0;
     QPointer<QQuickWindow> watched_;
     QMetaObject::Connection rendered_;
+    // Draws the watched scene as soon as a frame of the page reaches it (a child of the scene).
+    QPointer<QObject> promptDraw_;
     std::atomic<std::uint64_t> renders_ = 0;
     std::optional<Armed> armed_;
     std::uint64_t armings_ = 0;
