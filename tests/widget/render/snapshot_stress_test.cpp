@@ -1,5 +1,5 @@
 // Pictures under load: one page drawn again and again in its light and dark looks while every
-// core is kept busy, each picture checked to have its own look's colour in every pixel.
+// core is kept busy, each picture checked to have its own look's colour (or none) in every pixel.
 #include "tests/support/run_task.h"
 #include "tests/support/temporary_container.h"
 #include "tests/widget/render/bridge_support.h"
@@ -23,6 +23,17 @@ const QByteArray kLooksPage = R"HTML(<!doctype html><html><head><style>
 </style></head><body><script>
 window.renderWidget = function (W) {
   document.body.style.background = W.appearance === 'dark' ? '#1C1C1E' : '#F2F2F7';
+};
+</script></body></html>)HTML";
+
+// Clear in its light look (see-through, nothing painted), opaque in its dark one.
+const QByteArray kClearAndOpaquePage = R"HTML(<!doctype html><html><head><style>
+  html, body { margin: 0; height: 100%; background: transparent; }
+</style></head><body><script>
+window.renderWidget = function (W) {
+  const dark = W.appearance === 'dark';
+  document.body.style.background = dark ? '#1C1C1E' : 'transparent';
+  window.__veSeeThrough = dark ? undefined : { light: { color: '#DCE6F0' }, dark: { color: '#1C2A3A' } };
 };
 </script></body></html>)HTML";
 
@@ -50,6 +61,18 @@ private:
     std::atomic<unsigned long long> spun_{0};
     std::vector<std::thread> threads_;
 };
+
+// How many pixels are not fully clear.
+int pixelsNotClear(const QImage& picture) {
+    const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32);
+    int other = 0;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x)
+            other += qAlpha(line[x]) != 0;
+    }
+    return other;
+}
 
 // How many pixels differ from the colour.
 int pixelsOtherThan(const QImage& picture, QRgb colour) {
@@ -95,6 +118,45 @@ TEST(SnapshotStress, EveryPictureHasItsOwnLooksColourWhileEveryCoreIsBusy) {
         if (pixelsOtherThan(*picture, dark ? 0xFF1C1C1Eu : 0xFFF2F2F7u) != 0) {
             ++wrong;
             savePicture(*picture, QStringLiteral("snapshot-stress-wrong-%1").arg(draw));
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(failed, 0);
+}
+
+// A page that turns see-through and back between draws: a clear picture keeps nothing of the
+// opaque one before it, nor of the frame stamp.
+TEST(SnapshotStress, ClearAndOpaqueLooksInTurnKeepNothingOfEachOther) {
+    TemporaryContainer container;
+    QTemporaryDir folder;
+    HTMLWidgetRenderer renderer;
+    ASSERT_TRUE(runTask(renderer.load(writeTestFile(folder.filePath("clear.html"), kClearAndOpaquePage))));
+    DeviceMetrics metrics;
+    metrics.scale = 2;
+
+    const BusyCores busy;
+    int wrong = 0;
+    int failed = 0;
+    for (int draw = 0; draw < 120; ++draw) {
+        const bool dark = draw % 2 == 1;
+        const bool armed = draw / 2 % 2 == 1;
+        const auto context = HTMLWidgetRenderer::PageContext::forJob(
+            Instant::now(), std::nullopt, dark ? QStringLiteral("dark") : QStringLiteral("light"),
+            HTMLWidgetSize::small, 164, 164, metrics, RenderReason::app, std::nullopt);
+        const auto drawn =
+            runTask(renderer.draw(context, QStringLiteral("{}"), QStringLiteral("{}"), false, {},
+                                  armed ? std::optional(HTMLWidgetRenderer::SnapshotFrame{164, 164, 2}) : std::nullopt));
+        ASSERT_TRUE(drawn) << drawn.error().message.toStdString();
+        ASSERT_EQ(renderer.clear(), !dark);
+        const Result<QImage> picture = runTask(renderer.snapshot(164, 164, 2));
+        if (!picture) {
+            ++failed;
+            ADD_FAILURE() << "draw " << draw << ": " << picture.error().message.toStdString();
+            continue;
+        }
+        if ((dark ? pixelsOtherThan(*picture, 0xFF1C1C1Eu) : pixelsNotClear(*picture)) != 0) {
+            ++wrong;
+            savePicture(*picture, QStringLiteral("snapshot-stress-clear-wrong-%1").arg(draw));
         }
     }
     EXPECT_EQ(wrong, 0);

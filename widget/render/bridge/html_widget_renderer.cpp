@@ -90,6 +90,11 @@ HTMLWidgetRenderer::HTMLWidgetRenderer(QObject* parent) : QObject(parent) {
     QWebEngineSettings* settings = page_->settings();
     settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    // The view stays see-through: pictures of opaque pages are laid over the window colour when
+    // they are taken (snapshot()). Turning the engine's background on and off between draws left
+    // pixels of the earlier background, and of the frame stamp, in the areas the page leaves
+    // clear, sometimes for good.
+    page_->setBackgroundColor(Qt::transparent);
     installHostScripts();
 
     // Never on screen, but shown while it works, so that timers and animation frames run.
@@ -189,12 +194,7 @@ const std::optional<QWebEngineScript>& HTMLWidgetRenderer::chartsUserScript() {
     return script;
 }
 
-void HTMLWidgetRenderer::setClear(bool wanted) {
-    if (wanted == clear_)
-        return;
-    clear_ = wanted;
-    page_->setBackgroundColor(wanted ? QColor(Qt::transparent) : webView_->palette().color(QPalette::Window));
-}
+void HTMLWidgetRenderer::setClear(bool wanted) { clear_ = wanted; }
 
 void HTMLWidgetRenderer::cancelPendingLoad() {
     settlePendingLoad(failure(cancellationError()));

@@ -11,6 +11,8 @@
 #include <QCoroFuture>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPainter>
+#include <QPalette>
 #include <QPixelFormat>
 #include <QPointer>
 #include <QWebEnginePage>
@@ -61,6 +63,20 @@ int bitsPerComponent(const QImage& image) {
     if (format.colorModel() == QPixelFormat::Alpha)
         return format.alphaSize();
     return std::max<int>(format.redSize(), format.alphaSize());
+}
+
+// Whether every pixel is opaque (a page that paints its whole area).
+bool isOpaque(const QImage& image) {
+    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_ARGB32)
+        return !image.hasAlphaChannel();
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -167,6 +183,17 @@ QCoro::Task<Result<QImage>> HTMLWidgetRenderer::snapshot(double width, double he
     if (!grabbed)
         co_return failure(grabbed.error());
     QImage picture = std::move(*grabbed);
+    if (!clear_ && !isOpaque(picture)) {
+        // The view is see-through (the constructor); an opaque picture is the page over the
+        // window colour, as the engine would draw it over an opaque background.
+        QImage opaque(picture.size(), QImage::Format_ARGB32_Premultiplied);
+        opaque.fill(webView_->palette().color(QPalette::Window));
+        {
+            QPainter painter(&opaque);
+            painter.drawImage(0, 0, picture);
+        }
+        picture = std::move(opaque);
+    }
     picture.setDevicePixelRatio(usedScale);
     QString steps = QStringLiteral("snapshot %1 %2 frames %3").arg(clock.elapsed()).arg(imageSummary(picture)).arg(frames);
     if (usedScale != scale)

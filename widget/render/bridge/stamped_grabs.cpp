@@ -40,6 +40,26 @@ QImage shownPixels(QWebEngineView& view, const QRect& area) {
     return pixels;
 }
 
+// Whether the older frame's patch shows something where the newer frame is clear, in the margin
+// around the strip's area that both frames show unstamped: a view can keep pixels of an earlier
+// frame where a page turned clear, and such a patch is not of the page as it is.
+bool keepsEarlierPixels(const QImage& olderPatch, const QImage& newer, const QRect& patchArea, const QRect& stripArea) {
+    const QImage older = olderPatch.convertToFormat(QImage::Format_ARGB32);
+    const QImage current = newer.copy(patchArea).convertToFormat(QImage::Format_ARGB32);
+    if (older.size() != current.size())
+        return true;
+    const QRect strip = stripArea.translated(-patchArea.topLeft());
+    for (int y = 0; y < current.height(); ++y) {
+        const auto* was = reinterpret_cast<const QRgb*>(older.constScanLine(y));
+        const auto* is = reinterpret_cast<const QRgb*>(current.constScanLine(y));
+        for (int x = 0; x < current.width(); ++x) {
+            if (!strip.contains(x, y) && qAlpha(is[x]) == 0 && qAlpha(was[x]) != 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 // The view's scene batches updates: a page frame that reaches it is drawn only when the scene's
 // 5 ms update timer runs out, and the engine draws its next frame only once the scene has taken
 // this one. A proof waits for two frames, so the scene is drawn as soon as a frame arrives: the
@@ -307,11 +327,19 @@ QCoro::Task<Result<QImage>> StampedGrabs::grab(int& grabs) {
                    !showsIssuedCode(bottomRightPatch, *layout, Corner::bottomRight)) {
             cleanCorner = bottomRightPatch;
         }
+        if (cleanCorner && bottomRight &&
+            keepsEarlierPixels(*cleanCorner, *bottomRight, layout->patch(pixels, Corner::bottomRight),
+                               layout->area(pixels, Corner::bottomRight))) {
+            // The first corner's frame is not of the page as the second one shows it: the strip
+            // goes back to the first corner with a fresh code, for a frame of its own again.
+            cleanCorner.reset();
+            placedAgain = false;
+        }
         if (cleanCorner && bottomRight) {
             picture = frame_stamp::composite(std::move(*bottomRight), *cleanCorner, *layout, Corner::bottomRight);
             break;
         }
-        if (bottomRight && !placedAgain) {
+        if (bottomRight && !cleanCorner && !placedAgain) {
             // The view went from before the strip straight to its second corner: the strip goes
             // back to the first corner, with a fresh code.
             placedAgain = true;
