@@ -8,6 +8,9 @@
 #include "widget/render/bridge/page_draw.h"
 #include "widget/renderstore/device_metrics.h"
 
+#include <QImage>
+#include <QSizeF>
+#include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -86,81 +89,83 @@ int pixelsOtherThan(const QImage& picture, QRgb colour) {
     return other;
 }
 
-TEST(SnapshotStress, EveryPictureHasItsOwnLooksColourWhileEveryCoreIsBusy) {
-    TemporaryContainer container;
-    QTemporaryDir folder;
-    HTMLWidgetRenderer renderer;
-    ASSERT_TRUE(runTask(renderer.load(writeTestFile(folder.filePath("looks.html"), kLooksPage))));
-    DeviceMetrics metrics;
-    metrics.scale = 2;
-
-    const BusyCores busy;
+struct StressCounts {
     int wrong = 0;
     int failed = 0;
-    // 200 draws whose snapshot places the strip itself and 200 that arm its first corner, in
-    // turns of two looks.
-    for (int draw = 0; draw < 400; ++draw) {
+};
+
+// Draws the loaded page in turns of two looks (light, dark), every other turn with the snapshot's
+// first corner armed by the draw, and snapshots each draw while every core is busy. A picture
+// that `right` refuses is saved under `wrongName` and the draw's number.
+template <typename Right>
+StressCounts drawLooksInTurn(HTMLWidgetRenderer& renderer, HTMLWidgetSize size, QSizeF points, int draws,
+                             const QString& wrongName, Right right) {
+    DeviceMetrics metrics;
+    metrics.scale = 2;
+    const BusyCores busy;
+    StressCounts counts;
+    for (int draw = 0; draw < draws; ++draw) {
         const bool dark = draw % 2 == 1;
         const bool armed = draw / 2 % 2 == 1;
         const auto context = HTMLWidgetRenderer::PageContext::forJob(
-            Instant::now(), std::nullopt, dark ? QStringLiteral("dark") : QStringLiteral("light"),
-            HTMLWidgetSize::medium, 344, 164, metrics, RenderReason::app, std::nullopt);
-        const auto drawn =
-            runTask(renderer.draw(context, QStringLiteral("{}"), QStringLiteral("{}"), false, {},
-                                  armed ? std::optional(HTMLWidgetRenderer::SnapshotFrame{344, 164, 2}) : std::nullopt));
-        ASSERT_TRUE(drawn) << drawn.error().message.toStdString();
-        const Result<QImage> picture = runTask(renderer.snapshot(344, 164, 2));
-        if (!picture) {
-            ++failed;
-            ADD_FAILURE() << "draw " << draw << ": " << picture.error().message.toStdString();
+            Instant::now(), std::nullopt, dark ? QStringLiteral("dark") : QStringLiteral("light"), size,
+            points.width(), points.height(), metrics, RenderReason::app, std::nullopt);
+        const auto drawn = runTask(renderer.draw(
+            context, QStringLiteral("{}"), QStringLiteral("{}"), false, {},
+            armed ? std::optional(HTMLWidgetRenderer::SnapshotFrame{points.width(), points.height(), 2}) : std::nullopt));
+        if (!drawn) {
+            ++counts.failed;
+            ADD_FAILURE() << "draw " << draw << ": " << drawn.error().message.toStdString();
             continue;
         }
-        if (pixelsOtherThan(*picture, dark ? 0xFF1C1C1Eu : 0xFFF2F2F7u) != 0) {
-            ++wrong;
-            savePicture(*picture, QStringLiteral("snapshot-stress-wrong-%1").arg(draw));
+        const Result<QImage> picture = runTask(renderer.snapshot(points.width(), points.height(), 2));
+        if (!picture) {
+            ++counts.failed;
+            ADD_FAILURE() << "snapshot " << draw << ": " << picture.error().message.toStdString();
+            continue;
+        }
+        if (!right(*picture, dark)) {
+            ++counts.wrong;
+            savePicture(*picture, wrongName.arg(draw));
         }
     }
-    EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(failed, 0);
+    return counts;
+}
+
+class SnapshotStress : public ::testing::Test {
+protected:
+    // Loads the page into the renderer from a file of its own.
+    bool load(const QByteArray& page) {
+        return runTask(renderer.load(writeTestFile(folder.filePath(QStringLiteral("page.html")), page))).has_value();
+    }
+
+    TemporaryContainer container;
+    QTemporaryDir folder;
+    HTMLWidgetRenderer renderer;
+};
+
+TEST_F(SnapshotStress, EveryPictureHasItsOwnLooksColourWhileEveryCoreIsBusy) {
+    ASSERT_TRUE(load(kLooksPage));
+    // 200 draws whose snapshot places the strip itself and 200 that arm its first corner.
+    const StressCounts counts = drawLooksInTurn(
+        renderer, HTMLWidgetSize::medium, QSizeF(344, 164), 400, QStringLiteral("snapshot-stress-wrong-%1"),
+        [](const QImage& picture, bool dark) { return pixelsOtherThan(picture, dark ? 0xFF1C1C1Eu : 0xFFF2F2F7u) == 0; });
+    EXPECT_EQ(counts.wrong, 0);
+    EXPECT_EQ(counts.failed, 0);
 }
 
 // A page that turns see-through and back between draws: a clear picture keeps nothing of the
 // opaque one before it, nor of the frame stamp.
-TEST(SnapshotStress, ClearAndOpaqueLooksInTurnKeepNothingOfEachOther) {
-    TemporaryContainer container;
-    QTemporaryDir folder;
-    HTMLWidgetRenderer renderer;
-    ASSERT_TRUE(runTask(renderer.load(writeTestFile(folder.filePath("clear.html"), kClearAndOpaquePage))));
-    DeviceMetrics metrics;
-    metrics.scale = 2;
-
-    const BusyCores busy;
-    int wrong = 0;
-    int failed = 0;
-    for (int draw = 0; draw < 120; ++draw) {
-        const bool dark = draw % 2 == 1;
-        const bool armed = draw / 2 % 2 == 1;
-        const auto context = HTMLWidgetRenderer::PageContext::forJob(
-            Instant::now(), std::nullopt, dark ? QStringLiteral("dark") : QStringLiteral("light"),
-            HTMLWidgetSize::small, 164, 164, metrics, RenderReason::app, std::nullopt);
-        const auto drawn =
-            runTask(renderer.draw(context, QStringLiteral("{}"), QStringLiteral("{}"), false, {},
-                                  armed ? std::optional(HTMLWidgetRenderer::SnapshotFrame{164, 164, 2}) : std::nullopt));
-        ASSERT_TRUE(drawn) << drawn.error().message.toStdString();
-        ASSERT_EQ(renderer.clear(), !dark);
-        const Result<QImage> picture = runTask(renderer.snapshot(164, 164, 2));
-        if (!picture) {
-            ++failed;
-            ADD_FAILURE() << "draw " << draw << ": " << picture.error().message.toStdString();
-            continue;
-        }
-        if ((dark ? pixelsOtherThan(*picture, 0xFF1C1C1Eu) : pixelsNotClear(*picture)) != 0) {
-            ++wrong;
-            savePicture(*picture, QStringLiteral("snapshot-stress-clear-wrong-%1").arg(draw));
-        }
-    }
-    EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(failed, 0);
+TEST_F(SnapshotStress, ClearAndOpaqueLooksInTurnKeepNothingOfEachOther) {
+    ASSERT_TRUE(load(kClearAndOpaquePage));
+    const StressCounts counts = drawLooksInTurn(
+        renderer, HTMLWidgetSize::small, QSizeF(164, 164), 120, QStringLiteral("snapshot-stress-clear-wrong-%1"),
+        [this](const QImage& picture, bool dark) {
+            return renderer.clear() == !dark &&
+                   (dark ? pixelsOtherThan(picture, 0xFF1C1C1Eu) : pixelsNotClear(picture)) == 0;
+        });
+    EXPECT_EQ(counts.wrong, 0);
+    EXPECT_EQ(counts.failed, 0);
 }
 
 }  // namespace snapshot_stress_test
